@@ -1,0 +1,639 @@
+#include "core/ubQuvZipFile.h"
+
+#include "core/ubExceptions.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <zip.h>
+#include <zlib.h>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace quv {
+
+namespace {
+
+// Fixed middle bytes of the trailer check; part of the format, shared with every reader.
+constexpr std::uint8_t kCheckFixed[3] = {0x51, 0x5A, 0x52};
+
+constexpr qint64 kMaxPairEntryBytes = 1 << 20;
+// An index with no usable block count still gets a bound (65,536 blocks, 655 million values).
+constexpr qint64 kDefaultIndexBlocks = 65536;
+constexpr qint64 kMaxIndexBlocks = 1 << 20;
+
+const QString kDataKind = QStringLiteral("ChData");
+
+QString libzipText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+void appendLE32(QByteArray& out, std::uint32_t v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+void appendText(QByteArray& out, const QString& text)
+{
+    QByteArray utf8 = text.toUtf8();
+    // The count has 16 bits: a longer text is stored empty rather than cut inside a character.
+    if (utf8.size() > 0xFFFF)
+        utf8.clear();
+    char b[2];
+    qToLittleEndian(static_cast<std::uint16_t>(utf8.size()), b);
+    out.append(b, 2);
+    out.append(utf8);
+}
+
+bool readText(const QByteArray& in, qsizetype& pos, QString& text)
+{
+    if (in.size() - pos < 2)
+        return false;
+    const qsizetype n = qFromLittleEndian<std::uint16_t>(in.constData() + pos);
+    if (in.size() - pos - 2 < n)
+        return false;
+    text = QString::fromUtf8(in.constData() + pos + 2, n);
+    pos += 2 + n;
+    return true;
+}
+
+QString pairText(const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("-");
+    QString s = text;
+    s.replace(QLatin1Char('='), QLatin1Char('?'));
+    return s;
+}
+
+#ifdef Q_OS_UNIX
+bool syncPath(const QByteArray& path, int flags)
+{
+    const int fd = ::open(path.constData(), flags);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+#endif
+
+// The data of a renamed file is on disk only after the file and its folder are synced.
+bool syncFileAndFolder(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return syncPath(file, O_RDONLY) && syncPath(folder, O_RDONLY | O_DIRECTORY);
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
+} // namespace
+
+// ---- check value
+
+std::uint32_t QuvZipCheckValue(std::span<const std::uint8_t> bytes, TQuvZipKind kind)
+{
+    const auto tag = static_cast<std::uint8_t>(kind);
+    const std::uint8_t tail[5] = {tag, kCheckFixed[0], kCheckFixed[1], kCheckFixed[2], tag};
+    // zlib inverts at both ends; undoing the final inversion leaves the raw register.
+    uLong crc = crc32_z(0, bytes.data(), bytes.size());
+    crc = crc32_z(crc, tail, sizeof tail);
+    return static_cast<std::uint32_t>(crc ^ 0xFFFFFFFFu);
+}
+
+std::uint32_t QuvZipCheckValue(const QByteArray& bytes, TQuvZipKind kind)
+{
+    return QuvZipCheckValue(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())),
+        kind);
+}
+
+QString QuvZipChannelPrefix(int n)
+{
+    return QStringLiteral("CHANNELS\\CHANNEL_%1\\").arg(n);
+}
+
+// ---- index record
+
+void TQuvZipChannelDataInfo::appendTo(QByteArray& out) const
+{
+    char b[kQuvZipDataInfoSize];
+    qToLittleEndian(ValueNo, b + 0);
+    qToLittleEndian(Values, b + 8);
+    qToLittleEndian(BlockNo, b + 16);
+    qToLittleEndian(BlockSize, b + 20);
+    qToLittleEndian(Tmin, b + 24);
+    qToLittleEndian(Tmax, b + 32);
+    qToLittleEndian(Ymin, b + 40);
+    qToLittleEndian(Ymax, b + 44);
+    qToLittleEndian(cs, b + 48);
+    qToLittleEndian(reserve, b + 52);
+    out.append(b, sizeof b);
+}
+
+TQuvZipChannelDataInfo TQuvZipChannelDataInfo::fromBytes(const char* b)
+{
+    TQuvZipChannelDataInfo info;
+    info.ValueNo = qFromLittleEndian<std::int64_t>(b + 0);
+    info.Values = qFromLittleEndian<std::int64_t>(b + 8);
+    info.BlockNo = qFromLittleEndian<std::uint32_t>(b + 16);
+    info.BlockSize = qFromLittleEndian<std::uint32_t>(b + 20);
+    info.Tmin = qFromLittleEndian<std::int64_t>(b + 24);
+    info.Tmax = qFromLittleEndian<std::int64_t>(b + 32);
+    info.Ymin = qFromLittleEndian<float>(b + 40);
+    info.Ymax = qFromLittleEndian<float>(b + 44);
+    info.cs = qFromLittleEndian<std::uint32_t>(b + 48);
+    info.reserve = qFromLittleEndian<std::uint32_t>(b + 52);
+    return info;
+}
+
+// ---- archive
+
+ZipArchive::ZipArchive(::zip* za, QString path) : FZip(za), FPath(std::move(path)) {}
+
+ZipArchive::~ZipArchive()
+{
+    discard();
+}
+
+std::unique_ptr<ZipArchive> ZipArchive::create(const QString& path)
+{
+    int code = 0;
+    // libzip writes a temporary beside the target at commit and renames it over the target, so
+    // an existing file stays intact until then.
+    ::zip* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!za)
+        throw EQuv(QStringLiteral("Data file \"%1\" cannot be created: %2").arg(path, libzipText(code)));
+    return std::unique_ptr<ZipArchive>(new ZipArchive(za, path));
+}
+
+std::unique_ptr<ZipArchive> ZipArchive::openRead(const QString& path)
+{
+    int code = 0;
+    ::zip* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!za)
+        throw EQuv(QStringLiteral("Data file \"%1\" cannot be opened: %2").arg(path, libzipText(code)));
+    return std::unique_ptr<ZipArchive>(new ZipArchive(za, path));
+}
+
+void ZipArchive::fail(const QString& what) const
+{
+    throw EQuv(QStringLiteral("Data file \"%1\": %2").arg(FPath, what));
+}
+
+void ZipArchive::addEntry(const QString& name, QByteArray bytes)
+{
+    if (!FZip)
+        fail(QStringLiteral("the archive is closed"));
+    FKeep.push_back(std::move(bytes));
+    const QByteArray& kept = FKeep.back();
+    zip_source_t* src = zip_source_buffer(FZip, kept.constData(), static_cast<zip_uint64_t>(kept.size()), 0);
+    if (!src)
+        fail(QString::fromUtf8(zip_strerror(FZip)));
+    const zip_int64_t index = zip_file_add(FZip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(src);
+        fail(QStringLiteral("entry \"%1\": %2").arg(name, QString::fromUtf8(zip_strerror(FZip))));
+    }
+    if (zip_set_file_compression(FZip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kQuvZipDeflateLevel) != 0)
+        fail(QString::fromUtf8(zip_strerror(FZip)));
+}
+
+bool ZipArchive::hasEntry(const QString& name) const
+{
+    return FZip && zip_name_locate(FZip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+}
+
+QByteArray ZipArchive::readEntry(const QString& name, qint64 maxBytes) const
+{
+    if (!FZip)
+        fail(QStringLiteral("the archive is closed"));
+    const zip_int64_t index = zip_name_locate(FZip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    if (index < 0)
+        fail(QStringLiteral("entry \"%1\" is missing").arg(name));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(FZip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        fail(QStringLiteral("entry \"%1\" is unreadable").arg(name));
+    if (st.size > static_cast<zip_uint64_t>(maxBytes))
+        fail(QStringLiteral("entry \"%1\" is too large (%2 bytes)").arg(name).arg(st.size));
+
+    zip_file_t* file = zip_fopen_index(FZip, static_cast<zip_uint64_t>(index), 0);
+    if (!file)
+        fail(QStringLiteral("entry \"%1\": %2").arg(name, QString::fromUtf8(zip_strerror(FZip))));
+    QByteArray bytes(static_cast<qsizetype>(st.size), Qt::Uninitialized);
+    qsizetype got = 0;
+    zip_int64_t n = 1;
+    while (got < bytes.size() && (n = zip_fread(file, bytes.data() + got, bytes.size() - got)) > 0)
+        got += n;
+    // One more read reaches the end, where libzip checks the entry's CRC and size.
+    char extra;
+    const zip_int64_t tail = n < 0 ? n : zip_fread(file, &extra, 1);
+    const QString error = QString::fromUtf8(zip_file_strerror(file));
+    zip_fclose(file);
+    if (n < 0 || tail < 0)
+        fail(QStringLiteral("entry \"%1\": %2").arg(name, error));
+    if (got != bytes.size() || tail != 0)
+        fail(QStringLiteral("entry \"%1\" does not match its stated size").arg(name));
+    return bytes;
+}
+
+void ZipArchive::commit()
+{
+    if (!FZip)
+        fail(QStringLiteral("the archive is closed"));
+    if (zip_close(FZip) != 0) {
+        const QString error = QString::fromUtf8(zip_strerror(FZip));
+        discard();
+        fail(QStringLiteral("cannot be written: %1").arg(error));
+    }
+    FZip = nullptr;
+    FKeep.clear();
+    if (!syncFileAndFolder(FPath)) {
+        QFile::remove(FPath);
+        fail(QStringLiteral("cannot be flushed to disk"));
+    }
+}
+
+void ZipArchive::discard()
+{
+    if (FZip)
+        zip_discard(FZip);
+    FZip = nullptr;
+    FKeep.clear();
+}
+
+// ---- streams
+
+void TQuvZipCrcBaseStream::SaveToZipFile(const QString& name, ZipArchive& archive)
+{
+    EncodeContent();
+    QByteArray bytes = FData;
+    appendLE32(bytes, QuvZipCheckValue(FData, GetKindTag()));
+    // The random word is not checked by anyone.
+    appendLE32(bytes, QRandomGenerator::global()->bounded(1000000u));
+    archive.addEntry(name, std::move(bytes));
+}
+
+bool TQuvZipCrcBaseStream::LoadFromZipFile(const QString& name, const ZipArchive& archive, qint64 maxBytes)
+{
+    FData.clear();
+    const QByteArray raw = archive.readEntry(name, maxBytes);
+    if (raw.size() < kQuvZipTrailerSize)
+        return false;
+    const QByteArray body = raw.left(raw.size() - kQuvZipTrailerSize);
+    const auto check = qFromLittleEndian<std::uint32_t>(raw.constData() + body.size());
+    if (check != QuvZipCheckValue(body, GetKindTag()))
+        return false;
+    FData = body;
+    return DecodeContent();
+}
+
+int TQuvZipPairBaseStream::indexOf(const QString& name) const
+{
+    for (size_t i = 0; i < FPairs.size(); ++i)
+        if (FPairs[i].first.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool TQuvZipPairBaseStream::AddPair(const QString& name, const QString& value)
+{
+    const QString n = pairText(name);
+    if (indexOf(n) >= 0)
+        return false;
+    FPairs.emplace_back(n, pairText(value));
+    return true;
+}
+
+bool TQuvZipPairBaseStream::GetPair(int index, QString& name, QString& value) const
+{
+    if (index < 0 || index >= PairCount())
+        return false;
+    name = FPairs[static_cast<size_t>(index)].first;
+    value = FPairs[static_cast<size_t>(index)].second;
+    return true;
+}
+
+QString TQuvZipPairBaseStream::GetValue(const QString& name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? QString() : FPairs[static_cast<size_t>(i)].second;
+}
+
+void TQuvZipPairBaseStream::EncodeContent()
+{
+    FData.clear();
+    for (const auto& [name, value] : FPairs) {
+        appendText(FData, name);
+        appendText(FData, value);
+    }
+}
+
+bool TQuvZipPairBaseStream::DecodeContent()
+{
+    FPairs.clear();
+    qsizetype pos = 0;
+    QString name, value;
+    while (readText(FData, pos, name) && readText(FData, pos, value))
+        FPairs.emplace_back(name, value);
+    FData.clear();
+    return true;
+}
+
+// ---- channel
+
+TQuvZipChannel::TQuvZipChannel(std::uint32_t id, QString prefix, ZipArchive* archive)
+    : ID(id), FPrefix(std::move(prefix)), FArchive(archive)
+{
+}
+
+QString TQuvZipChannel::entryName(const QString& kind, std::uint32_t k) const
+{
+    return FPrefix + kind + QLatin1Char('_') + QString::number(k);
+}
+
+ZipArchive& TQuvZipChannel::archive() const
+{
+    if (!FArchive)
+        throw EQuv(QStringLiteral("Data file channel %1: the file is closed").arg(ID));
+    return *FArchive;
+}
+
+void TQuvZipChannel::AddValue(std::int64_t time, float value)
+{
+    if (FBlock.isEmpty()) {
+        FBlock.reserve(kQuvZipBlockBytes);
+        FInfo.ValueNo = FValueCount;
+        FInfo.BlockSize = 0;
+        FInfo.Tmin = FInfo.Tmax = time;
+        FInfo.Ymin = FInfo.Ymax = value;
+    } else {
+        FInfo.Tmax = time;
+        // A block that began with NaN takes its range from the first real value.
+        if (std::isnan(FInfo.Ymin))
+            FInfo.Ymin = FInfo.Ymax = value;
+        else if (value < FInfo.Ymin)
+            FInfo.Ymin = value;
+        else if (value > FInfo.Ymax)
+            FInfo.Ymax = value;
+    }
+    char record[kQuvZipValueSize];
+    qToLittleEndian(time, record);
+    qToLittleEndian(value, record + 8);
+    FBlock.append(record, sizeof record);
+    ++FValueCount;
+    if (FBlock.size() >= kQuvZipBlockBytes)
+        SaveBlock();
+}
+
+void TQuvZipChannel::SetName(const QString& text) { FDesc.AddPair(QStringLiteral("ChDescName"), text); }
+void TQuvZipChannel::SetUnit(const QString& text) { FDesc.AddPair(QStringLiteral("ChDescUnit"), text); }
+void TQuvZipChannel::SetQuvName(const QString& text) { FDesc.AddPair(QStringLiteral("ChDescQuvName"), text); }
+void TQuvZipChannel::SetQuvModel(const QString& text) { FDesc.AddPair(QStringLiteral("ChDescQuvModel"), text); }
+void TQuvZipChannel::SetQuvSN(const QString& text) { FDesc.AddPair(QStringLiteral("ChDescQuvSN"), text); }
+
+void TQuvZipChannel::SaveBlock()
+{
+    if (FBlock.isEmpty())
+        return;
+    FInfo.Values = FValueCount - FInfo.ValueNo;
+    FInfo.BlockSize = static_cast<std::uint32_t>(FBlock.size());
+    FInfo.cs = QuvZipCheckValue(FBlock, TQuvZipKind::DataBlock);
+    archive().addEntry(entryName(kDataKind, FInfo.BlockNo), std::move(FBlock));
+    FBlock = QByteArray();
+    FIndex.Append(FInfo);
+    if (FInfo.BlockNo == 0) {
+        FFirstTime = FInfo.Tmin;
+        FLastTime = FInfo.Tmax;
+    } else {
+        FFirstTime = std::min(FFirstTime, FInfo.Tmin);
+        FLastTime = std::max(FLastTime, FInfo.Tmax);
+    }
+    ++FInfo.BlockNo;
+}
+
+void TQuvZipChannel::Finish()
+{
+    SaveBlock();
+    FIndex.SaveToZipFile(FPrefix + QStringLiteral("ChInfo_0"), archive());
+    FDesc.AddPair(QStringLiteral("ChDescAmount"), QString::number(FValueCount));
+    FDesc.AddPair(QStringLiteral("ChDescTmin"), QString::number(FFirstTime));
+    FDesc.AddPair(QStringLiteral("ChDescTmax"), QString::number(FLastTime));
+    FDesc.AddPair(QStringLiteral("ChDescBlocks"), QString::number(FInfo.BlockNo));
+    FDesc.SaveToZipFile(FPrefix + QStringLiteral("ChDesc_0"), archive());
+}
+
+bool TQuvZipChannel::LoadDescription()
+{
+    return FDesc.LoadFromZipFile(FPrefix + QStringLiteral("ChDesc_0"), archive(), kMaxPairEntryBytes);
+}
+
+QString TQuvZipChannel::GetName() const { return FDesc.GetValue(QStringLiteral("ChDescName")); }
+QString TQuvZipChannel::GetUnit() const { return FDesc.GetValue(QStringLiteral("ChDescUnit")); }
+QString TQuvZipChannel::GetQuvName() const { return FDesc.GetValue(QStringLiteral("ChDescQuvName")); }
+QString TQuvZipChannel::GetQuvModel() const { return FDesc.GetValue(QStringLiteral("ChDescQuvModel")); }
+QString TQuvZipChannel::GetQuvSN() const { return FDesc.GetValue(QStringLiteral("ChDescQuvSN")); }
+
+bool TQuvZipChannel::GetRangeInfo(std::int64_t& amount, std::int64_t& tmin, std::int64_t& tmax) const
+{
+    bool okAmount = false, okMin = false, okMax = false;
+    amount = FDesc.GetValue(QStringLiteral("ChDescAmount")).toLongLong(&okAmount);
+    tmin = FDesc.GetValue(QStringLiteral("ChDescTmin")).toLongLong(&okMin);
+    tmax = FDesc.GetValue(QStringLiteral("ChDescTmax")).toLongLong(&okMax);
+    return okAmount && okMin && okMax;
+}
+
+int TQuvZipChannel::GetBlockCount() const
+{
+    bool ok = false;
+    const int blocks = FDesc.GetValue(QStringLiteral("ChDescBlocks")).toInt(&ok);
+    return ok ? blocks : 0;
+}
+
+bool TQuvZipChannel::BeginReadout()
+{
+    FNextBlock = 0;
+    FBuffer.clear();
+    FPos = 0;
+    return true;
+}
+
+QByteArray TQuvZipChannel::readBlock(std::uint32_t k) const
+{
+    return archive().readEntry(entryName(kDataKind, k), kQuvZipBlockBytes);
+}
+
+bool TQuvZipChannel::GetNextValue(std::int64_t& time, float& value, bool& newBlock)
+{
+    newBlock = false;
+    if (FBuffer.size() - FPos < kQuvZipValueSize) {
+        if (!archive().hasEntry(entryName(kDataKind, FNextBlock)))
+            return false;
+        FBuffer = readBlock(FNextBlock);
+        ++FNextBlock;
+        FPos = 0;
+        newBlock = true;
+    }
+    if (FBuffer.size() - FPos < kQuvZipValueSize)
+        return false;
+    time = qFromLittleEndian<std::int64_t>(FBuffer.constData() + FPos);
+    value = qFromLittleEndian<float>(FBuffer.constData() + FPos + 8);
+    FPos += kQuvZipValueSize;
+    return true;
+}
+
+bool TQuvZipChannel::BeginReadoutDataInfo()
+{
+    if (!FIndexLoaded) {
+        const qint64 blocks = GetBlockCount() > 0 ? std::min<qint64>(GetBlockCount(), kMaxIndexBlocks)
+                                                  : kDefaultIndexBlocks;
+        FIndex.SetRaw(archive().readEntry(FPrefix + QStringLiteral("ChInfo_0"),
+                                          blocks * kQuvZipDataInfoSize + kQuvZipTrailerSize));
+        FIndexLoaded = true;
+    }
+    FIndexPos = 0;
+    FBuffer.clear();
+    FPos = 0;
+    return !FIndex.content().isEmpty();
+}
+
+bool TQuvZipChannel::GetNextDataInfo(TQuvZipChannelDataInfo& info)
+{
+    const QByteArray& index = FIndex.content();
+    // The 8-byte trailer at the end is never taken for a record.
+    if (index.size() - FIndexPos < kQuvZipDataInfoSize)
+        return false;
+    info = TQuvZipChannelDataInfo::fromBytes(index.constData() + FIndexPos);
+    FIndexPos += kQuvZipDataInfoSize;
+    return true;
+}
+
+int TQuvZipChannel::SetReadoutTime(std::int64_t time)
+{
+    if (!BeginReadoutDataInfo())
+        return 0;
+    int count = 0;
+    TQuvZipChannelDataInfo info;
+    while (GetNextDataInfo(info)) {
+        ++count;
+        if (info.Tmin <= time && time <= info.Tmax) {
+            FBuffer = readBlock(info.BlockNo);
+            FPos = 0;
+            FNextBlock = info.BlockNo + 1;
+            return count;
+        }
+    }
+    return count;
+}
+
+// ---- files
+
+TQuvZipBaseFile::TQuvZipBaseFile() = default;
+
+TQuvZipBaseFile::~TQuvZipBaseFile() = default;
+
+bool TQuvZipBaseFile::OpenFile(const QString& name)
+{
+    FFileName = name;
+    FChannels.clear();
+    return true;
+}
+
+void TQuvZipBaseFile::CloseFile()
+{
+    releaseArchive();
+}
+
+void TQuvZipBaseFile::releaseArchive()
+{
+    for (const auto& channel : FChannels)
+        channel->FArchive = nullptr;
+    FArchive.reset();
+}
+
+TQuvZipChannel* TQuvZipBaseFile::AddChannel(std::uint32_t id)
+{
+    // A second channel of the same ID would never receive a value and be written empty.
+    if (GetChannel(id))
+        return nullptr;
+    return addChannelAt(id, QuvZipChannelPrefix(static_cast<int>(FChannels.size())));
+}
+
+TQuvZipChannel* TQuvZipBaseFile::addChannelAt(std::uint32_t id, const QString& prefix)
+{
+    FChannels.push_back(std::make_unique<TQuvZipChannel>(id, prefix, FArchive.get()));
+    return FChannels.back().get();
+}
+
+TQuvZipChannel* TQuvZipBaseFile::GetChannel(std::uint32_t id) const
+{
+    for (const auto& channel : FChannels)
+        if (channel->ID == id)
+            return channel.get();
+    return nullptr;
+}
+
+TQuvZipWriteFile::~TQuvZipWriteFile()
+{
+    releaseArchive();
+}
+
+bool TQuvZipWriteFile::OpenFile(const QString& name)
+{
+    releaseArchive();
+    TQuvZipBaseFile::OpenFile(name);
+    FArchive = ZipArchive::create(name);
+    FFileInfo = TQuvZipFileInfoStream();
+    FFileInfo.AddPair(QStringLiteral("FileType"), QStringLiteral("QUVZip"));
+    FFileInfo.AddPair(QStringLiteral("FileRevision"), QStringLiteral("0"));
+    FFileInfo.AddPair(QStringLiteral("FileCreator"),
+                      QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString());
+    FFileInfo.SaveToZipFile(QStringLiteral("File"), *FArchive);
+    return true;
+}
+
+bool TQuvZipWriteFile::AddChannelValue(std::uint32_t id, std::int64_t time, float value)
+{
+    TQuvZipChannel* channel = GetChannel(id);
+    if (!channel)
+        return false;
+    channel->AddValue(time, value);
+    return true;
+}
+
+void TQuvZipWriteFile::CloseFile()
+{
+    if (!FArchive)
+        return;
+    try {
+        for (const auto& channel : FChannels)
+            channel->Finish();
+        FArchive->commit();
+    } catch (...) {
+        releaseArchive();
+        throw;
+    }
+    releaseArchive();
+}
+
+} // namespace quv

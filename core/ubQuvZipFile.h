@@ -1,0 +1,261 @@
+#pragma once
+// The data file (".qrec"): a ZIP archive with a file-information entry and, per channel, data
+// blocks of (time, value) records, a block index and a channel description. This unit holds the
+// entry streams, the channel and the writer; the reader is in ubQuvZipFileRead.h.
+//
+// Entry names use backslashes ("CHANNELS\CHANNEL_0\ChData_0") and are looked up ignoring case.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+struct zip;  // libzip's archive handle
+
+namespace quv {
+
+// A ZIP archive opened for writing or reading; every error is raised as EQuv with a clear text.
+// Entries added for writing are kept in memory until commit().
+class ZipArchive {
+public:
+    ~ZipArchive();  // discards what is not committed
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    static std::unique_ptr<ZipArchive> create(const QString& path);
+    static std::unique_ptr<ZipArchive> openRead(const QString& path);
+
+    void addEntry(const QString& name, QByteArray bytes);
+    bool hasEntry(const QString& name) const;
+    // The whole entry; an entry larger than maxBytes is refused as damage.
+    QByteArray readEntry(const QString& name, qint64 maxBytes) const;
+    // Writes the archive under its name (via a temporary beside it) and flushes it to disk.
+    void commit();
+    void discard();
+
+    const QString& path() const { return FPath; }
+
+private:
+    ZipArchive(::zip* za, QString path);
+    [[noreturn]] void fail(const QString& what) const;
+
+    ::zip* FZip;
+    QString FPath;
+    std::vector<QByteArray> FKeep;  // libzip reads the entry bytes only at commit
+};
+
+// One (time, value) record of a data block: int64 ns since 2000 and an IEEE single, little-endian.
+constexpr int kQuvZipValueSize = 12;
+constexpr int kQuvZipBlockValues = 10000;
+constexpr int kQuvZipBlockBytes = kQuvZipValueSize * kQuvZipBlockValues;
+constexpr int kQuvZipTrailerSize = 8;
+constexpr int kQuvZipDataInfoSize = 56;
+
+// Deflate level of every entry. Level 6 packs the records nearly as tight as level 9 at a third
+// of the time (bench_datafile prints the figures).
+constexpr int kQuvZipDeflateLevel = 6;
+
+// Kind tags of the entry trailer; each kind checks with its own tag.
+enum class TQuvZipKind : std::uint8_t {
+    FileInfo = 0x46,
+    ChannelDescription = 0x44,
+    BlockIndex = 0x49,
+    DataBlock = 0x42,
+};
+
+// The trailer check: CRC-32 (reflected, start 0xFFFFFFFF, no final inversion) over the bytes and
+// then over tag, three fixed bytes and tag again.
+std::uint32_t QuvZipCheckValue(std::span<const std::uint8_t> bytes, TQuvZipKind kind);
+std::uint32_t QuvZipCheckValue(const QByteArray& bytes, TQuvZipKind kind);
+
+// Index record of one data block, 56 bytes little-endian.
+struct TQuvZipChannelDataInfo {
+    std::int64_t ValueNo = 0;   // values of the channel before this block
+    std::int64_t Values = 0;    // values in the block
+    std::uint32_t BlockNo = 0;
+    std::uint32_t BlockSize = 0;  // bytes of the block (12 x Values)
+    std::int64_t Tmin = 0;
+    std::int64_t Tmax = 0;
+    float Ymin = 0;
+    float Ymax = 0;
+    std::uint32_t cs = 0;       // check value of the block bytes; not checked when reading
+    std::uint32_t reserve = 0;
+
+    void appendTo(QByteArray& out) const;
+    // bytes must hold at least 56 bytes.
+    static TQuvZipChannelDataInfo fromBytes(const char* bytes);
+};
+
+// An in-memory entry that ends with the 8-byte trailer when saved.
+class TQuvZipCrcBaseStream {
+public:
+    virtual ~TQuvZipCrcBaseStream() = default;
+
+    // Encodes the content, appends the trailer and adds the whole as one deflated entry.
+    void SaveToZipFile(const QString& name, ZipArchive& archive);
+    // Reads the entry (at most maxBytes); True when its trailer checks and the content decodes.
+    // A missing or oversized entry is an error of the archive (EQuv).
+    bool LoadFromZipFile(const QString& name, const ZipArchive& archive, qint64 maxBytes);
+
+    virtual TQuvZipKind GetKindTag() const = 0;
+    virtual void EncodeContent() {}
+    virtual bool DecodeContent() { return true; }
+
+    const QByteArray& content() const { return FData; }
+
+protected:
+    QByteArray FData;
+};
+
+// A list of name/value texts; each text is a 16-bit byte count and that many bytes of UTF-8.
+class TQuvZipPairBaseStream : public TQuvZipCrcBaseStream {
+public:
+    // "=" becomes "?", an empty text "-"; a name already present (any case) is refused.
+    bool AddPair(const QString& name, const QString& value);
+    // The pair at index; False when there is none.
+    bool GetPair(int index, QString& name, QString& value) const;
+    // The value of name (any case); empty when missing.
+    QString GetValue(const QString& name) const;
+    int PairCount() const { return static_cast<int>(FPairs.size()); }
+
+    void EncodeContent() override;
+    bool DecodeContent() override;
+
+private:
+    int indexOf(const QString& name) const;
+
+    std::vector<std::pair<QString, QString>> FPairs;
+};
+
+class TQuvZipFileInfoStream final : public TQuvZipPairBaseStream {
+public:
+    TQuvZipKind GetKindTag() const override { return TQuvZipKind::FileInfo; }
+};
+
+class TQuvZipChannelDescriptionStream final : public TQuvZipPairBaseStream {
+public:
+    TQuvZipKind GetKindTag() const override { return TQuvZipKind::ChannelDescription; }
+};
+
+// Index records as raw bytes.
+class TQuvZipChannelDataInfoStream final : public TQuvZipCrcBaseStream {
+public:
+    TQuvZipKind GetKindTag() const override { return TQuvZipKind::BlockIndex; }
+    void Append(const TQuvZipChannelDataInfo& info) { info.appendTo(FData); }
+    void SetRaw(QByteArray bytes) { FData = std::move(bytes); }
+};
+
+// One channel of a data file: written block by block, or read back value by value.
+class TQuvZipChannel {
+public:
+    TQuvZipChannel(std::uint32_t id, QString prefix, ZipArchive* archive);
+
+    std::uint32_t ID;
+
+    const QString& Prefix() const { return FPrefix; }
+
+    // Writing.
+    void AddValue(std::int64_t time, float value);
+    void SetName(const QString& text);
+    void SetUnit(const QString& text);
+    void SetQuvName(const QString& text);
+    void SetQuvModel(const QString& text);
+    void SetQuvSN(const QString& text);
+    void SaveBlock();
+    void Finish();
+
+    // Reading.
+    bool LoadDescription();
+    QString GetName() const;
+    QString GetUnit() const;
+    QString GetQuvName() const;
+    QString GetQuvModel() const;
+    QString GetQuvSN() const;
+    bool GetRangeInfo(std::int64_t& amount, std::int64_t& tmin, std::int64_t& tmax) const;
+    int GetBlockCount() const;
+    bool BeginReadout();
+    bool GetNextValue(std::int64_t& time, float& value, bool& newBlock);
+    bool BeginReadoutDataInfo();
+    bool GetNextDataInfo(TQuvZipChannelDataInfo& info);
+    int SetReadoutTime(std::int64_t time);
+
+    const TQuvZipChannelDescriptionStream& Description() const { return FDesc; }
+
+private:
+    friend class TQuvZipBaseFile;  // detaches the channels when the archive closes
+
+    QString entryName(const QString& kind, std::uint32_t k) const;
+    QByteArray readBlock(std::uint32_t k) const;
+    ZipArchive& archive() const;
+
+    QString FPrefix;
+    ZipArchive* FArchive;  // owned by the file; null once it is closed
+    TQuvZipChannelDescriptionStream FDesc;
+    TQuvZipChannelDataInfoStream FIndex;
+
+    // Writing state.
+    QByteArray FBlock;
+    TQuvZipChannelDataInfo FInfo;
+    std::int64_t FValueCount = 0;
+    std::int64_t FFirstTime = 0;
+    std::int64_t FLastTime = 0;
+
+    // Reading state.
+    QByteArray FBuffer;
+    qsizetype FPos = 0;
+    std::uint32_t FNextBlock = 0;
+    bool FIndexLoaded = false;
+    qsizetype FIndexPos = 0;
+};
+
+using TQuvZipChannelList = std::vector<std::unique_ptr<TQuvZipChannel>>;
+
+class TQuvZipBaseFile {
+public:
+    TQuvZipBaseFile();
+    virtual ~TQuvZipBaseFile();
+    TQuvZipBaseFile(const TQuvZipBaseFile&) = delete;
+    TQuvZipBaseFile& operator=(const TQuvZipBaseFile&) = delete;
+
+    virtual bool OpenFile(const QString& name);
+    virtual void CloseFile();
+
+    // A new channel named by the current channel count; nullptr when the ID is taken already.
+    TQuvZipChannel* AddChannel(std::uint32_t id);
+    TQuvZipChannel* GetChannel(std::uint32_t id) const;
+
+    const TQuvZipChannelList& Channels() const { return FChannels; }
+    const QString& FileName() const { return FFileName; }
+    const TQuvZipFileInfoStream& FileInfo() const { return FFileInfo; }
+
+protected:
+    TQuvZipChannel* addChannelAt(std::uint32_t id, const QString& prefix);
+    void releaseArchive();
+
+    QString FFileName;
+    std::unique_ptr<ZipArchive> FArchive;
+    TQuvZipChannelList FChannels;
+    TQuvZipFileInfoStream FFileInfo;
+};
+
+// The archive appears under its name only on a successful CloseFile, complete and flushed; a
+// writer freed without CloseFile, or a failed close, leaves nothing on disk (an older file of the
+// same name stays as it was).
+class TQuvZipWriteFile final : public TQuvZipBaseFile {
+public:
+    ~TQuvZipWriteFile() override;
+
+    // Throws EQuv when the archive cannot be set up.
+    bool OpenFile(const QString& name) override;
+    bool AddChannelValue(std::uint32_t id, std::int64_t time, float value);
+    // Throws EQuv when the archive cannot be written; the file is then discarded.
+    void CloseFile() override;
+};
+
+// Entry-name helpers shared by writer and reader.
+QString QuvZipChannelPrefix(int n);
+
+} // namespace quv
