@@ -1,0 +1,218 @@
+#include "core/uLangText.h"
+
+#include "core/ucQuvReg.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtDebug>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace quv {
+
+namespace {
+
+constexpr int TableSize = 723;  // text numbers run up to 722
+const char* const TablePath = ":/langtext.json";
+
+using RowTexts = std::array<QString, LanguageCount>;
+
+QString developmentText(int number, const QString& english)
+{
+    const QString digits = QString::number(number);
+    if (!english.startsWith(QLatin1Char('"')))
+        return digits;
+    // An item list keeps its item count: the quoted number once per item.
+    const int items = static_cast<int>(LangTextItems(english).size());
+    QStringList quoted;
+    for (int i = 0; i < items; ++i)
+        quoted << QLatin1Char('"') + digits + QLatin1Char('"');
+    return quoted.join(QLatin1Char(','));
+}
+
+std::vector<std::optional<RowTexts>> loadTable()
+{
+    std::vector<std::optional<RowTexts>> rows(TableSize);
+    QFile file(QString::fromLatin1(TablePath));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("language table %s is missing; base texts stay", TablePath);
+        return rows;
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!doc.isArray()) {
+        qWarning("language table is damaged: %s", qPrintable(error.errorString()));
+        return rows;
+    }
+    for (const QJsonValue& value : doc.array()) {
+        const QJsonObject row = value.toObject();
+        const int number = row.value(QLatin1String("n")).toInt(-1);
+        if (number < 1 || number >= TableSize)
+            continue;
+        const QString en = row.value(QLatin1String("en")).toString();
+        const QString de = row.value(QLatin1String("de")).toString();
+        rows[number] = RowTexts{en, de.isEmpty() ? en : de, developmentText(number, en)};
+    }
+    return rows;
+}
+
+// Parsed once; read-only afterwards.
+const std::vector<std::optional<RowTexts>>& table()
+{
+    static const std::vector<std::optional<RowTexts>> rows = loadTable();
+    return rows;
+}
+
+// The texts of the applied language, by number; absent until SetLanguage.
+std::vector<std::optional<QString>> currentTexts;
+int currentLanguage = langEnglish;
+TFormatSettings formatSettings;
+
+struct DatePattern {
+    const char* pattern;
+    char separator;
+};
+constexpr std::array<DatePattern, 6> DatePatterns = {{
+    {"yyyy-MM-dd", '-'},
+    {"dd/MM/yyyy", '/'},
+    {"MM/dd/yyyy", '/'},
+    {"dd.MM.yyyy", '.'},
+    {"dd-MMM-yyyy", '-'},
+    {"yyyy-MMM-dd", '-'},
+}};
+
+} // namespace
+
+QString LoadLangText(const TLangRes& res)
+{
+    if (res.number < currentTexts.size() && currentTexts[res.number])
+        return *currentTexts[res.number];
+    return QString::fromUtf8(res.base);
+}
+
+QString LoadLangTextIn(const TLangRes& res, int language)
+{
+    const auto& rows = table();
+    if (res.number >= rows.size() || !rows[res.number])
+        return QString::fromUtf8(res.base);
+    return (*rows[res.number])[static_cast<std::size_t>(ClampLanguage(language))];
+}
+
+QStringList LangTextItems(const QString& commaText)
+{
+    QStringList items;
+    int i = 0;
+    const int n = static_cast<int>(commaText.size());
+    while (i < n) {
+        while (i < n && commaText.at(i).isSpace())
+            ++i;
+        QString item;
+        if (i < n && commaText.at(i) == QLatin1Char('"')) {
+            ++i;
+            while (i < n) {
+                if (commaText.at(i) == QLatin1Char('"')) {
+                    if (i + 1 < n && commaText.at(i + 1) == QLatin1Char('"')) {
+                        item += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += commaText.at(i++);
+            }
+            while (i < n && commaText.at(i) != QLatin1Char(','))
+                ++i;
+        } else {
+            const int comma = commaText.indexOf(QLatin1Char(','), i);
+            const int end = comma < 0 ? n : comma;
+            item = commaText.mid(i, end - i).trimmed();
+            i = end;
+        }
+        items << item;
+        if (i < n && commaText.at(i) == QLatin1Char(','))
+            ++i;
+        else
+            break;
+    }
+    return items;
+}
+
+int ClampLanguage(int index)
+{
+    return index >= 0 && index < LanguageCount ? index : langEnglish;
+}
+
+TLanguageInfo GetLanguageInfo(int index)
+{
+    switch (ClampLanguage(index)) {
+    case langGerman: return {7, 1031, ltGerman, 2, QStringLiteral("de"), false};
+    case langDevelopment: return {0, 1033, ltDevelopment, 1, QStringLiteral("en"), true};
+    default: return {9, 1033, ltEnglish, 0, QStringLiteral("en"), false};
+    }
+}
+
+QString GetInternetSuffix(int index)
+{
+    const QString suffix = GetLanguageInfo(index).InternetSuffix;
+    return suffix.isEmpty() ? GetLanguageInfo(langEnglish).InternetSuffix : suffix;
+}
+
+int CurrentLanguage()
+{
+    return currentLanguage;
+}
+
+int SetLanguage(int index)
+{
+    const int language = ClampLanguage(index);
+    const auto& rows = table();
+    std::vector<std::optional<QString>> texts(rows.size());
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        if (rows[n])
+            texts[n] = (*rows[n])[static_cast<std::size_t>(language)];
+    }
+    currentTexts = std::move(texts);
+    currentLanguage = language;
+    ApplyFormatSettings();
+    return language;
+}
+
+const TFormatSettings& FormatSettings()
+{
+    return formatSettings;
+}
+
+void ApplyFormatSettings()
+{
+    ApplyFormatSettings(RegistryConfig.iRegLocDate, RegistryConfig.iRegLocDecimalSeparator);
+}
+
+void ApplyFormatSettings(int locDate, int locDecimalSeparator)
+{
+    TFormatSettings fs;  // a fresh copy of the user's locale
+    fs.Locale = QLocale();
+    fs.ThousandSeparator = fs.Locale.groupSeparator().isEmpty()
+        ? QLatin1Char(',') : fs.Locale.groupSeparator().at(0);
+    const DatePattern& date = DatePatterns[locDate >= 1 && locDate <= 5 ? locDate : 0];
+    fs.ShortDateFormat = QString::fromLatin1(date.pattern);
+    fs.LongDateFormat = fs.ShortDateFormat;
+    fs.DateSeparator = QLatin1Char(date.separator);
+    fs.ShortTimeFormat = QStringLiteral("HH:mm");
+    fs.LongTimeFormat = QStringLiteral("HH:mm:ss");
+    fs.TimeSeparator = QLatin1Char(':');
+    fs.DecimalSeparator = locDecimalSeparator == 1 ? QLatin1Char(',') : QLatin1Char('.');
+    formatSettings = fs;
+}
+
+QString DateFormatPattern(int index)
+{
+    if (index < 0 || index >= static_cast<int>(DatePatterns.size()))
+        return QString();
+    return QString::fromLatin1(DatePatterns[static_cast<std::size_t>(index)].pattern);
+}
+
+} // namespace quv

@@ -1,0 +1,308 @@
+#include "core/ucQuvDateTime.h"
+
+#include "core/uLangText.h"
+
+#include <QLocale>
+#include <QTimeZone>
+#include <cmath>
+
+namespace quv {
+
+namespace {
+
+constexpr std::int64_t JulianDay18991230 = 2415019;
+constexpr std::int64_t UnixEpochMs = 25569LL * MsPerDay;     // 1970-01-01 since 1899-12-30
+constexpr std::int64_t Epoch2000UnixMs = 946'684'800'000LL;  // 2000-01-01 since 1970-01-01
+constexpr std::int64_t NsPerMs = 1'000'000;
+constexpr std::int64_t SecondsPerDay = 86'400;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b)
+{
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+// Offset (local minus UTC, seconds) and daylight state at a UTC instant, from the C library's
+// view of the zone, which follows TZ.
+int offsetAtUtcMs(std::int64_t unixMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(unixMs, Qt::LocalTime).offsetFromUtc();
+}
+
+bool daylightAtUtcMs(std::int64_t unixMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(unixMs, Qt::LocalTime).isDaylightTime();
+}
+
+QString quoted(const QString& literal)
+{
+    QString escaped = literal;
+    escaped.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+int runLength(const QString& p, int i)
+{
+    const QChar u = p.at(i).toUpper();
+    int n = 1;
+    while (i + n < p.size() && p.at(i + n).toUpper() == u)
+        ++n;
+    return n;
+}
+
+QString translatePattern(const QString& p, const TFormatSettings& fs, int depth);
+
+QString translateToken(QChar token, int count, const TFormatSettings& fs, int depth)
+{
+    switch (token.unicode()) {
+    case 'Y':
+        return count <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+    case 'M':
+        return QString(std::min(count, 4), QLatin1Char('M'));
+    case 'D':
+        if (count == 5)
+            return translatePattern(fs.ShortDateFormat, fs, depth + 1);
+        if (count >= 6)
+            return translatePattern(fs.LongDateFormat, fs, depth + 1);
+        return QString(count, QLatin1Char('d'));
+    case 'H':
+        return count == 1 ? QStringLiteral("H") : QStringLiteral("HH");
+    case 'N':
+        return count == 1 ? QStringLiteral("m") : QStringLiteral("mm");
+    case 'S':
+        return count == 1 ? QStringLiteral("s") : QStringLiteral("ss");
+    case 'Z':
+        return QStringLiteral("zzz");
+    case 'T':
+        return translatePattern(count == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, fs, depth + 1);
+    case 'C':
+        return translatePattern(fs.ShortDateFormat, fs, depth + 1) + QLatin1Char(' ')
+            + translatePattern(fs.LongTimeFormat, fs, depth + 1);
+    default:
+        return quoted(QString(count, token));
+    }
+}
+
+QString translatePattern(const QString& p, const TFormatSettings& fs, int depth)
+{
+    if (depth > 2)  // the settings' own patterns never nest deeper; stop a self-reference
+        return QString();
+    QString out;
+    QChar last;
+    int i = 0;
+    while (i < p.size()) {
+        const QChar c = p.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = p.indexOf(c, i + 1);
+            const int stop = end < 0 ? p.size() : end;
+            out += quoted(p.mid(i + 1, stop - i - 1));
+            i = stop + 1;
+            continue;
+        }
+        if (c == QLatin1Char('/')) {
+            out += quoted(fs.DateSeparator);
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            out += quoted(fs.TimeSeparator);
+            ++i;
+            continue;
+        }
+        if (!c.isLetter() || c.unicode() > 127) {
+            out += quoted(QString(c));
+            ++i;
+            continue;
+        }
+        const int count = runLength(p, i);
+        QChar token = c.toUpper();
+        if (token == QLatin1Char('M') && last == QLatin1Char('H'))
+            token = QLatin1Char('N');  // "hh:mm" means minutes
+        out += translateToken(token, count, fs, depth);
+        last = token;
+        i += count;
+    }
+    return out;
+}
+
+QString generalForm(TDateTime dt)
+{
+    const TFormatSettings& fs = FormatSettings();
+    QString text = FormatDateTime(fs.ShortDateFormat, dt);
+    if (TimeOf(dt) != QTime(0, 0))
+        text += QLatin1Char(' ') + FormatDateTime(fs.LongTimeFormat, dt);
+    return text;
+}
+
+} // namespace
+
+std::int64_t DateTimeToMs(TDateTime dt)
+{
+    return std::llround(dt * static_cast<double>(MsPerDay));
+}
+
+TDateTime MsToDateTime(std::int64_t ms)
+{
+    return static_cast<double>(ms) / static_cast<double>(MsPerDay);
+}
+
+bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec,
+                       TDateTime& out)
+{
+    const QDate date(year, month, day);
+    if (!date.isValid() || !QTime::isValid(hour, minute, second, msec))
+        return false;
+    out = DateTimeFromQt(date, QTime(hour, minute, second, msec));
+    return true;
+}
+
+TDateTime EncodeDate(int year, int month, int day)
+{
+    return EncodeDateTime(year, month, day);
+}
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec)
+{
+    TDateTime dt = 0.0;
+    TryEncodeDateTime(year, month, day, hour, minute, second, msec, dt);
+    return dt;
+}
+
+QDate DateOf(TDateTime dt)
+{
+    return QDate::fromJulianDay(floorDiv(DateTimeToMs(dt), MsPerDay) + JulianDay18991230);
+}
+
+QTime TimeOf(TDateTime dt)
+{
+    const std::int64_t ms = DateTimeToMs(dt) - floorDiv(DateTimeToMs(dt), MsPerDay) * MsPerDay;
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+}
+
+TDateTime DateTimeFromQt(QDate date, QTime time)
+{
+    const std::int64_t days = date.toJulianDay() - JulianDay18991230;
+    const std::int64_t ms = time.isValid() ? time.msecsSinceStartOfDay() : 0;
+    return MsToDateTime(days * MsPerDay + ms);
+}
+
+QDateTime DateTimeToQDateTime(TDateTime dt, Qt::TimeSpec spec)
+{
+    if (spec == Qt::UTC)
+        return QDateTime::fromMSecsSinceEpoch(DateTimeToMs(dt) - UnixEpochMs, Qt::UTC);
+    return QDateTime(DateOf(dt), TimeOf(dt), spec);
+}
+
+TDateTime QDateTimeToDateTime(const QDateTime& qdt)
+{
+    return DateTimeFromQt(qdt.date(), qdt.time());
+}
+
+std::int64_t DateTimeToNs2000(TDateTime dt)
+{
+    // A day count near this century resolves about 0.6 us; rounding to whole microseconds keeps
+    // exact values (whole seconds, milliseconds) exact.
+    const double us = (dt - DateTime2000) * (static_cast<double>(MsPerDay) * 1000.0);
+    return std::llround(us) * 1000;
+}
+
+TDateTime Ns2000ToDateTime(std::int64_t ns)
+{
+    return DateTime2000 + (static_cast<double>(ns) / 1.0e6) / static_cast<double>(MsPerDay);
+}
+
+std::int64_t QDateTimeToNs2000(const QDateTime& qdt)
+{
+    return (qdt.toMSecsSinceEpoch() - Epoch2000UnixMs) * NsPerMs;
+}
+
+QDateTime Ns2000ToQDateTime(std::int64_t ns)
+{
+    return QDateTime::fromMSecsSinceEpoch(floorDiv(ns, NsPerMs) + Epoch2000UnixMs, Qt::UTC);
+}
+
+TLocalTimeInfo LocalTimeInfo(TDateTime local)
+{
+    // The wall time read as if it were UTC; the true instant lies within a day of it, and the
+    // offsets in force a day before and after are the only candidates.
+    const std::int64_t wallMs = DateTimeToMs(local) - UnixEpochMs;
+    const int before = offsetAtUtcMs(wallMs - SecondsPerDay * 1000);
+    const int after = offsetAtUtcMs(wallMs + SecondsPerDay * 1000);
+    const auto fits = [&](int offset) { return offsetAtUtcMs(wallMs - offset * 1000LL) == offset; };
+
+    TLocalTimeInfo info;
+    const bool beforeFits = fits(before);
+    const bool afterFits = before != after && fits(after);
+    if (beforeFits && afterFits) {
+        info.kind = TLocalTimeKind::ltAmbiguous;
+        const bool beforeDst = daylightAtUtcMs(wallMs - before * 1000LL);
+        info.offsetSeconds = beforeDst ? after : before;
+    } else if (beforeFits || afterFits) {
+        info.kind = TLocalTimeKind::ltValid;
+        info.offsetSeconds = beforeFits ? before : after;
+    } else {
+        info.kind = TLocalTimeKind::ltInvalid;
+        info.offsetSeconds = before;
+    }
+    info.daylight = daylightAtUtcMs(wallMs - info.offsetSeconds * 1000LL);
+    return info;
+}
+
+TDateTime LocalToUtc(TDateTime dt)
+{
+    const TLocalTimeInfo info = LocalTimeInfo(dt);
+    return MsToDateTime(DateTimeToMs(dt) - info.offsetSeconds * 1000LL);
+}
+
+TDateTime UtcToLocal(TDateTime dt)
+{
+    const QDateTime local =
+        QDateTime::fromMSecsSinceEpoch(DateTimeToMs(dt) - UnixEpochMs, Qt::LocalTime);
+    return DateTimeFromQt(local.date(), local.time());
+}
+
+TDateTime CurrentDateTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return DateTimeFromQt(now.date(), now.time());
+}
+
+QString DateTimeFormatByIndex(int index)
+{
+    const TFormatSettings& fs = FormatSettings();
+    const QString ms = fs.DecimalSeparator + QStringLiteral("zzz");
+    switch (index) {
+    case 0: return fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat;
+    case 1: return fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat + ms;
+    case 2: return fs.LongTimeFormat;
+    case 3: return fs.LongTimeFormat + ms;
+    case 4: return fs.ShortDateFormat;
+    case 5: return fs.ShortTimeFormat;
+    case 6: return fs.ShortDateFormat + QLatin1Char(' ') + fs.ShortTimeFormat;
+    case 8: return QStringLiteral("MM/dd/yyyy HH:mm:ss");
+    default: return QString();
+    }
+}
+
+QString FormatDateTimeByIndex(int index, TDateTime dt)
+{
+    return FormatDateTime(DateTimeFormatByIndex(index), dt);
+}
+
+QString FormatDateTime(const QString& pattern, TDateTime dt)
+{
+    if (pattern.isEmpty())
+        return generalForm(dt);
+    // A UTC QDateTime carries the wall fields unchanged (no daylight-saving adjustment).
+    const QDateTime fields(DateOf(dt), TimeOf(dt), Qt::UTC);
+    return FormatSettings().Locale.toString(fields, QtDateTimePattern(pattern));
+}
+
+QString QtDateTimePattern(const QString& pattern)
+{
+    return translatePattern(pattern, FormatSettings(), 0);
+}
+
+} // namespace quv
