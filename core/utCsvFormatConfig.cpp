@@ -1,0 +1,7 @@
+#include "core/utCsvFormatConfig.h"
+
+namespace quv {
+
+TCsvFormatConfig CsvFormatConfig;
+
+} // namespace quv
