@@ -74,19 +74,29 @@ TBaseController::~TBaseController()
     stopWorker();
 }
 
+namespace {
+
+template <class T, class Ref, class... Args>
+std::unique_ptr<T> make(Ref ref, Args&... args)
+{
+    return ref ? ref(args...) : nullptr;
+}
+
+} // namespace
+
 void TBaseController::initialize()
 {
-    FGUI = getREF_GUI()();
-    FTask = getREF_Task()(*this);
+    FGUI = make<TBaseGUI>(getREF_GUI());
+    FTask = make<TBaseTask>(getREF_Task(), *this);
     const TBaseQUVRef quvRef = getREF_QUV();
-    FQuv = quvRef();
-    FQuvWork = quvRef();
-    FQuvStored = quvRef();
-    FCMD = getREF_CMD()();
-    FTransfer = getREF_Transfer()();
-    FRecordInfoList = getREF_RecordInfoList()();
-    FFileReader = getREF_FileReader()(*this);
-    FFileWriter = getREF_FileWriter()(*this);
+    FQuv = make<TBaseQUV>(quvRef);
+    FQuvWork = make<TBaseQUV>(quvRef);
+    FQuvStored = make<TBaseQUV>(quvRef);
+    FCMD = make<TBaseCommand>(getREF_CMD());
+    FTransfer = make<TBaseTransfer>(getREF_Transfer());
+    FRecordInfoList = make<TBaseRecordInfoList>(getREF_RecordInfoList());
+    FFileReader = make<TBaseFileReader>(getREF_FileReader(), *this);
+    FFileWriter = make<TBaseFileWriter>(getREF_FileWriter(), *this);
     FReadoutFileList.clear();
     FOrderQueue.clear();
     FOrderSet.clear();

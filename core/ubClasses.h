@@ -15,6 +15,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <type_traits>
 #include <unordered_set>
 
 namespace quv {
@@ -202,7 +203,8 @@ public:
     explicit TBaseController(bool VirtualCont);
     ~TBaseController() override;
 
-    // Creates the object set from the class references. Descendants call the inherited
+    // Creates the object set from the class references (a null reference creates nothing).
+    // Descendants call the inherited
     // operation first, then complete their own members.
     virtual void initialize();
     // Ends a running worker (termination request, then join) and releases the object set.
@@ -246,7 +248,14 @@ public:
     virtual TBaseTaskRef getREF_Task() const { return &newBoundInstance<TBaseTask, TBaseTask>; }
     virtual TBaseCommandRef getREF_CMD() const { return &newInstance<TBaseCommand, TBaseCommand>; }
     virtual TBaseTransferRef getREF_Transfer() const { return &newInstance<TBaseTransfer, TBaseTransfer>; }
-    virtual TBaseQUVRef getREF_QUV() const { return &newInstance<TBaseQUV, TBaseQUV>; }
+    // No model of its own while the model base cannot be made alone; families name theirs.
+    virtual TBaseQUVRef getREF_QUV() const
+    {
+        if constexpr (std::is_abstract_v<TBaseQUV> || !std::is_default_constructible_v<TBaseQUV>)
+            return nullptr;
+        else
+            return &newInstance<TBaseQUV, TBaseQUV>;
+    }
     virtual TBaseRecordInfoListRef getREF_RecordInfoList() const
     {
         return &newInstance<TBaseRecordInfoList, TBaseRecordInfoList>;

@@ -209,6 +209,20 @@ TEST(OrderQueue, CallsDuringTheStartHandlerAreQueued)
     EXPECT_EQ(ordersOf(c->started), (std::vector<TOrder>{orderStoreConfig, orderUpdateLoggerState}));
 }
 
+TEST(OrderQueue, OrderFinishedInsideItsStartHandlerLeavesIdle)
+{
+    // A very short order can complete in the start handler's nested loop.
+    auto c = makeController();
+    c->onStart = [](FakeController& self, TOrder order) {
+        if (order == orderSetup)
+            self.finishOrder();
+    };
+    EXPECT_TRUE(c->startOrder(orderSetup, 1));
+    EXPECT_FALSE(c->isOrderBusy());
+    EXPECT_EQ(c->OrderStartTime(), 0);
+    EXPECT_TRUE(c->startOrder(orderStart, 1));
+}
+
 TEST(OrderQueue, DroppedOrderLeavesIdleAndStartsTheNextQueued)
 {
     auto c = makeController();
