@@ -1,0 +1,216 @@
+#include "comm/ucRS232.h"
+
+#include <QDeadlineTimer>
+#include <QSerialPort>
+#include <QThread>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace quv {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 256> makeCrcTable()
+{
+    std::array<std::uint8_t, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        auto crc = static_cast<std::uint8_t>(i);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<std::uint8_t>((crc >> 1) ^ 0x8C) : static_cast<std::uint8_t>(crc >> 1);
+        table[static_cast<std::size_t>(i)] = crc;
+    }
+    return table;
+}
+
+constexpr auto kCrcTable = makeCrcTable();
+
+bool raisesSettlingLines(std::uint8_t openMode) { return openMode == 0 || openMode == 2; }
+
+// A pseudo-terminal has no modem lines; that is not a failure of the port.
+bool modemLineSet(QSerialPort& port, bool ok)
+{
+    if (ok)
+        return true;
+    const bool unsupported = port.error() == QSerialPort::UnsupportedOperationError;
+    port.clearError();
+    return unsupported;
+}
+
+enum class Wait { Ready, TimedOut, LineGone };
+
+// Waits until fd is ready for `events` or the deadline passes.
+Wait waitFor(int fd, short events, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        const auto remaining = deadline.remainingTime();
+        if (remaining <= 0)
+            return Wait::TimedOut;
+        pollfd p{fd, events, 0};
+        const int r = ::poll(&p, 1, static_cast<int>(remaining));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            return Wait::LineGone;
+        if (r > 0)
+            return Wait::Ready;
+    }
+}
+
+QString stepError(const QString& portName, const char* step, const QSerialPort& port)
+{
+    return QStringLiteral("Port %1: %2 failed (%3)").arg(portName, QLatin1String(step), port.errorString());
+}
+
+} // namespace
+
+TComTimeouts ComTimeoutsOfMode(std::uint8_t openMode)
+{
+    if (raisesSettlingLines(openMode))
+        return TComTimeouts{0, 1000, 100};
+    return TComTimeouts{1, 500, 100};
+}
+
+TComPort::~TComPort()
+{
+    if (port_ && port_->isOpen()) {
+        if (lockedFd_ >= 0)
+            ::flock(lockedFd_, LOCK_UN);
+        port_->close();
+    }
+}
+
+std::unique_ptr<TComPort> TComPort::open(const QString& portName, int bitRate, std::uint8_t openMode,
+                                         QString* errorText)
+{
+    std::unique_ptr<TComPort> com(new TComPort);
+    com->portName_ = portName;
+    com->bitRate_ = bitRate;
+    com->timeouts_ = ComTimeoutsOfMode(openMode);
+    com->port_ = std::make_unique<QSerialPort>();
+    com->port_->setPortName(portName);
+    if (!com->configure(openMode, errorText))
+        return nullptr;
+    return com;
+}
+
+bool TComPort::configure(std::uint8_t openMode, QString* errorText)
+{
+    auto fail = [&](const char* step) {
+        if (errorText)
+            *errorText = stepError(portName_, step, *port_);
+        return false;
+    };
+    QSerialPort& port = *port_;
+    if (!port.open(QIODevice::ReadWrite))
+        return fail("open");
+    // Root ignores the exclusive-open flag of a tty; an advisory lock keeps a probe off a busy port.
+    const int fd = static_cast<int>(port.handle());
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        port.close();
+        if (errorText)
+            *errorText = QStringLiteral("Port %1: in use by another program").arg(portName_);
+        return false;
+    }
+    lockedFd_ = fd;
+    const bool lineSet = port.setBaudRate(bitRate_) && port.setDataBits(QSerialPort::Data8)
+                         && port.setParity(QSerialPort::NoParity) && port.setStopBits(QSerialPort::OneStop)
+                         && port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!lineSet)
+        return fail("line settings");
+    if (!modemLineSet(port, port.setDataTerminalReady(true)))
+        return fail("DTR");
+    if (raisesSettlingLines(openMode)) {
+        if (!modemLineSet(port, port.setRequestToSend(true)))
+            return fail("RTS");
+        QThread::msleep(500);
+    }
+    return true;
+}
+
+// Only the receive side: a transmit purge would throw away our own wake-up frames that the
+// line has not carried yet (a pty and a USB adapter alike buffer them), and every write of ours
+// is complete before the next one, so nothing stale ever waits there.
+bool TComPort::purge()
+{
+    port_->clearError();
+    return port_->clear(QSerialPort::Input);
+}
+
+// The I/O itself goes straight to the descriptor QSerialPort opened: blocking use with total
+// time-outs on a worker thread needs neither its buffers nor its notifiers, and they would
+// double the cost of a short exchange.
+bool TComPort::write(const std::uint8_t* data, std::size_t size)
+{
+    const int fd = static_cast<int>(port_->handle());
+    const QDeadlineTimer deadline(timeouts_.writeTotalConstant);
+    std::size_t done = 0;
+    while (done < size) {
+        const auto n = ::write(fd, data + done, size - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        if (waitFor(fd, POLLOUT, deadline) != Wait::Ready)
+            return false;
+    }
+    return true;
+}
+
+int TComPort::read(std::uint8_t* data, std::size_t size)
+{
+    const int total = timeouts_.readTotalConstant + timeouts_.readTotalPerByte * static_cast<int>(size);
+    const QDeadlineTimer deadline(total);
+    // Whatever QSerialPort itself has taken in comes first.
+    std::size_t got = static_cast<std::size_t>(
+        std::max<qint64>(0, port_->read(reinterpret_cast<char*>(data), static_cast<qint64>(size))));
+    const int fd = static_cast<int>(port_->handle());
+    while (got < size) {
+        const auto n = ::read(fd, data + got, size - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            continue;
+        }
+        // A raw tty without minimum count reads 0 when nothing waits.
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return -1;
+        const Wait w = waitFor(fd, POLLIN, deadline);
+        if (w == Wait::LineGone)
+            return -1; // a pulled adapter, a closed pty
+        if (w == Wait::TimedOut)
+            break;
+    }
+    return static_cast<int>(got);
+}
+
+TComHandle OpenComPort(const QString& portName, int bitRate, std::uint8_t openMode, QString* errorText)
+{
+    return TComPort::open(portName, bitRate, openMode, errorText);
+}
+
+void CloseComPort(TComHandle& handle)
+{
+    handle.reset();
+}
+
+std::uint8_t CalcPacketCrc(const std::uint8_t* data, std::uint16_t length)
+{
+    std::uint8_t crc = 0;
+    for (std::uint16_t i = 0; i < length; ++i)
+        crc = kCrcTable[crc ^ data[i]];
+    return crc;
+}
+
+int BaudrateFromIndex(std::uint8_t index)
+{
+    static constexpr std::array<int, 6> kRates = {9600, 19200, 38400, 57600, 115200, 230400};
+    return index < kRates.size() ? kRates[index] : 9600;
+}
+
+} // namespace quv
