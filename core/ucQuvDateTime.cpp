@@ -236,14 +236,14 @@ TLocalTimeInfo LocalTimeInfo(TDateTime local)
     const bool beforeFits = fits(before);
     const bool afterFits = before != after && fits(after);
     if (beforeFits && afterFits) {
-        info.kind = TLocalTimeKind::ltAmbiguous;
+        info.kind = TLocalTimeKind::lkAmbiguous;
         const bool beforeDst = daylightAtUtcMs(wallMs - before * 1000LL);
         info.offsetSeconds = beforeDst ? after : before;
     } else if (beforeFits || afterFits) {
-        info.kind = TLocalTimeKind::ltValid;
+        info.kind = TLocalTimeKind::lkValid;
         info.offsetSeconds = beforeFits ? before : after;
     } else {
-        info.kind = TLocalTimeKind::ltInvalid;
+        info.kind = TLocalTimeKind::lkInvalid;
         info.offsetSeconds = before;
     }
     info.daylight = daylightAtUtcMs(wallMs - info.offsetSeconds * 1000LL);

@@ -58,9 +58,9 @@ TDateTime UtcToLocal(TDateTime dt);
 TDateTime CurrentDateTime();
 
 // What the local time zone says about a local wall-clock time.
-enum class TLocalTimeKind { ltValid, ltAmbiguous, ltInvalid };
+enum class TLocalTimeKind { lkValid, lkAmbiguous, lkInvalid };
 struct TLocalTimeInfo {
-    TLocalTimeKind kind = TLocalTimeKind::ltValid;
+    TLocalTimeKind kind = TLocalTimeKind::lkValid;
     int offsetSeconds = 0;  // local minus UTC; for an ambiguous time the standard one
     bool daylight = false;  // daylight-saving time in force at that instant
 };
