@@ -1,9 +1,16 @@
 // ctest-label: datafile
 #include "control/uPageDecode.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -225,4 +232,63 @@ TEST(PageExtendedHeader, ItemsOnlyWhileWholeAndEmptyArea)
     Recorder empty;
     EXPECT_EQ(walkExtendedHeader(page(kExt, 0, {0xE0, 0x00, 0x00, 0x00}), TPageFamily::QUVT2, empty), 12);
     EXPECT_EQ(walkExtendedHeader(page(0, 0, {}), TPageFamily::QUVT2, empty), 8);
+}
+
+namespace {
+
+struct ExactRecorder : TPageEntrySink {
+    QJsonArray values;
+    void rawValue(int channel, std::int64_t ticks, std::int16_t raw) override
+    {
+        values.append(QJsonArray{channel, qint64(QuvT2TicksToNs(ticks)), raw});
+    }
+    void floatValue(int channel, std::int64_t ticks, float value) override
+    {
+        values.append(QJsonArray{channel, qint64(QuvN4TicksToNs(ticks)), qint64(std::bit_cast<std::uint32_t>(value))});
+    }
+};
+
+QString pagesTool()
+{
+    const QString root = qEnvironmentVariable("QUV_TEST_SOURCE_DIR");
+    return (root.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../..") : root)
+         + QStringLiteral("/tests/tools/datafile_pages.py");
+}
+
+} // namespace
+
+// Pages built by an independent Python generator, with exact integer times computed there.
+TEST(PageDecoders, RandomPagesAgreeWithIndependentBuilder)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {pagesTool(), QStringLiteral("11"), QStringLiteral("300"), dir.path()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    for (const QString family : {QStringLiteral("t2"), QStringLiteral("n4")}) {
+        SCOPED_TRACE(family.toStdString());
+        QFile bin(dir.filePath(family + QStringLiteral(".bin")));
+        QFile json(dir.filePath(family + QStringLiteral(".json")));
+        ASSERT_TRUE(bin.open(QIODevice::ReadOnly) && json.open(QIODevice::ReadOnly));
+        const QByteArray bytes = bin.readAll();
+        const QJsonArray expected = QJsonDocument::fromJson(json.readAll()).array();
+        ASSERT_EQ(bytes.size(), expected.size() * 1056);
+        int abandoned = 0;
+        for (int i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::span<const std::uint8_t> page(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + i * 1056, 1056);
+            ExactRecorder r;
+            const int n = family == QLatin1String("t2") ? decodePageQUVT2(page, r) : decodePageQUVN4(page, r);
+            if (expected[i].isString()) {
+                EXPECT_EQ(n, -1);
+                EXPECT_TRUE(r.values.isEmpty());
+                ++abandoned;
+                continue;
+            }
+            EXPECT_EQ(n, r.values.size());
+            ASSERT_EQ(r.values, expected[i].toArray());
+        }
+        EXPECT_EQ(abandoned, 30);
+    }
 }
