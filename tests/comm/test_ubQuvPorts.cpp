@@ -3,6 +3,7 @@
 #include "comm/ubRegisteredQUV.h"
 #include "comm/ucQuvConstants.h"
 #include "sim/SimLogger.h"
+#include "sim/persona_discovery.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -80,17 +81,6 @@ std::unique_ptr<SimLogger> startSim(Persona persona, const std::function<void(Si
     if (!sim->start())
         return nullptr;
     return sim;
-}
-
-// The serial-number request of the oldest classes: code 6, byte 3 = 16, answered in bytes 3 to 6.
-void addLegacySerialNumber(SimLogger& sim)
-{
-    sim.setHandler(6, quvsim::SimLogger::kAnySub, [&sim](const quvsim::Request& r) -> quvsim::Answer {
-        quvsim::Bytes d = quvsim::data6();
-        if (r.b(3) == 16)
-            quvsim::setLe32(d, 3, sim.persona().serial);
-        return d;
-    });
 }
 
 std::vector<LogEntry> commandsOf(const SimLogger& sim) { return sim.commands(); }
@@ -174,7 +164,7 @@ TEST_F(QuvPortsTest, IdentifiesLoggersByClassVersionAndSerialNumber)
     // All at once: every probe runs on its own thread.
     std::vector<std::unique_ptr<SimLogger>> sims;
     for (const auto& c : cases) {
-        sims.push_back(startSim(c.persona, addLegacySerialNumber));
+        sims.push_back(startSim(c.persona, quvsim::addLegacySerialNumber));
         ASSERT_TRUE(sims.back());
         source->add(QString::fromStdString(sims.back()->slavePath()));
     }
