@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTimeZone>
 #include <cmath>
+#include <optional>
 
 namespace quv {
 
@@ -54,7 +55,8 @@ int runLength(const QString& p, int i)
 
 QString translatePattern(const QString& p, const TFormatSettings& fs, int depth);
 
-QString translateToken(QChar token, int count, const TFormatSettings& fs, int depth)
+// The Qt form of one pattern token; nothing for a letter without meaning.
+std::optional<QString> translateToken(QChar token, int count, const TFormatSettings& fs, int depth)
 {
     switch (token.unicode()) {
     case 'Y':
@@ -81,7 +83,7 @@ QString translateToken(QChar token, int count, const TFormatSettings& fs, int de
         return translatePattern(fs.ShortDateFormat, fs, depth + 1) + QLatin1Char(' ')
             + translatePattern(fs.LongTimeFormat, fs, depth + 1);
     default:
-        return quoted(QString(count, token));
+        return std::nullopt;
     }
 }
 
@@ -90,29 +92,30 @@ QString translatePattern(const QString& p, const TFormatSettings& fs, int depth)
     if (depth > 2)  // the settings' own patterns never nest deeper; stop a self-reference
         return QString();
     QString out;
+    QString literal;  // collected and quoted as one run: Qt reads '' as an escaped quote
+    const auto flush = [&] {
+        if (!literal.isEmpty())
+            out += quoted(literal);
+        literal.clear();
+    };
     QChar last;
     int i = 0;
     while (i < p.size()) {
         const QChar c = p.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = p.indexOf(c, i + 1);
-            const int stop = end < 0 ? p.size() : end;
-            out += quoted(p.mid(i + 1, stop - i - 1));
+            const int end = static_cast<int>(p.indexOf(c, i + 1));
+            const int stop = end < 0 ? static_cast<int>(p.size()) : end;
+            literal += p.mid(i + 1, stop - i - 1);
             i = stop + 1;
             continue;
         }
-        if (c == QLatin1Char('/')) {
-            out += quoted(fs.DateSeparator);
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char(':')) {
-            out += quoted(fs.TimeSeparator);
+        if (c == QLatin1Char('/') || c == QLatin1Char(':')) {
+            literal += c == QLatin1Char('/') ? fs.DateSeparator : fs.TimeSeparator;
             ++i;
             continue;
         }
         if (!c.isLetter() || c.unicode() > 127) {
-            out += quoted(QString(c));
+            literal += c;
             ++i;
             continue;
         }
@@ -120,10 +123,16 @@ QString translatePattern(const QString& p, const TFormatSettings& fs, int depth)
         QChar token = c.toUpper();
         if (token == QLatin1Char('M') && last == QLatin1Char('H'))
             token = QLatin1Char('N');  // "hh:mm" means minutes
-        out += translateToken(token, count, fs, depth);
+        if (const std::optional<QString> qt = translateToken(token, count, fs, depth)) {
+            flush();
+            out += *qt;
+        } else {
+            literal += p.mid(i, count);  // a letter without meaning prints as itself
+        }
         last = token;
         i += count;
     }
+    flush();
     return out;
 }
 

@@ -1,6 +1,8 @@
 // ctest-label: language
 #include "core/uLangText.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -27,8 +29,11 @@ TEST(LanguageTable, ResourceFileIsConsistent)
 {
     // The table checked by an independent reader: row count, numbers, both languages,
     // placeholders, item counts, blanks, and every text named in the sources.
-    const QString root = qEnvironmentVariable("QUV_TEST_SOURCE_DIR");
-    ASSERT_FALSE(root.isEmpty());
+    // The source tree from the environment, else from where this file was compiled.
+    QString root = qEnvironmentVariable("QUV_TEST_SOURCE_DIR");
+    if (root.isEmpty())
+        root = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../.."));
+    ASSERT_TRUE(QFileInfo::exists(root + QStringLiteral("/tests/tools/check_langtext.py"))) << root.toStdString();
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {root + QStringLiteral("/tests/tools/check_langtext.py"), root});
