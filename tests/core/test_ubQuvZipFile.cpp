@@ -430,34 +430,38 @@ TEST_F(DataFileRead, SetReadoutTimeFindsTheBlockOrNothing)
 
 TEST_F(DataFileRead, ForeignFilesFromPython)
 {
-    const QString path = file("py.qrec");
-    pyMake(path, R"({"channels": [
-        {"n": 0, "desc": [["ChDescName", "A"], ["ChDescAmount", "2"], ["ChDescTmin", "-5"], ["ChDescTmax", "9"]],
-         "blocks": [[[-5, 1.5], [9, 2.5]]]},
-        {"n": 1, "desc": [["ChDescName", "no data"]]},
-        {"n": 2, "desc": [["chdescname", "C"], ["ChDescAmount", "1"], ["ChDescTmin", "20"], ["ChDescTmax", "20"]],
-         "blocks": [[[20, 7.0]]]}
-    ]})");
-    TQuvZipReadFile r;
-    ASSERT_TRUE(r.OpenFile(path));
-    r.ReadChannels();
-    ASSERT_EQ(r.Channels().size(), 2u);
-    EXPECT_EQ(r.Channels()[0]->ID, 0u);
-    EXPECT_EQ(r.Channels()[1]->ID, 2u);
-    EXPECT_EQ(r.GetChannel(2)->GetName(), QStringLiteral("C"));
-    std::int64_t amount, tmin, tmax;
-    ASSERT_TRUE(r.GetRangeInfo(amount, tmin, tmax));
-    EXPECT_EQ(amount, 3);
-    EXPECT_EQ(tmin, -5);
-    EXPECT_EQ(tmax, 20);
-    r.BeginReadout();
-    std::int64_t t;
-    float v;
-    bool nb;
-    ASSERT_TRUE(r.GetChannel(2)->GetNextValue(t, v, nb));
-    EXPECT_EQ(t, 20);
-    EXPECT_EQ(v, 7.0f);
-    EXPECT_FALSE(r.GetChannel(2)->GetNextValue(t, v, nb));
+    // Entry names in another letter case are found all the same.
+    for (const char* lower : {"false", "true"}) {
+        SCOPED_TRACE(lower);
+        const QString path = file(lower);
+        pyMake(path, QByteArray(R"({"lower": )") + lower + R"(, "channels": [
+            {"n": 0, "desc": [["ChDescName", "A"], ["ChDescAmount", "2"], ["ChDescTmin", "-5"], ["ChDescTmax", "9"]],
+             "blocks": [[[-5, 1.5], [9, 2.5]]]},
+            {"n": 1, "desc": [["ChDescName", "no data"]]},
+            {"n": 2, "desc": [["chdescname", "C"], ["ChDescAmount", "1"], ["ChDescTmin", "20"], ["ChDescTmax", "20"]],
+             "blocks": [[[20, 7.0]]]}
+        ]})");
+        TQuvZipReadFile r;
+        ASSERT_TRUE(r.OpenFile(path));
+        r.ReadChannels();
+        ASSERT_EQ(r.Channels().size(), 2u);
+        EXPECT_EQ(r.Channels()[0]->ID, 0u);
+        EXPECT_EQ(r.Channels()[1]->ID, 2u);
+        EXPECT_EQ(r.GetChannel(2)->GetName(), QStringLiteral("C"));
+        std::int64_t amount, tmin, tmax;
+        ASSERT_TRUE(r.GetRangeInfo(amount, tmin, tmax));
+        EXPECT_EQ(amount, 3);
+        EXPECT_EQ(tmin, -5);
+        EXPECT_EQ(tmax, 20);
+        r.BeginReadout();
+        std::int64_t t;
+        float v;
+        bool nb;
+        ASSERT_TRUE(r.GetChannel(2)->GetNextValue(t, v, nb));
+        EXPECT_EQ(t, 20);
+        EXPECT_EQ(v, 7.0f);
+        EXPECT_FALSE(r.GetChannel(2)->GetNextValue(t, v, nb));
+    }
 }
 
 TEST_F(DataFileRead, RejectedAndDamagedFiles)

@@ -98,11 +98,21 @@ def with_trailer(content, kind, damage=False):
     return content + struct.pack("<II", crc, random.randrange(1000000))
 
 
+class LowerNames:
+    """Writes every entry name in lower case: readers must look names up ignoring case."""
+    def __init__(self, zf):
+        self.zf = zf
+
+    def writestr(self, name, data):
+        self.zf.writestr(name.lower(), data)
+
+
 def make(path, spec):
-    """spec: {"file": [[name, value], ...], "damage_file": bool,
+    """spec: {"file": [[name, value], ...], "damage_file": bool, "lower": bool,
               "channels": [{"n": 0, "desc": [[name, value], ...], "blocks": [[[t, v], ...], ...],
                             "raw_block": "hex", "raw_desc": "hex"}]}"""
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as zf:
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as raw_zf:
+        zf = LowerNames(raw_zf) if spec.get("lower") else raw_zf
         file_pairs = spec.get("file", [["FileType", "QUVZip"], ["FileRevision", "0"], ["FileCreator", "py"]])
         content = b"".join(text(n) + text(v) for n, v in file_pairs)
         zf.writestr("File", with_trailer(content, "file", spec.get("damage_file", False)))
