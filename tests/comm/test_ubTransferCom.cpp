@@ -96,6 +96,7 @@ TEST_F(TransferTest, DamagedAnswersAreRetriedUntilASoundOne)
 
 TEST_F(TransferTest, LateAnswerIsDiscardedAndTheRequestRepeated)
 {
+    sim->setLateMs(400); // far beyond the 68 ms read time-out, even on a busy machine
     sim->injectFault(Fault::Late, 1);
     ASSERT_TRUE(echo());
     // The late answer may fall into the next attempt's window, where it is purged or rejected.

@@ -1,0 +1,121 @@
+#pragma once
+// The first family's command table on a simulated logger: identity, state, configuration with
+// the section model (writes staged after a clear, committed by an activate, in effect after a
+// reset), tasks and channels on their levels, limits, calibration, live values, memory control
+// and page reads. Floats are kept as raw 4-byte patterns so that erased values pass unchanged.
+
+#include "SimLogger.h"
+
+#include <array>
+#include <set>
+#include <string>
+
+namespace quvsim {
+
+struct T2Level {
+    std::array<std::uint8_t, 6> name{};
+    std::array<std::uint8_t, 6> unit{};
+    std::uint16_t id = 0;
+    std::uint32_t gain = 0x3F800000; // 1.0
+    std::uint8_t format = 0;
+    std::uint8_t cfg = 0;
+    std::uint32_t ofs = 0;
+    bool enabled = true;
+};
+
+struct T2Channel {
+    std::array<T2Level, 3> level{}; // device, base, display
+    std::uint16_t ctrlWord = 0x8000; // ID bits 0-11, Math bit 14, Enabled bit 15
+    std::uint8_t limitCtrl = 0, limitCtrl2 = 0;
+    std::uint32_t limitL1 = 0, limitL2 = 0;
+    std::uint8_t calFlag = 0;
+    std::uint32_t calP1S = 0, calP1I = 0, calP2S = 0, calP2I = 0;
+    std::uint8_t recCfg = 0, recMask = 0;
+    std::uint16_t rateL = 0, rateH = 0;
+    std::uint8_t measStat = 0;
+    std::uint32_t measValue = 0;
+};
+
+struct T2Task {
+    std::uint16_t id = 0, cfg = 0, config = 0;
+    std::uint8_t channelBase = 0, channelCount = 0;
+    std::uint32_t rate = 512, rateMin = 1, pretime = 0, options = 0;
+    std::array<std::uint8_t, 8> name{};
+    // factory record
+    std::uint8_t allTaskNo = 0, slotMask = 0, disabledAllTaskNo = 0;
+    std::uint16_t config1 = 0, config2 = 0, pinEIF = 0, pinADC = 0, pinSD = 0;
+    std::array<std::uint8_t, 8> factoryName{};
+};
+
+// What a first-family logger keeps; the section model holds three copies of it.
+struct T2Store {
+    std::uint32_t cfgTime = 0, rtcStart = 0, rtcStop = 0;
+    std::uint8_t startMode = 0, stopMode = 0;
+    std::uint16_t recordOptions = 0, limitCfg = 0;
+    std::array<std::uint8_t, 24> cfgName{};
+    std::array<std::uint8_t, 24> quvName{};
+    std::vector<T2Task> tasks;
+    std::vector<T2Channel> channels;
+};
+
+class SimQUVT2 {
+public:
+    explicit SimQUVT2(SimLogger& logger);
+
+    // State; change it only before the program talks or under logger.mutex().
+    T2Store store;       // in effect
+    std::uint16_t intCfg = 0x1001, intCfg1 = 0x0203, intCfg2 = 0x0405, accu = 3100;
+    std::uint16_t error = 0x0102, state = 0x0304;
+    std::uint8_t recError = 7;
+    std::uint8_t sdCard = 1, sdCtrl = 2;
+    std::uint16_t sdClass = 0x0A0B, sdInfo = 0x0C0D, sdLoggerClass = 0x6601;
+    std::uint32_t sdLoggerSn = 99;
+    std::uint8_t recCtrl = 0, recCap = 0;
+    std::uint16_t recPage = 0, recPos = 0, startPage = 0, stopPage = 0;
+    std::uint8_t missionRes = 0, startRes = 0, recordModeRes = 0;
+    std::array<std::uint8_t, 64> intInfo{};
+    std::uint32_t rtcNow = 0;
+    std::uint16_t tasksMask = 0;
+    std::uint8_t formatType = 1;
+    int busyPolls = 2; // polls that answer busy after an erase
+    std::uint16_t moduleCfg = 0;
+    std::uint8_t allTasks = 0, registeredTasks = 0, registeredTasksMax = 0, disabledTasksMax = 0;
+    std::vector<std::vector<std::uint8_t>> pages; // 8192 pages of 1056 bytes, erased 0xFF
+    std::vector<std::uint8_t> ramPage;
+
+    bool factoryMode() const { return factoryMode_; }
+    bool memoryAwake() const { return awake_; }
+    // Sections written (activated) and the resets that put them in effect.
+    std::vector<int> activated;
+    int resets = 0;
+
+    static constexpr int kPageSize = 1056;
+    static constexpr int kPages = 8192;
+
+private:
+    void install();
+    Answer readCommand(const Request& r);
+    Answer writeConfig(const Request& r);
+    Answer readTask(const Request& r);
+    Answer writeTask(const Request& r);
+    Answer readChannel(const Request& r);
+    Answer writeChannel(const Request& r);
+    Answer memoryControl(const Request& r);
+    Answer readPage(const Request& r);
+    Answer service(const Request& r);
+    Answer control(const Request& r);
+    // The staged copy a write goes to; notes a write outside the bracket of its section.
+    T2Store& staged(int section);
+    T2Channel* channel(T2Store& s, int ch);
+    T2Task* task(T2Store& s, int t);
+
+    SimLogger& logger_;
+    T2Store staged_, committed_;
+    std::set<int> open_;
+    bool factoryMode_ = false;
+    bool awake_ = false;
+    bool pendingCommit_ = false; // activated sections not yet put in effect by a reset
+    int busyLeft_ = 0;
+};
+
+} // namespace quvsim
