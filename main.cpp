@@ -1,8 +1,7 @@
-#include <QApplication>
+#include "app/uStartup.h"
 
 // The program's entry; the start-up sequence lives in app/.
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    return quv::RunQuvora(argc, argv);
 }

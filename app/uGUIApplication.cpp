@@ -1,0 +1,27 @@
+#include "app/uGUIApplication.h"
+
+#include "app/uViewDataFiles.h"
+#include "app/uViewDataloggers.h"
+#include "app/uViewViewer.h"
+#include "app/uViewWelcome.h"
+#include "core/uLangText.h"
+
+namespace quv {
+
+void TGUIApplication::initializeViews()
+{
+    FWelcomeView = static_cast<TViewWelcome*>(
+        addView(&createView<TViewWelcome>, LoadLangText(ltWelcome), QStringLiteral("rPNGWelcome")));
+    FDataloggersView = static_cast<TViewDataloggers*>(
+        addView(&createView<TViewDataloggers>, LoadLangText(ltDataLoggers), QStringLiteral("rPNGDataloggers")));
+    FDataFilesView = static_cast<TViewDataFiles*>(
+        addView(&createView<TViewDataFiles>, LoadLangText(ltDataFiles), QStringLiteral("rPNGDataFiles")));
+    FViewerView = static_cast<TViewViewer*>(addView(&createView<TViewViewer>, QString(), QString()));
+}
+
+TGUIApplication* QuvGUIApplication()
+{
+    return dynamic_cast<TGUIApplication*>(GUIApplication());
+}
+
+} // namespace quv

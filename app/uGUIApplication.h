@@ -1,0 +1,35 @@
+#pragma once
+// The program's views: welcome, data loggers, data files and the viewer (no switcher button).
+
+#include "app/ubGUIApplication.h"
+
+namespace quv {
+
+class TViewWelcome;
+class TViewDataloggers;
+class TViewDataFiles;
+class TViewViewer;
+
+class TGUIApplication : public TBaseGUIApplication {
+public:
+    TViewWelcome* WelcomeView() const { return FWelcomeView; }
+    TViewDataloggers* DataloggersView() const { return FDataloggersView; }
+    TViewDataFiles* DataFilesView() const { return FDataFilesView; }
+    TViewViewer* ViewerView() const { return FViewerView; }
+
+protected:
+    explicit TGUIApplication(TMainWindowParts& mainWindow) : TBaseGUIApplication(mainWindow) {}
+    friend class TBaseGUIApplication;
+    void initializeViews() override;
+
+private:
+    TViewWelcome* FWelcomeView = nullptr;
+    TViewDataloggers* FDataloggersView = nullptr;
+    TViewDataFiles* FDataFilesView = nullptr;
+    TViewViewer* FViewerView = nullptr;
+};
+
+// The running view manager as the program's own class, or none.
+TGUIApplication* QuvGUIApplication();
+
+} // namespace quv

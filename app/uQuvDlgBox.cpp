@@ -1,0 +1,100 @@
+#include "app/uQuvDlgBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <memory>
+
+namespace quv {
+
+namespace {
+
+QMessageBox::Icon iconOf(TMsgDlgType type)
+{
+    switch (type) {
+    case mtWarning: return QMessageBox::Warning;
+    case mtError: return QMessageBox::Critical;
+    case mtInformation: return QMessageBox::Information;
+    case mtConfirmation: return QMessageBox::Question;
+    case mtCustom: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::ButtonRole roleOf(TMsgDlgBtn button)
+{
+    switch (button) {
+    case mbYes:
+    case mbYesToAll:
+    case mbOK:
+    case mbAll: return QMessageBox::AcceptRole;
+    case mbNo:
+    case mbNoToAll: return QMessageBox::NoRole;
+    case mbCancel:
+    case mbAbort:
+    case mbClose: return QMessageBox::RejectRole;
+    case mbRetry:
+    case mbIgnore: return QMessageBox::ActionRole;
+    case mbHelp: return QMessageBox::HelpRole;
+    }
+    return QMessageBox::ActionRole;
+}
+
+// A box closed by its title bar answers as its Cancel, else its No button would; never Yes.
+int escapeResult(const TMsgBoxRequest& request)
+{
+    for (const TMsgDlgBtn preferred : {mbCancel, mbNo, mbAbort, mbClose, mbOK})
+        for (const TMsgBoxButton& b : request.buttons)
+            if (b.button == preferred)
+                return b.modalResult;
+    return mrCancel;
+}
+
+} // namespace
+
+TMessageBoxPresenter::TMessageBoxPresenter(std::function<QWidget*()> mainWindow) : mainWindow_(std::move(mainWindow)) {}
+
+QMessageBox* TMessageBoxPresenter::buildBox(const TMsgBoxRequest& request, QWidget* parent)
+{
+    auto* box = new QMessageBox(parent);
+    box->setIcon(iconOf(request.type));
+    box->setWindowTitle(request.title);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(request.message);
+    for (const TMsgBoxButton& b : request.buttons) {
+        QPushButton* button = box->addButton(b.caption, roleOf(b.button));
+        button->setObjectName(b.name);
+        button->setProperty("modalResult", b.modalResult);
+        if (b.isDefault) {
+            box->setDefaultButton(button);
+            button->setFocus();
+        } else {
+            button->setDefault(false);
+            button->setAutoDefault(false);
+        }
+    }
+    if (!parent)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box;
+}
+
+int TMessageBoxPresenter::present(const TMsgBoxRequest& request)
+{
+    QWidget* main = mainWindow_ ? mainWindow_() : nullptr;
+    if (main && !main->isVisible())
+        main = nullptr;
+    std::unique_ptr<QMessageBox> box(buildBox(request, main));
+    if (!main) {
+        box->adjustSize();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            box->move(screen->availableGeometry().center() - box->rect().center());
+    }
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    if (!clicked)
+        return escapeResult(request);
+    return clicked->property("modalResult").toInt();
+}
+
+} // namespace quv

@@ -1,0 +1,293 @@
+#include "app/uStartup.h"
+
+#include "app/uGUIApplication.h"
+#include "app/uMain.h"
+#include "app/uQuvDlgBox.h"
+#include "app/uSplashScreen.h"
+#include "app/uViewDataloggers.h"
+#include "app/uViewWelcome.h"
+#include "app/ufInternDebugView.h"
+#include "control/ubController.h"
+#include "core/uApplicationSettings.h"
+#include "core/uLangText.h"
+#include "core/ucQuvDlg.h"
+#include "core/ucQuvReg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QStyleFactory>
+#include <QThread>
+#include <QtDebug>
+#include <unistd.h>
+
+namespace quv {
+
+// ---- single instance ----
+
+TSingleInstance::TSingleInstance(const QString& path) : lock_(path)
+{
+    // Only a lock whose process is gone counts as stale, however old it is.
+    lock_.setStaleLockTime(0);
+}
+
+QString TSingleInstance::DefaultPath()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return runtime + QStringLiteral("/Quvora-SingleInstance.lock");
+    return QDir::tempPath() + QStringLiteral("/Quvora-SingleInstance-%1.lock").arg(::getuid());
+}
+
+TSingleInstance::Outcome TSingleInstance::acquire()
+{
+    if (lock_.tryLock(0))
+        return Acquired;
+    return lock_.error() == QLockFile::LockFailedError ? AlreadyRunning : Failed;
+}
+
+void TSingleInstance::release()
+{
+    if (lock_.isLocked())
+        lock_.unlock();
+}
+
+// ---- install state ----
+
+int TInstallStateOps::checkInstallState() { return CheckInstallState(); }
+int TInstallStateOps::installIniLanguage() { return InstallIniLanguage(); }
+int TInstallStateOps::setLanguage(int index) { return SetLanguage(index); }
+int TInstallStateOps::readRegistryLanguage(int fallback) { return ReadRegistryLanguage(fallback); }
+bool TInstallStateOps::askUsePreviousSettings() { return AskUsePreviousSettings(); }
+void TInstallStateOps::readRegistryConfig() { ReadRegistryConfig(); }
+void TInstallStateOps::initDefaultRegistryConfig() { InitDefaultRegistryConfig(); }
+int TInstallStateOps::registryLanguage() { return RegistryConfig.iRegLanguage; }
+void TInstallStateOps::setRegistryLanguage(int language) { RegistryConfig.iRegLanguage = language; }
+void TInstallStateOps::writeInstallState(bool writeInstall, bool writeConfig)
+{
+    WriteInstallState(writeInstall, writeConfig);
+}
+
+void SettleInstallState(TInstallStateOps& ops)
+{
+    const int state = ops.checkInstallState();
+    const int L = ops.installIniLanguage();
+    switch (state) {
+    case isNewInstallation:
+        ops.setLanguage(L);
+        ops.setLanguage(ops.readRegistryLanguage(L));
+        if (ops.askUsePreviousSettings()) {
+            ops.readRegistryConfig();
+            ops.setLanguage(ops.registryLanguage());
+            ops.writeInstallState(true, false);
+        } else {
+            ops.initDefaultRegistryConfig();
+            ops.setRegistryLanguage(L);
+            ops.setLanguage(L);
+            ops.writeInstallState(true, true);
+        }
+        return;
+    case isFirstRun:
+        ops.initDefaultRegistryConfig();
+        ops.setRegistryLanguage(L);
+        ops.writeInstallState(true, true);
+        ops.setLanguage(ops.registryLanguage());
+        return;
+    default:
+        ops.readRegistryConfig();
+        ops.setLanguage(ops.registryLanguage());
+        return;
+    }
+}
+
+bool AskUsePreviousSettings()
+{
+    return QuvDlg().ShowMsgBox(LoadLangText(ltQUVSoftwareHasBeenNewly), mtInformation, {mbYes, mbNo}, mbYes) == mrYes;
+}
+
+// ---- the order of the start-up ----
+
+int RunStartup(TStartupOps& ops, bool runLoop)
+{
+    const TSingleInstance::Outcome instance = ops.acquireSingleInstance();
+    if (instance == TSingleInstance::AlreadyRunning)
+        return 0;
+    if (instance == TSingleInstance::Failed)
+        return 1;
+    ops.initialiseApplication();
+    ops.settleInstallState();
+    ops.showSplash();
+    ops.createForms();
+    // Without internet use allowed the program makes no web request at all.
+    const bool internet = ops.useInternet();
+    if (internet)
+        ops.fetchImportantMessage();
+    ops.createGUIApplication();
+    if (internet)
+        ops.fetchWelcomeData();
+    ops.pauseForEarlyMessages();
+    if (ops.controllerListEmpty())
+        ops.activateWelcomeView();
+    else
+        ops.activateDataloggersView();
+    ops.clearViewChangedByUser();
+    ops.freeSplash();
+    ops.showMainWindow();
+    if (!runLoop)
+        return 0;
+    const int code = ops.runMessageLoop();
+    ops.releaseSingleInstance();
+    return code;
+}
+
+// ---- the program's steps ----
+
+TQuvoraStartup::TQuvoraStartup() = default;
+
+TQuvoraStartup::~TQuvoraStartup()
+{
+    finish();
+    releaseSingleInstance();
+}
+
+TSingleInstance::Outcome TQuvoraStartup::acquireSingleInstance()
+{
+    return FInstance.acquire();
+}
+
+void TQuvoraStartup::initialiseApplication()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QuvDlg().setPresenter(std::make_unique<TMessageBoxPresenter>([this]() -> QWidget* { return FMainForm.get(); }));
+}
+
+void TQuvoraStartup::settleInstallState()
+{
+    TInstallStateOps ops;
+    SettleInstallState(ops);
+}
+
+void TQuvoraStartup::showSplash()
+{
+    FSplash = std::make_unique<TSplashScreen>();
+    FSplash->show();
+    BringWindowToFront(FSplash.get());
+    FSplash->repaint();
+    QCoreApplication::processEvents();
+}
+
+void TQuvoraStartup::createForms()
+{
+    FMainForm = std::make_unique<TMainForm>();
+    // The dialogs of the logger setup and the time filter join here as they are built.
+    FInternDebug = std::make_unique<TfrmInternDebug>();
+    setInternDebug(FInternDebug.get());
+}
+
+bool TQuvoraStartup::useInternet()
+{
+    return AppSettings && AppSettings->useInternet();
+}
+
+void TQuvoraStartup::fetchImportantMessage()
+{
+    // The start-up message of the maker's web service comes with the welcome view.
+}
+
+void TQuvoraStartup::createGUIApplication()
+{
+    FMainForm->setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(*FMainForm));
+}
+
+void TQuvoraStartup::fetchWelcomeData()
+{
+    if (TGUIApplication* app = FMainForm->GUIApp())
+        app->WelcomeView()->fetchQUVXInternetData();
+}
+
+void TQuvoraStartup::pauseForEarlyMessages()
+{
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+}
+
+bool TQuvoraStartup::controllerListEmpty()
+{
+    return ControllerList().Count() == 0;
+}
+
+void TQuvoraStartup::activateWelcomeView()
+{
+    TGUIApplication* app = FMainForm->GUIApp();
+    app->activateView(app->WelcomeView());
+}
+
+void TQuvoraStartup::activateDataloggersView()
+{
+    TGUIApplication* app = FMainForm->GUIApp();
+    app->activateView(app->DataloggersView());
+}
+
+void TQuvoraStartup::clearViewChangedByUser()
+{
+    FMainForm->GUIApp()->setViewChangedByUser(false);
+}
+
+void TQuvoraStartup::freeSplash()
+{
+    if (FSplash)
+        FSplash->hide();
+    FSplash.reset();
+}
+
+void TQuvoraStartup::showMainWindow()
+{
+    FMainForm->setAppSizeAndPosition();
+    if (FMainForm->isMaximized())
+        FMainForm->showMaximized();
+    else
+        FMainForm->show();
+    BringWindowToFront(FMainForm.get());
+}
+
+int TQuvoraStartup::runMessageLoop()
+{
+    QApplication::setQuitOnLastWindowClosed(true);
+    const int code = QApplication::exec();
+    finish();
+    return code;
+}
+
+void TQuvoraStartup::releaseSingleInstance()
+{
+    FInstance.release();
+}
+
+void TQuvoraStartup::finish()
+{
+    if (!FMainForm)
+        return;
+    if (FMainForm->isVisible())
+        FMainForm->close();
+    setInternDebug(nullptr);
+    FMainForm.reset();
+    FInternDebug.reset();
+    ControllerList().clear();
+}
+
+int RunQuvora(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quvora"));
+    QApplication::setOrganizationName(QStringLiteral("Quvanta"));
+    TQuvoraStartup startup;
+    try {
+        return RunStartup(startup);
+    } catch (const std::exception& error) {
+        qCritical().noquote() << "Quvora ended after an error:" << error.what();
+        return 1;
+    }
+}
+
+} // namespace quv

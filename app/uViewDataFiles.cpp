@@ -1,0 +1,10 @@
+#include "app/uViewDataFiles.h"
+
+namespace quv {
+
+TViewDataFiles::TViewDataFiles(QWidget* AOwner, TBaseController* InController) : TQUVView(AOwner, InController)
+{
+    setObjectName(QStringLiteral("ViewDataFiles"));
+}
+
+} // namespace quv

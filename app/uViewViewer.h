@@ -1,0 +1,13 @@
+#pragma once
+// The chart viewer of data files and live values. Its charts come later.
+
+#include "app/uQUVView.h"
+
+namespace quv {
+
+class TViewViewer : public TQUVView {
+public:
+    TViewViewer(QWidget* AOwner, TBaseController* InController);
+};
+
+} // namespace quv

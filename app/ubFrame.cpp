@@ -1,0 +1,90 @@
+#include "app/ubFrame.h"
+
+#include "app/ubGUIApplication.h"
+#include "control/ubController.h"
+#include "core/uLangText.h"
+#include "core/ubExceptions.h"
+#include "core/ucQuvDlg.h"
+
+#include <QtDebug>
+
+namespace quv {
+
+QString OrderOutcomeText(std::uint32_t serial, TOrder order, bool aborted)
+{
+    return QStringLiteral("SN") + QString::number(serial)
+        + (aborted ? QStringLiteral(" aborted its order: ") : QStringLiteral(" finished its order: "))
+        + OrderText(order);
+}
+
+TBaseFrame::TBaseFrame(QWidget* parent) : QWidget(parent) {}
+
+WindowHandle TBaseFrame::Handle()
+{
+    return quv::windowHandle(static_cast<QObject*>(this));
+}
+
+void TBaseFrame::orderFinished(TBaseController*, TOrder, bool, std::uint16_t) {}
+void TBaseFrame::orderProgress(TOrder, TOrderProgressKind, std::uint16_t) {}
+void TBaseFrame::updateView(TUpdateView) {}
+
+bool TBaseFrame::event(QEvent* e)
+{
+    const int message = windowMessageOf(e);
+    if (message != WM_QUV_ORDER_DONE && message != WM_QUV_ORDER_PROGRESS)
+        return QWidget::event(e);
+    const auto* m = static_cast<const WindowMessageEvent*>(e);
+    try {
+        if (message == WM_QUV_ORDER_DONE)
+            WMQuvOrderDone(m->wParam(), m->lParam());
+        else
+            WMQuvOrderProgress(m->lParam());
+    } catch (const std::exception& error) {
+        qWarning().noquote() << objectName() << "order message:" << error.what();
+    } catch (...) {
+        qWarning().noquote() << objectName() << "order message: unknown error";
+    }
+    return true;
+}
+
+void TBaseFrame::WMQuvOrderDone(std::int64_t wParam, std::uint64_t lParam)
+{
+    if (ApplicationClosing.load())
+        return;
+    const auto [order, kind, code] = UnpackOrderMessage(lParam);
+    const int index = ControllerList().findID(static_cast<std::int32_t>(wParam));
+    if (index < 0)
+        return;
+    TController* controller = ControllerList().getItem(index);
+
+    QString status;
+    if (kind == kOrderSucceeded)
+        status = OrderOutcomeText(controller->QuvPort().id_sn, order, false);
+    else if (kind == kOrderFailed && code == tecRECORD_RUNNING)
+        QuvDlg().ShowWrnMsg(LoadLangText(ltRecordingIsActiveToPerform));
+    else if (kind == kOrderFailed)
+        status = OrderOutcomeText(controller->QuvPort().id_sn, order, true);
+    if (!status.isEmpty() && GUIApplication())
+        GUIApplication()->showStatus(0, status);
+
+    // The hook runs even when starting the next queued order failed; that failure is reported.
+    QString startError;
+    try {
+        controller->finishOrder();
+    } catch (const std::exception& error) {
+        startError = QString::fromUtf8(error.what());
+    }
+    orderFinished(controller, order, kind != kOrderSucceeded, code);
+    if (!startError.isEmpty() && GUIApplication())
+        GUIApplication()->showStatus(0, startError);
+}
+
+void TBaseFrame::WMQuvOrderProgress(std::uint64_t lParam)
+{
+    if (ApplicationClosing.load())
+        return;
+    const auto [order, kind, value] = UnpackOrderMessage(lParam);
+    orderProgress(order, static_cast<TOrderProgressKind>(kind), value);
+}
+
+} // namespace quv

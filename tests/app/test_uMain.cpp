@@ -1,0 +1,170 @@
+// ctest-label: shell
+#include "shell_test_env.h"
+
+#include "app/uGUIApplication.h"
+#include "app/uMain.h"
+#include "app/uViewDataFiles.h"
+#include "app/ufInternDebugView.h"
+#include "core/uApplicationSettings.h"
+#include "core/uLangText.h"
+#include "core/ucQuvDlg.h"
+#include "core/ucQuvReg.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocalSocket>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTimeZone>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace quv;
+
+namespace {
+
+void touch(const QString& path, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+    f.close();
+    if (executable)
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+}
+
+} // namespace
+
+TEST(ExternalTools, ToolsOfTheFolderFirstThenOneGroupPerSubfolder)
+{
+    QTemporaryDir tools;
+    touch(tools.filePath("b.exe"));
+    touch(tools.filePath("readme.txt"));
+    touch(tools.filePath("runner"), true);
+    touch(tools.filePath("Service/a.exe"));
+    touch(tools.filePath("Service/deeper/c.exe"));
+    const auto found = ScanExternalTools(tools.path());
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].DisplayName, "b");
+    EXPECT_EQ(found[0].Category, LoadLangText(ltGeneral));
+    EXPECT_EQ(found[1].DisplayName, "runner");
+    EXPECT_EQ(found[2].DisplayName, "a");
+    EXPECT_EQ(found[2].Category, "Service");
+    EXPECT_EQ(found[2].FilePath, tools.filePath("Service/a.exe"));
+    EXPECT_TRUE(ScanExternalTools(tools.filePath("missing")).empty());
+}
+
+TEST(ExternalTools, MissingToolGivesOneErrorBox)
+{
+    TScopedScriptedQuvDlg boxes;
+    EXPECT_FALSE(LaunchExternalTool("/no/such/tool.exe", {"a b"}));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].type, mtError);
+    EXPECT_TRUE(boxes->shown[0].message.endsWith("\n/no/such/tool.exe"));
+}
+
+TEST(MainWindowPlacement, FirstRunOpensMaximisedUpToFullHd)
+{
+    EXPECT_TRUE(OpensMaximised(1920));
+    EXPECT_TRUE(OpensMaximised(1366));
+    EXPECT_FALSE(OpensMaximised(2560));
+}
+
+TEST(MainWindowTimeZone, NameAndSignedOffset)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString text = TimeZoneText(now);
+    const QRegularExpression form(R"(^.* \(([+-])(\d\d):(\d\d):(\d\d)\)$)");
+    const auto m = form.match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    const int seconds = (m.captured(1) == "-" ? -1 : 1)
+        * (m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60 + m.captured(4).toInt());
+    EXPECT_EQ(seconds, QTimeZone::systemTimeZone().offsetFromUtc(now));
+}
+
+TEST(DebugWindow, AddTextAppendsAfterShowText)
+{
+    TfrmInternDebug debug;
+    debug.showText(QStringList{"one", "two", "three"});
+    debug.addText("four");
+    EXPECT_EQ(debug.memOutput()->toPlainText(), "one\ntwo\nthree\nfour");
+    debug.showText("only");
+    EXPECT_EQ(debug.memOutput()->toPlainText(), "only");
+    EXPECT_FALSE(debug.isVisible());
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(shelltest::kHermetic);
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Quvanta", "Quvora").clear();
+        ResetRegistryConfig();
+    }
+};
+
+TEST_F(MainWindowTest, LanguageChoiceOffersEnglishAndGermanAndStoresAtOnce)
+{
+    RegistryConfig.iRegLanguage = langDevelopment;
+    TMainForm main;
+    ASSERT_EQ(main.icbAppLang->count(), 2);
+    EXPECT_EQ(main.icbAppLang->itemData(0).toInt(), langEnglish);
+    EXPECT_EQ(main.icbAppLang->itemData(1).toInt(), langGerman);
+    EXPECT_EQ(main.icbAppLang->currentIndex(), 0);
+
+    main.icbAppLang->activated(1);
+    EXPECT_EQ(RegistryConfig.iRegLanguage, langGerman);
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Quvanta", "Quvora");
+    EXPECT_EQ(s.value("Language").toInt(), langGerman);
+    EXPECT_EQ(CurrentLanguage(), langEnglish) << "the interface changes at the next start";
+}
+
+TEST_F(MainWindowTest, DestructionWritesRegistryThenSettings)
+{
+    QString iniPath;
+    {
+        TMainForm main;
+        main.setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(main));
+        ASSERT_TRUE(AppSettings);
+        iniPath = AppSettings->IniFileLocation();
+        EXPECT_TRUE(iniPath.startsWith(shelltest::hermeticHome().path())) << iniPath.toStdString();
+        RegistryConfig.iRegLocDate = 3;
+        AppSettings->setShowConnectionLog(true);
+    }
+    EXPECT_FALSE(AppSettings);
+    EXPECT_EQ(GUIApplication(), nullptr);
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Quvanta", "Quvora");
+    EXPECT_EQ(s.value("LocDate").toInt(), 3);
+    QFile ini(iniPath);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("show_con_log=1"));
+}
+
+TEST_F(MainWindowTest, RegisteredMessageAsksTheDataFilesViewToCheck)
+{
+    TMainForm main;
+    main.setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(main));
+    QLocalSocket socket;
+    socket.connectToServer(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/"
+                           + QString::fromLatin1(kQuvoraMessageName));
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    socket.write(kQuvoraMessageName);
+    socket.flush();
+    for (int i = 0; i < 50 && main.GUIApp()->DataFilesView()->verifyRequests() == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(main.GUIApp()->DataFilesView()->verifyRequests(), 1);
+}
+
+TEST_F(MainWindowTest, NoticePageHiddenWithoutMessage)
+{
+    TMainForm main;
+    main.setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(main));
+    main.show();
+    EXPECT_TRUE(main.backstagePages->item(TMainForm::bsTabImportantMessage)->isHidden());
+    EXPECT_FALSE(main.backstagePages->item(TMainForm::bsTabFAQ)->isHidden());
+    main.hide();
+}

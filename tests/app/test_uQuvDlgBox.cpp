@@ -1,0 +1,93 @@
+// ctest-label: shell
+#include "shell_test_env.h"
+
+#include "app/uQuvDlgBox.h"
+#include "core/uLangText.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace quv;
+
+namespace {
+
+void pressKey(QWidget* target, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+QStringList captions(QMessageBox* box)
+{
+    QStringList list;
+    for (QAbstractButton* b : box->buttons())
+        list << b->text();
+    list.sort();
+    return list;
+}
+
+// Presses Enter in the box once it is open.
+void pressEnterInNextBox(QString* defaultCaption)
+{
+    QTimer::singleShot(0, [defaultCaption] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (box->defaultButton())
+            *defaultCaption = box->defaultButton()->text();
+        pressKey(box, Qt::Key_Return);
+    });
+}
+
+} // namespace
+
+TEST(MessageBox, YesNoWithDefaultNoAnswersNoOnEnter)
+{
+    const struct { int language; QStringList captions; QString defaultCaption; } cases[] = {
+        {langEnglish, {"No", "Yes"}, "No"},
+        {langGerman, {"Ja", "Nein"}, "Nein"},
+    };
+    for (const auto& c : cases) {
+        SetLanguage(c.language);
+        if (c.language == langGerman && LoadLangText(ltNo_592) == "No")
+            continue; // the German table is not filled in yet
+        const TMsgBoxRequest request = TQuvDlg::buildRequest("Stop recording?", mtConfirmation, {mbYes, mbNo}, mbNo);
+        std::unique_ptr<QMessageBox> box(TMessageBoxPresenter::buildBox(request, nullptr));
+        EXPECT_EQ(captions(box.get()), c.captions);
+        EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint) << "no main window yet";
+
+        TMessageBoxPresenter presenter([] { return nullptr; });
+        QString defaultCaption;
+        pressEnterInNextBox(&defaultCaption);
+        EXPECT_EQ(presenter.present(request), mrNo);
+        EXPECT_EQ(defaultCaption, c.defaultCaption);
+    }
+    SetLanguage(langEnglish);
+}
+
+TEST(MessageBox, ClosedWithoutAButtonIsNeverYes)
+{
+    TMessageBoxPresenter presenter([] { return nullptr; });
+    QTimer::singleShot(0, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            pressKey(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(presenter.present(TQuvDlg::buildRequest("Overwrite?", mtWarning, {mbYes, mbNo}, mbYes)), mrNo);
+}
+
+TEST(MessageBox, CentredOnAShownMainWindow)
+{
+    QWidget main;
+    main.resize(800, 600);
+    main.show();
+    const TMsgBoxRequest request = TQuvDlg::buildRequest("Info", mtInformation, {mbOK}, mbOK);
+    std::unique_ptr<QMessageBox> box(TMessageBoxPresenter::buildBox(request, &main));
+    EXPECT_EQ(box->parentWidget(), &main);
+    EXPECT_FALSE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons()[0]->text(), "OK");
+}

@@ -1,0 +1,166 @@
+// ctest-label: shell
+#include "shell_test_env.h"
+
+#include "app/uFrameLoadingOverlay.h"
+#include "app/uGUIApplication.h"
+#include "app/uMain.h"
+#include "app/uRibbon.h"
+#include "app/uViewDataFiles.h"
+#include "app/uViewViewer.h"
+#include "app/uViewWelcome.h"
+#include "core/uLangText.h"
+#include "core/ucQuvDlg.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace quv;
+
+namespace {
+
+class CountingView : public TQUVView {
+public:
+    CountingView(QWidget* owner, TBaseController* c) : TQUVView(owner, c) { setObjectName("CountingView"); }
+    std::vector<TUpdateView> calls;
+    void updateView(TUpdateView v) override { calls.push_back(v); }
+};
+
+class ViewManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(shelltest::kHermetic);
+        main = std::make_unique<TMainForm>();
+        main->setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(*main));
+        app = main->GUIApp();
+        TViewToolbar& bar = app->DataFilesView()->BarManager().addToolbar("Files");
+        filesAction = new QAction("Import", app->DataFilesView());
+        bar.addAction(filesAction);
+        app->DataFilesView()->BarManager().addToolbar("Hidden bar").visible = false;
+        app->ViewerView()->BarManager().addToolbar("Chart").addAction(new QAction("Zoom", app->ViewerView()));
+    }
+    QStringList groups() const { return main->MainTab()->groupCaptions(true); }
+
+    TScopedScriptedQuvDlg boxes;
+    std::unique_ptr<TMainForm> main;
+    TGUIApplication* app = nullptr;
+    QAction* filesAction = nullptr;
+};
+
+} // namespace
+
+TEST_F(ViewManagerTest, ToolbarsFollowTheShownView)
+{
+    const QString views = LoadLangText(ltViews);
+    app->activateView(app->WelcomeView());
+    EXPECT_EQ(groups(), QStringList{views});
+    EXPECT_TRUE(app->SwitcherList()[0].ToolbarBtn->isChecked());
+
+    app->activateView(app->DataFilesView());
+    EXPECT_EQ(groups(), (QStringList{views, "Files"}));
+    EXPECT_EQ(main->MainTab()->group("Files")->actions(), QList<QAction*>{filesAction});
+    EXPECT_TRUE(app->SwitcherList()[2].ToolbarBtn->isChecked());
+    EXPECT_FALSE(app->SwitcherList()[0].ToolbarBtn->isChecked());
+    EXPECT_TRUE(app->DataFilesView()->isVisibleTo(main.get()));
+    EXPECT_FALSE(app->WelcomeView()->isVisibleTo(main.get()));
+
+    app->activateView(app->WelcomeView());
+    EXPECT_EQ(groups(), QStringList{views});
+    EXPECT_EQ(app->PreviousView(), app->DataFilesView());
+    filesAction->trigger(); // the view's action outlives the group that showed it
+}
+
+TEST_F(ViewManagerTest, ViewerHidesTheSwitcherAndThePreviousViewReturns)
+{
+    const QString views = LoadLangText(ltViews);
+    app->activateView(app->DataFilesView());
+    app->activateView(app->ViewerView());
+    EXPECT_EQ(groups(), QStringList{"Chart"});
+    app->activatePreviousView();
+    EXPECT_EQ(app->CurrentView(), app->DataFilesView());
+    EXPECT_EQ(groups(), (QStringList{views, "Files"}));
+}
+
+TEST_F(ViewManagerTest, SwitcherButtonsActivateTheirViews)
+{
+    app->activateView(app->WelcomeView());
+    app->setViewChangedByUser(false);
+    ASSERT_EQ(app->SwitcherList().size(), 3u);
+    app->SwitcherList()[1].ToolbarBtn->trigger();
+    EXPECT_EQ(app->CurrentView(), reinterpret_cast<TQUVView*>(app->DataloggersView()));
+    EXPECT_TRUE(app->ViewChangedByUser());
+    for (const auto& item : app->SwitcherList())
+        EXPECT_FALSE(item.PNG.isNull()) << item.Caption.toStdString();
+}
+
+TEST_F(ViewManagerTest, ActivatingTheShownViewDoesNothing)
+{
+    auto* view = static_cast<CountingView*>(app->addView(&createView<CountingView>, QString(), QString()));
+    app->activateView(view);
+    app->activateView(view);
+    EXPECT_EQ(view->calls, std::vector<TUpdateView>{viewACTIVATE});
+    app->activateView(app->WelcomeView());
+    EXPECT_EQ(view->calls, (std::vector<TUpdateView>{viewACTIVATE, viewDEACTIVATE}));
+}
+
+TEST_F(ViewManagerTest, MissingSwitcherPictureGivesOneErrorBox)
+{
+    app->addView(&createView<CountingView>, "Extra", "rPNGNoSuchPicture");
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].type, mtError);
+    EXPECT_TRUE(boxes->shown[0].message.startsWith("PNG Icon failed to load: "));
+    EXPECT_TRUE(app->SwitcherList().back().PNG.isNull());
+}
+
+TEST_F(ViewManagerTest, WorkInProgressNoticeAndHelpPage)
+{
+    app->showWorkInProgressDialog();
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].message, LoadLangText(ltTheSelectedFunctionalityIsPlanned));
+    app->viewFAQ();
+    EXPECT_TRUE(main->isBackstageOpen());
+    EXPECT_EQ(main->backstagePages->currentRow(), TMainForm::bsTabFAQ);
+}
+
+TEST(LoadingOverlay, ProgressRules)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    TFrameLoadingOverlay overlay(&parent);
+    EXPECT_FALSE(overlay.isVisibleTo(&parent));
+    EXPECT_EQ(overlay.geometry(), parent.rect());
+    EXPECT_FALSE(overlay.CancelButton()->isVisibleTo(&overlay));
+
+    overlay.SetMax(100);
+    overlay.SetProgress(150);
+    EXPECT_EQ(overlay.GetProgress(), 100);
+    overlay.SetProgress(-5);
+    EXPECT_EQ(overlay.GetProgress(), 0);
+    overlay.StepBy(30);
+    EXPECT_EQ(overlay.GetProgress(), 30);
+
+    overlay.SetMarquee(true);
+    overlay.SetProgress(70);
+    EXPECT_EQ(overlay.GetProgress(), 30) << "the marquee ignores positions";
+    overlay.SetMax(0);
+    EXPECT_TRUE(overlay.Marquee()) << "SetMax(0) leaves the marquee running";
+    EXPECT_EQ(overlay.GetMax(), 0);
+    overlay.SetMax(10);
+    EXPECT_FALSE(overlay.Marquee());
+
+    int cancels = 0;
+    overlay.OnCancel = [&](TFrameLoadingOverlay* sender) { cancels += sender == &overlay; };
+    overlay.SetCancelVisible(true);
+    overlay.SetCancelEnabled(true);
+    overlay.CancelButton()->click();
+    EXPECT_EQ(cancels, 1);
+    overlay.Reset();
+    EXPECT_EQ(overlay.GetMax(), 0);
+    EXPECT_FALSE(overlay.CancelButton()->isEnabled());
+    parent.resize(500, 200);
+    EXPECT_EQ(overlay.geometry(), QRect(0, 0, 500, 200));
+}
