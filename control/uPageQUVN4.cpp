@@ -1,0 +1,39 @@
+#include "control/uPageQUVN4.h"
+
+#include "control/uPageTarget.h"
+#include "core/ubClasses.h"
+#include "core/ubQUV.h"
+
+namespace quv {
+
+void TPageQUVN4::readData(std::uint16_t /*pageNo*/)
+{
+    decodePageQUVN4(Bytes(), *this);
+}
+
+void TPageQUVN4::floatValue(int channel, std::int64_t ticks, float value)
+{
+    AddBaseValue(static_cast<std::uint32_t>(channel), ConvertTimeToNS(ticks), value);
+}
+
+void TPageQUVN4::AddBaseValue(std::uint32_t channel, std::int64_t time, float value)
+{
+    if (TPageValueTarget* target = pageValueTarget(FController))
+        target->SaveValue(channel, time, value);
+}
+
+void TPageQUVN4::flexChannel(const TFlexChannelItem& item)
+{
+    auto* quv = FController ? dynamic_cast<TQUV*>(FController->QUV()) : nullptr;
+    if (!quv || item.Channel >= quv->Channels().Count())
+        return;
+    TChannelQUV& ch = quv->Channels()[item.Channel];
+    ch.Info.sName = item.Name;
+    ch.Info.sUnit = item.Unit;
+    ch.FlexChannelType = 1;
+    ch.FlexChannelSN = item.SN;
+    if (TPageValueTarget* target = pageValueTarget(FController))
+        target->RenameChannel(static_cast<std::uint32_t>(item.Channel), item.Name, item.Unit);
+}
+
+} // namespace quv
