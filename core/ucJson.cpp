@@ -1,0 +1,169 @@
+#include "core/ucJson.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <charconv>
+#include <cmath>
+
+namespace quv {
+
+namespace {
+
+const QString kNaN = QStringLiteral("NaN");
+const QString kInf = QStringLiteral("Infinity");
+const QString kNegInf = QStringLiteral("-Infinity");
+
+template <class F>
+QString shortestText(F value)
+{
+    if (std::isnan(value))
+        return JsonQuote(kNaN);
+    if (std::isinf(value))
+        return JsonQuote(value > 0 ? kInf : kNegInf);
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return QString::fromLatin1(buf, static_cast<qsizetype>(result.ptr - buf));
+}
+
+// The non-finite values as the writer spells them.
+std::optional<double> nonFinite(const QJsonValue& value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    const QString s = value.toString();
+    if (s == kNaN)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (s == kInf)
+        return std::numeric_limits<double>::infinity();
+    if (s == kNegInf)
+        return -std::numeric_limits<double>::infinity();
+    return std::nullopt;
+}
+
+} // namespace
+
+QString JsonQuote(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\b': out += QLatin1String("\\b"); break;
+        case '\f': out += QLatin1String("\\f"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString JsonSingleText(float value)
+{
+    return shortestText(value);
+}
+
+QString JsonDoubleText(double value)
+{
+    return shortestText(value);
+}
+
+QString JsonStringArray(const QStringList& items)
+{
+    QString out = QStringLiteral("[");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        out += JsonQuote(items[i]);
+    }
+    out += QLatin1Char(']');
+    return out;
+}
+
+QJsonObject ParseJsonObjectText(const QString& text)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw EQuv(tecJSON_INVALID, QStringLiteral("Item text is no valid JSON: %1 at offset %2")
+                                        .arg(error.errorString())
+                                        .arg(error.offset));
+    if (!doc.isObject())
+        throw EQuv(tecJSON_INVALID, QStringLiteral("Item text is no JSON object"));
+    return doc.object();
+}
+
+std::optional<QJsonArray> ParseJsonArrayText(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
+    if (error.error == QJsonParseError::NoError) {
+        if (!doc.isArray())
+            throw EQuv(tecJSON_INVALID, QStringLiteral("List text is no JSON array"));
+        return doc.array();
+    }
+    // The document reader takes only objects and arrays at the top; a lone value is still JSON.
+    QJsonParseError wrappedError{};
+    QJsonDocument::fromJson('[' + utf8 + ']', &wrappedError);
+    if (wrappedError.error == QJsonParseError::NoError)
+        throw EQuv(tecJSON_INVALID, QStringLiteral("List text is no JSON array"));
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> JsonInteger(const QJsonValue& value, std::int64_t min, std::int64_t max)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || d != std::trunc(d) || d < static_cast<double>(min) || d > static_cast<double>(max))
+        return std::nullopt;
+    // Whole numbers are kept exactly by the document where they fit 64 bits.
+    const qint64 n = value.toInteger(static_cast<qint64>(d));
+    if (n < min || n > max)
+        return std::nullopt;
+    return n;
+}
+
+std::optional<double> JsonDouble(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    return nonFinite(value);
+}
+
+std::optional<float> JsonSingle(const QJsonValue& value)
+{
+    const std::optional<double> d = JsonDouble(value);
+    if (!d)
+        return std::nullopt;
+    if (std::isfinite(*d) && std::fabs(*d) > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<float>(*d);
+}
+
+void TJsonObjectWriter::append(const char* name, const QString& valueText)
+{
+    if (!FMembers.isEmpty())
+        FMembers += QLatin1Char(',');
+    FMembers += JsonQuote(QLatin1String(name));
+    FMembers += QLatin1Char(':');
+    FMembers += valueText;
+}
+
+void TJsonObjectReader::fail(const char* name, const char* expected) const
+{
+    throw EQuv(tecJSON_INVALID, QStringLiteral("JSON member \"%1%2\": %3 expected")
+                                    .arg(FPath, QLatin1String(name), QLatin1String(expected)));
+}
+
+} // namespace quv
