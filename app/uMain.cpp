@@ -48,6 +48,31 @@ namespace quv {
 
 namespace {
 
+// The look of the window: a light ribbon with the program's blue, a blue application menu.
+const char* const kShellStyle = R"(
+#mainRoot, #pnlMain, #BackstageView, #backstageContent, #backstageContent QScrollArea > QWidget > QWidget { background: #ffffff; }
+#dxRibbon { background: #ffffff; }
+#ribbonTabs::pane { border: none; border-top: 1px solid #d5d9de; border-bottom: 1px solid #d5d9de; }
+#ribbonTabs QTabBar::tab { padding: 7px 18px; margin-left: 4px; background: transparent; border: none; color: #1f2937; }
+#ribbonTabs QTabBar::tab:selected { border-bottom: 3px solid #2b579a; color: #2b579a; font-weight: 600; }
+#ribbonAppButton { background: #2b579a; color: #ffffff; border: none; padding: 7px 20px; font-weight: 600; }
+#ribbonAppButton:hover { background: #224a85; }
+#rbnTabMain { background: #f7f8fa; }
+QFrame#ribbonGroup { border: none; border-right: 1px solid #dfe3e8; }
+#ribbonGroupCaption { color: #6b7280; font-size: 8pt; }
+#ribbonGroup QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 2px 4px; color: #1f2937; }
+#ribbonGroup QToolButton:hover { background: #e8eef8; border-color: #c7d6ee; }
+#ribbonGroup QToolButton:checked { background: #dbe6f7; border-color: #a9c1ea; }
+#backstageSide { background: #2b579a; }
+#backstagePages { background: transparent; color: #ffffff; font-size: 11pt; outline: none; }
+#backstagePages::item, #backstagePages::item:!selected { padding: 10px 22px; border: none; }
+#backstagePages::item:selected { background: #1e3f73; color: #ffffff; }
+#backstagePages::item:hover:!selected { background: #3a67ad; }
+#backstageBack { color: #ffffff; background: transparent; border: none; font-size: 18pt; padding: 2px 18px 8px 18px; }
+#backstageBack:hover { color: #dbe6f7; }
+QStatusBar { background: #f3f4f6; border-top: 1px solid #d5d9de; color: #374151; }
+)";
+
 // Values of the maker, kept in one place.
 const char* const kIntroductionVideoUrl = "https://www.example.com/quvora/getting-started";
 
@@ -210,6 +235,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowIcon(QIcon(QStringLiteral(":/quvora.svg")));
+    setStyleSheet(QString::fromLatin1(kShellStyle));
 
     // FormCreate: the settings read the settings file; the placement comes from this window.
     TSettingsHost host;
