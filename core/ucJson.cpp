@@ -114,8 +114,8 @@ std::optional<QJsonArray> ParseJsonArrayText(const QString& text)
     }
     // The document reader takes only objects and arrays at the top; a lone value is still JSON.
     QJsonParseError wrappedError{};
-    QJsonDocument::fromJson('[' + utf8 + ']', &wrappedError);
-    if (wrappedError.error == QJsonParseError::NoError)
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + utf8 + ']', &wrappedError);
+    if (wrappedError.error == QJsonParseError::NoError && wrapped.array().size() == 1)
         throw EQuv(tecJSON_INVALID, QStringLiteral("List text is no JSON array"));
     return std::nullopt;
 }
@@ -146,8 +146,13 @@ std::optional<float> JsonSingle(const QJsonValue& value)
     const std::optional<double> d = JsonDouble(value);
     if (!d)
         return std::nullopt;
-    if (std::isfinite(*d) && std::fabs(*d) > static_cast<double>(std::numeric_limits<float>::max()))
+    constexpr double floatMax = std::numeric_limits<float>::max();
+    // Up to half a step above the largest single still rounds to it; beyond that it does not fit.
+    constexpr double roundsToMax = floatMax + 0x1p103;
+    if (std::isfinite(*d) && std::fabs(*d) >= roundsToMax)
         return std::nullopt;
+    if (std::isfinite(*d) && std::fabs(*d) > floatMax)
+        return static_cast<float>(std::copysign(floatMax, *d));
     return static_cast<float>(*d);
 }
 
