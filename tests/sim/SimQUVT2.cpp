@@ -185,6 +185,15 @@ Answer SimQUVT2::control(const Request& r)
     case 20:
         if (r.b(2) != 1)
             logger_.noteCurrent("refresh without flag");
+        // The refresh puts activated limits in effect without a reset.
+        for (std::size_t i = 0; i < store.channels.size() && i < committed_.channels.size(); ++i) {
+            T2Channel& c = store.channels[i];
+            const T2Channel& from = committed_.channels[i];
+            c.limitCtrl = from.limitCtrl;
+            c.limitCtrl2 = from.limitCtrl2;
+            c.limitL1 = from.limitL1;
+            c.limitL2 = from.limitL2;
+        }
         return d;
     case 32:
         return std::nullopt; // the common table has switched the rate already

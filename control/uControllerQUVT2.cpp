@@ -1,0 +1,63 @@
+#include "control/uControllerQUVT2.h"
+
+#include "comm/ubRegisteredQUV.h"
+#include "core/uLangText.h"
+#include "core/ubQuvID.h"
+
+namespace quv {
+
+void TControllerQUVT2::initialize()
+{
+    TController::initialize();
+    // A virtual logger's task reads nothing from a device: its sections have no operations.
+    TTaskQUVT2* task = Task();
+    const auto bind = [task](bool (TTaskQUVT2::*fn)()) -> TOrderFn {
+        if (!task)
+            return {};
+        return [task, fn] { return (task->*fn)(); };
+    };
+    FSections.addNewSection(LoadLangText(ltDeviceConfiguration_668), LoadLangText(ltDeviceConfiguration_20),
+                            orderReadCfgDevice, bind(&TTaskQUVT2::ReadCfgDevice), bind(&TTaskQUVT2::SaveCfgDevice));
+    FSections.addNewSection(LoadLangText(ltRecordingConfiguration), LoadLangText(ltRecording_21), orderReadCfgRecord,
+                            bind(&TTaskQUVT2::ReadCfgRecord), bind(&TTaskQUVT2::SaveCfgRecord));
+    FSections.addNewSection(LoadLangText(ltCalibrationConfiguration), LoadLangText(ltCalibration_22),
+                            orderReadCfgCalibration, bind(&TTaskQUVT2::ReadCfgCali), bind(&TTaskQUVT2::SaveCfgCali));
+    if (TTransferCom* link = Transfer(); link && CMD())
+        link->setTxBaudrateProc(CMD()->baudrateProc());
+}
+
+TBaseGUIRef TControllerQUVT2::getREF_GUI() const
+{
+    if (const TBaseGUIRef ref = ControlHooks().guiQUVT2)
+        return ref;
+    return TController::getREF_GUI();
+}
+
+TBaseTaskRef TControllerQUVT2::getREF_Task() const
+{
+    // The virtual logger's task is not there yet; until then a virtual logger runs no order.
+    if (IsVirtual())
+        return TController::getREF_Task();
+    return &newBoundInstance<TBaseTask, TTaskQUVT2>;
+}
+
+QString TControllerQUVT2::getDeviceName() const
+{
+    const TQUVT2* live = QUV();
+    return live ? live->QUVNAME : QString();
+}
+
+void RegisterControllerQUVT2()
+{
+    const TBaseControllerRef ref = &TBaseController::createAs<TControllerQUVT2>;
+    TRegisteredQuvList& registry = RegisteredQuvList();
+    for (int i = 0; i < registry.Count(); ++i)
+        if (registry.getItem(i)->ControllerRef == ref)
+            return;
+    registry.addController(MCLASS_QUVT2, MakeID(6, 0), MakeID(6, 6), ref);
+    const QString ext = QStringLiteral(".quvcfgt2");
+    if (!RegisteredConfigExtList().contains(ext))
+        RegisteredConfigExtList().append(ext);
+}
+
+} // namespace quv

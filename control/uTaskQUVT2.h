@@ -1,0 +1,85 @@
+#pragma once
+// The orders of a first-family logger: reading its state and configuration into the work copy
+// (uTaskQUVT2.cpp), writing configuration sections, starting, stopping and formatting
+// (uTaskQUVT2Write.cpp). Every operation talks to the logger through the controller's
+// TCommandQUVT2 and runs on the order's worker thread.
+
+#include "control/ubTask.h"
+
+#include <array>
+
+namespace quv {
+
+class TCommandQUVT2;
+class TQUVT2;
+
+class TTaskQUVT2 : public TTask {
+public:
+    using TTask::TTask;
+
+    bool Execute(TOrder order) override;
+
+    // --- reading ---
+    bool ReadInit() override;
+    bool ReadSetup() override;
+    bool UpdateLoggerState() override;
+    void cmdReadRTC() override;
+    void ResetAllSections() override;
+    // Section read functions.
+    bool ReadCfgDevice();
+    bool ReadCfgRecord();
+    bool ReadCfgCali();
+
+    // --- live values ---
+    bool ReadRealTime() override;
+    bool UpdateSensorReadings() override;
+    bool UpdateSensorReadingsWait() override;
+    bool ReadCaliValue() override;
+
+    // --- writing, start, stop, format ---
+    bool SaveCfgDevice();
+    bool SaveCfgRecord();
+    bool SaveCfgCali();
+    bool StartLogger() override;
+    bool StopLogger() override;
+    bool FormatLogger() override;
+
+    bool ChannelsReadout() const { return FChannelsReadout; }
+    const std::array<bool, 3>& SectionDoneFlags() const { return SectionDone; }
+
+private:
+    TCommandQUVT2& cmd() const;
+    TQUVT2& work() const;
+
+    void readGeneralInfo();
+    void readChannelsAndTasks();
+    void readChannelDetails();
+    void readLimits();
+    void readRecordState();
+    bool isLoggerRecording();
+    void ensureGeneral();
+    void ensureChannelDetails();
+    void ensureLimits();
+    // Start-first (waits for fresh values) or reading-first.
+    void readMeasurements(bool startFirst);
+
+    void writeCfgTime();
+    void writeRecordConfig();
+    void writeNames();
+    void writeLimits();
+    void writeChannelBase();
+    void writeChannelCal();
+    void writeChannelDisp();
+    void writeRecordMode();
+    void resetLogger();
+    void writeDeviceSections();
+    void writeChannelSections();
+    void refuseWhileRecording();
+    void eraseMemory();
+
+    bool FChannelsReadout = false;
+    // [0] general information and lists, [1] channel details, [2] limits.
+    std::array<bool, 3> SectionDone{};
+};
+
+} // namespace quv

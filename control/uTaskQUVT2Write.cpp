@@ -1,0 +1,321 @@
+// Writing a first-family logger: the logger keeps its configuration in numbered sections, each
+// written as clear, set commands, activate; a device reset puts the new configuration in effect.
+// Also starting and stopping a recording and formatting the memory.
+
+#include "control/uTaskQUVT2.h"
+
+#include "comm/uCommandQUVT2.h"
+#include "control/uQUVT2.h"
+#include "control/uTaskQUVT2Model.h"
+#include "control/ubController.h"
+#include "core/ubExceptions.h"
+#include "core/ucQuvDateTime.h"
+
+namespace quv {
+namespace {
+
+// The logger's own configuration sections.
+enum LoggerSection : std::uint8_t {
+    lsCfgTime = 0,
+    lsRecordConfig = 1,
+    lsNames = 2,
+    lsLimits = 3,
+    lsChannelBase = 4,
+    lsChannelCal = 5,
+    lsChannelDisp = 6,
+    lsRecordMode = 7,
+};
+
+constexpr int kResetWaitMs = 1000;
+constexpr int kMemoryWakeWaitMs = 10;
+constexpr int kMaxBusyWaits = 20;
+constexpr int kFailedBusyWaits = 19;
+
+// How a memory type is erased.
+struct ErasePlan {
+    enum Unit { Block, Sector, Chip } unit;
+    int count;    // units, or busy polls of a chip erase
+    int waitMs;   // between busy polls
+};
+
+ErasePlan erasePlanOf(std::uint16_t type)
+{
+    switch (type) {
+    case 1: return {ErasePlan::Block, 4096, 100};
+    case 2: return {ErasePlan::Sector, 33, 500};
+    case 3: return {ErasePlan::Chip, 250, 1000};
+    default: return {ErasePlan::Block, 1024, 100};
+    }
+}
+
+std::uint8_t limitCtrlByte(const TQuvChannelLimit& limit)
+{
+    return static_cast<std::uint8_t>((limit.rec_condition & 0x07) | ((limit.alarm_condition & 0x07) << 3)
+                                     | (limit.global_trigger_enabled ? 0x40 : 0));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+void TTaskQUVT2::writeCfgTime()
+{
+    TCommandQUVT2& c = cmd();
+    TQUVT2& m = work();
+    c.F2_17_ClearSection(lsCfgTime);
+    m.CFG_TIME = CurrentDateTime();
+    c.F4_1_setCfgTimeLocal(m.CFG_TIME);
+    c.F2_16_ActivateSection(lsCfgTime);
+}
+
+void TTaskQUVT2::writeRecordConfig()
+{
+    TCommandQUVT2& c = cmd();
+    TQUVT2& m = work();
+    c.F2_17_ClearSection(lsRecordConfig);
+    for (int t = 0; t < taskCountOf(m); ++t) {
+        const TMTaskQUVT2& task = taskAt(m, t);
+        c.F6_2_SetTaskMeasRate(t, task.MeasRate);
+        c.F6_5_setTaskOptions(t, task.Options);
+    }
+    // This family records every value of an active channel at the task's rate.
+    for (int ch = 0; ch < channelCountOf(m); ++ch) {
+        c.F8_48_SetRecordCfg(ch, 0, channelAt(m, ch).RecActive ? 1 : 0);
+        c.F8_49_SetRecordRate(ch, 1, 1);
+    }
+    c.F2_16_ActivateSection(lsRecordConfig);
+}
+
+void TTaskQUVT2::writeNames()
+{
+    TCommandQUVT2& c = cmd();
+    TQUVT2& m = work();
+    c.F2_17_ClearSection(lsNames);
+    for (int t = 0; t < taskCountOf(m); ++t) {
+        const QString& name = taskAt(m, t).Name;
+        c.F6_16_SetTaskName1(t, name);
+        c.F6_17_SetTaskName2(t, name);
+    }
+    // The logger takes twelve characters of its name, four per request.
+    for (const std::uint8_t addr : {0, 4, 8})
+        c.F4_13_SetQuvName(addr, m.QUVNAME);
+    c.F2_16_ActivateSection(lsNames);
+}
+
+void TTaskQUVT2::writeLimits()
+{
+    TCommandQUVT2& c = cmd();
+    TQUVT2& m = work();
+    fitLimitsToChannels(m);
+    c.F2_17_ClearSection(lsLimits);
+    c.F3_24_getLimitCfg(m.LIMIT_CFG0);
+    for (int ch = 0; ch < channelCountOf(m); ++ch) {
+        const TQuvChannelLimit& limit = limitAt(m, ch);
+        // The second control byte carries nothing this family uses: sent as 0.
+        c.F8_20_setLimitSettings(ch, limitCtrlByte(limit), 0);
+        c.F8_21_setLimitL1(ch, static_cast<float>(limit.limit_L1));
+        c.F8_22_setLimitL2(ch, static_cast<float>(limit.limit_L2));
+    }
+    c.F2_16_ActivateSection(lsLimits);
+    c.F2_20_refreshLimits();
+}
+
+void TTaskQUVT2::writeChannelBase()
+{
+    TCommandQUVT2& c = cmd();
+    TQUVT2& m = work();
+    c.F2_17_ClearSection(lsChannelBase);
+    for (int ch = 0; ch < channelCountOf(m); ++ch) {
+        TChannelQUVT2& channel = channelAt(m, ch);
+        if (!channel.Enabled)
+            continue;
+        TQuvChannelInfo& info = channel.BaseInfo;
+        c.F8_2_SetChannelBaseFormatName(ch, info.bEnabled, info.nDispFmt, info.sName);
+        if (m.isEmptyString(info.sName))
+            info.sName.clear();
+        c.F8_3_SetChannelBaseCfgName(ch, channel.Cfg, info.sName);
+        c.F8_4_SetChannelBaseUnit1(ch, info.sUnit);
+        c.F8_5_SetChannelBaseUnit2(ch, info.sUnit);
+        c.F8_6_SetChannelBaseGain(ch, info.dGain);
+        c.F8_7_SetChannelBaseOfs(ch, info.dOfs);
+    }
+    c.F2_16_ActivateSection(lsChannelBase);
+}
+
+void TTaskQUVT2::writeChannelCal()
+{
+    TCommandQUVT2& c = cmd();
+    TQUVT2& m = work();
+    c.F2_17_ClearSection(lsChannelCal);
+    for (int ch = 0; ch < channelCountOf(m); ++ch) {
+        TChannelQUVT2& channel = channelAt(m, ch);
+        if (!channel.Enabled)
+            continue;
+        c.F8_32_SetChannelCalP1S(ch, channel.Cal.P1S);
+        c.F8_33_SetChannelCalP1I(ch, channel.Cal.P1I);
+        c.F8_34_SetChannelCalP2S(ch, channel.Cal.P2S);
+        c.F8_35_36_SetChannelCalP2I(ch, channel.Cal.bEnabled, channel.Cal.P2I);
+        channel.bCalAllowed = !channel.Cal.bEnabled;
+    }
+    c.F2_16_ActivateSection(lsChannelCal);
+}
+
+void TTaskQUVT2::writeChannelDisp()
+{
+    TCommandQUVT2& c = cmd();
+    TQUVT2& m = work();
+    c.F2_17_ClearSection(lsChannelDisp);
+    for (int ch = 0; ch < channelCountOf(m); ++ch) {
+        TChannelQUVT2& channel = channelAt(m, ch);
+        if (!channel.Enabled)
+            continue;
+        TQuvChannelInfo& info = channel.DispInfo;
+        c.F8_8_SetChannelDispFormatName(ch, info.bEnabled, info.nDispFmt, info.sName);
+        if (m.isEmptyString(info.sName))
+            info.sName.clear();
+        c.F8_9_SetChannelDispCfgName(ch, channel.Cfg, info.sName);
+        c.F8_10_SetChannelDispUnit1(ch, info.sUnit);
+        c.F8_11_SetChannelDispUnit2(ch, info.sUnit);
+        c.F8_12_SetChannelDispGain(ch, info.dGain);
+        c.F8_13_SetChannelDispOfs(ch, info.dOfs);
+    }
+    c.F2_16_ActivateSection(lsChannelDisp);
+}
+
+void TTaskQUVT2::writeRecordMode()
+{
+    TCommandQUVT2& c = cmd();
+    TQUVT2& m = work();
+    c.F2_17_ClearSection(lsRecordMode);
+    if (m.REC_STARTMODE == 2)
+        c.F4_17_SetRtcStartTimeLocal(m.REC_STARTTIME);
+    if (m.REC_STOPMODE == 2)
+        c.F4_18_SetRtcStopTimeLocal(m.REC_STOPTIME);
+    c.F4_2_SetRecordMode(m.REC_STARTMODE, m.REC_STOPMODE, m.REC_OPT2, m.REC_START_RESULT);
+    c.F2_16_ActivateSection(lsRecordMode);
+}
+
+void TTaskQUVT2::resetLogger()
+{
+    deviceWait(kResetWaitMs);
+    cmd().F2_128_Reset();
+    deviceWait(kResetWaitMs);
+}
+
+void TTaskQUVT2::writeDeviceSections()
+{
+    cmd().F4_16_SetRtcTimeLocal(CurrentDateTime()); // every write sets the logger's clock
+    cmdReadRTC();
+    writeNames();
+    writeRecordConfig();
+    writeRecordMode();
+    resetLogger();
+}
+
+void TTaskQUVT2::writeChannelSections()
+{
+    refuseWhileRecording();
+    writeChannelBase();
+    writeChannelCal();
+    writeChannelDisp();
+    cmd().F2_128_Reset();
+}
+
+void TTaskQUVT2::refuseWhileRecording()
+{
+    if (isLoggerRecording())
+        throw EQuv(tecRECORD_RUNNING);
+}
+
+// ---------------------------------------------------------------------------------------------
+bool TTaskQUVT2::SaveCfgDevice()
+{
+    refuseWhileRecording();
+    writeDeviceSections();
+    writeChannelSections();
+    return true;
+}
+
+bool TTaskQUVT2::SaveCfgRecord()
+{
+    refuseWhileRecording();
+    writeDeviceSections();
+    writeCfgTime();
+    resetLogger();
+    writeChannelSections();
+    writeLimits();
+    return true;
+}
+
+bool TTaskQUVT2::SaveCfgCali()
+{
+    refuseWhileRecording();
+    return SaveCfgDevice();
+}
+
+bool TTaskQUVT2::StartLogger()
+{
+    if (isLoggerRecording())
+        return false;
+    cmd().F2_8_1_startRecord(CurrentDateTime(), work().REC_START_RESULT);
+    readRecordState();
+    return true;
+}
+
+bool TTaskQUVT2::StopLogger()
+{
+    cmd().F2_9_StopRecord();
+    readRecordState();
+    return true;
+}
+
+bool TTaskQUVT2::FormatLogger()
+{
+    refuseWhileRecording();
+    eraseMemory();
+    resetLogger();
+    return true;
+}
+
+void TTaskQUVT2::eraseMemory()
+{
+    TCommandQUVT2& c = cmd();
+    c.F10_1_WakeUp();
+    deviceWait(kMemoryWakeWaitMs);
+    const ErasePlan plan = erasePlanOf(c.F10_5_GetFormatType());
+    postMaxProgress(plan.count);
+
+    bool failed = false;
+    if (plan.unit == ErasePlan::Chip) {
+        c.F10_6_EraseChip();
+        bool busy = true;
+        for (int poll = 1; poll <= plan.count && busy; ++poll) {
+            postProgress(poll);
+            busy = c.F10_3_IsBusy();
+            if (busy && poll < plan.count)
+                deviceWait(plan.waitMs);
+        }
+        failed = busy;
+    } else {
+        for (int i = plan.count - 1; i >= 0 && !failed; --i) {
+            const auto unit = static_cast<std::uint16_t>(i);
+            if (plan.unit == ErasePlan::Sector)
+                c.F10_6_EraseSector(unit);
+            else
+                c.F10_6_EraseBlock(unit);
+            postProgress(plan.count - i);
+            int waits = 0;
+            while (c.F10_3_IsBusy() && waits < kMaxBusyWaits) {
+                deviceWait(plan.waitMs);
+                ++waits;
+            }
+            failed = waits >= kFailedBusyWaits;
+        }
+    }
+
+    c.F10_2_Sleep();
+    deviceWait(kMemoryWakeWaitMs);
+    if (failed)
+        throw EQuv(tecFORMAT);
+}
+
+} // namespace quv

@@ -1,0 +1,307 @@
+#include "control/ubTask.h"
+
+#include "control/ubController.h"
+#include "control/ubThread.h"
+#include "core/uLangText.h"
+#include "core/ubExceptions.h"
+
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+
+namespace quv {
+namespace {
+
+constexpr int kSleepSliceMs = 5;
+
+bool terminationRequested()
+{
+    const TQuvThread* thread = TQuvThread::current();
+    return thread && thread->isTerminated();
+}
+
+} // namespace
+
+void InterruptibleSleep(int ms)
+{
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::milliseconds(std::max(ms, 0));
+    while (true) {
+        if (terminationRequested())
+            throw EQuv(tecCANCEL);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now()).count();
+        if (left <= 0)
+            return;
+        QThread::msleep(static_cast<unsigned long>(std::min<long long>(left, kSleepSliceMs)));
+    }
+}
+
+TTask::TTask(TBaseController& controller) : TBaseTask(controller) {}
+
+TController& TTask::controller() const
+{
+    return dynamic_cast<TController&>(*FController);
+}
+
+void TTask::deviceWait(int ms) const
+{
+    if (FDeviceWait)
+        FDeviceWait(ms);
+    else
+        InterruptibleSleep(ms);
+}
+
+TQuvThread* TTask::worker()
+{
+    return TQuvThread::current();
+}
+
+void TTask::postProgress(int position)
+{
+    if (TQuvThread* thread = worker())
+        thread->postProgress(static_cast<std::uint32_t>(std::max(position, 0)));
+}
+
+void TTask::postMaxProgress(int maximum)
+{
+    if (TQuvThread* thread = worker())
+        thread->postMaxProgress(static_cast<std::uint32_t>(std::max(maximum, 0)));
+}
+
+void TTask::sendText(const QString& text)
+{
+    if (TQuvThread* thread = worker())
+        thread->sendText(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+TTask::OrderClass TTask::classify(TOrder order)
+{
+    switch (order) {
+    case orderReadAllSections:
+        return OrderClass::ReadAll;
+    case orderApplyConfig:
+    case orderApplyConfigAndSave:
+    case orderApplyConfigAndStart:
+    case orderApplyConfigAndSaveAndStart:
+        return OrderClass::Apply;
+    case orderStoreConfig:
+    case orderApplyConfigAndSaveAndStartP2:
+        return OrderClass::Store;
+    case orderLoadConfig:
+        return OrderClass::Load;
+    case orderStartKE:
+    case orderStopKE:
+    case orderUpdateKE:
+    case orderWriteSettingsKE:
+    case orderReadCfgDevice:
+    case orderReadCfgRecord:
+    case orderReadCfgCalibration:
+    case orderReadCfgKE:
+        return OrderClass::OneSection;
+    default:
+        return OrderClass::Plain;
+    }
+}
+
+bool TTask::plainOperation(TOrder order)
+{
+    switch (order) {
+    case orderReadInitialInfo: return ReadInit();
+    case orderSetup: return ReadSetup();
+    case orderStart:
+    case orderStartMultiple: return StartLogger();
+    case orderStop:
+    case orderStopMultiple:
+    case orderApplyConfigStopDevice: return StopLogger();
+    case orderStartRealTime: return ReadRealTime();
+    case orderRecordsList: return ReadRecordInfoOnly();
+    case orderRecordsReadout: return ReadRecordData();
+    case orderUpdateLoggerState: return UpdateLoggerState();
+    case orderUpdateSensorData: return UpdateSensorReadings();
+    case orderUpdateSensorDataWait: return UpdateSensorReadingsWait();
+    case orderReadCalValue: return ReadCaliValue();
+    case orderFormat:
+    case orderFormatMultiple: return FormatLogger();
+    default: return false;
+    }
+}
+
+bool TTask::Execute(TOrder order)
+{
+    TController& c = controller();
+    const OrderClass orderClass = classify(order);
+    // Section lookups and loops need the family's sections (both families have three).
+    const bool withSections = c.Sections().Count() > 1;
+    TSection* section = nullptr;
+    if (orderClass == OrderClass::OneSection) {
+        section = withSections ? c.Sections().getSectionByOrder(order) : nullptr;
+        if (!section)
+            return TBaseTask::Execute(order); // nothing serves it: fails without the link
+    }
+    const bool someSectionRead = anySectionRead();
+
+    bool result = false;
+    try {
+        c.openTransfer();
+        switch (orderClass) {
+        case OrderClass::Plain: result = runPlain(order); break;
+        case OrderClass::ReadAll: result = runReadAll(someSectionRead); break;
+        case OrderClass::Apply: result = runApply(); break;
+        case OrderClass::Store: result = runStore(); break;
+        case OrderClass::Load: result = runLoad(); break;
+        case OrderClass::OneSection: result = runOneSection(*section, someSectionRead); break;
+        }
+        afterOrder(order, orderClass);
+    } catch (...) {
+        c.closeTransfer();
+        throw;
+    }
+    c.closeTransfer();
+    return result;
+}
+
+bool TTask::anySectionRead() const
+{
+    const TSectionsList& sections = controller().Sections();
+    for (int i = 0; i < sections.Count(); ++i)
+        if (sections.getItem(i)->isRead)
+            return true;
+    return false;
+}
+
+void TTask::copyWorkFrom(bool fromStored)
+{
+    TController& c = controller();
+    c.QUVWork()->copyFrom(fromStored ? *c.QUVStored() : *c.QUV());
+}
+
+bool TTask::runPlain(TOrder order)
+{
+    // The calibration dialog works on the work copy as the wizard left it: refilling it from the
+    // live copy would discard the wizard's unconfirmed calibrations.
+    if (order != orderReadCalValue)
+        copyWorkFrom(false);
+    if (order != orderUpdateLoggerState)
+        UpdateLoggerState();
+    return plainOperation(order);
+}
+
+bool TTask::runReadAll(bool someSectionRead)
+{
+    TSectionsList& sections = controller().Sections();
+    copyWorkFrom(someSectionRead);
+    UpdateLoggerState();
+    bool result = true;
+    int counter = 0;
+    if (sections.Count() > 1) {
+        for (int i = 0; i < sections.Count(); ++i) {
+            TSection& section = *sections.getItem(i);
+            if (section.isRead)
+                continue;
+            postProgress(counter);
+            sendText(LoadLangText(ltReading));
+            section.isRead = section.ReadSectionFn && section.ReadSectionFn();
+            result = result && section.isRead;
+            ++counter;
+        }
+    }
+    sendText(LoadLangText(ltFinishingUp));
+    postProgress(counter);
+    UpdateSensorReadings();
+    cmdReadRTC();
+    if (result)
+        controller().QUVStored()->copyFrom(*controller().QUVWork());
+    return result;
+}
+
+bool TTask::runApply()
+{
+    TSectionsList& sections = controller().Sections();
+    ResetAllSections();
+    copyWorkFrom(true);
+    UpdateLoggerState();
+    bool result = true;
+    int counter = 0;
+    if (sections.Count() > 1) {
+        for (int i = 0; i < sections.Count(); ++i) {
+            TSection& section = *sections.getItem(i);
+            if (!section.enqWrite)
+                continue;
+            postProgress(counter);
+            sendText(LoadLangText(ltApplying));
+            const bool saved = section.SaveSectionFn && section.SaveSectionFn();
+            result = result && saved;
+            // Marked written also after a failed save; the order itself reports the failure.
+            section.isRead = true;
+            section.enqWrite = false;
+            section.isChanged = false;
+            ++counter;
+        }
+    }
+    sendText(LoadLangText(ltFinishingUp));
+    postProgress(counter);
+    UpdateSensorReadingsWait();
+    controller().QUVStored()->copyFrom(*controller().QUVWork());
+    return result;
+}
+
+bool TTask::runStore()
+{
+    copyWorkFrom(true);
+    if (controller().SettingsFile().isEmpty())
+        return false;
+    UpdateLoggerState();
+    return StoreConfiguration();
+}
+
+bool TTask::runLoad()
+{
+    copyWorkFrom(false);
+    const bool result = LoadConfiguration();
+    if (result) {
+        controller().QUVStored()->copyFrom(*controller().QUVWork());
+        UpdateLoggerState();
+    }
+    return result;
+}
+
+bool TTask::runOneSection(TSection& section, bool someSectionRead)
+{
+    sendText(LoadLangText(ltReading));
+    copyWorkFrom(someSectionRead);
+    UpdateLoggerState();
+    section.isRead = section.ReadSectionFn && section.ReadSectionFn();
+    const bool result = section.isRead;
+    UpdateSensorReadings();
+    cmdReadRTC();
+    if (result)
+        controller().QUVStored()->copyFrom(*controller().QUVWork());
+    return result;
+}
+
+void TTask::afterOrder(TOrder order, OrderClass orderClass)
+{
+    TController& c = controller();
+    // The live copy shows what the order produced, also after a failed result; the calibration
+    // measurement stays in the work copy for its dialog.
+    if (orderClass != OrderClass::OneSection && order != orderReadCalValue)
+        c.QUV()->copyFrom(*c.QUVWork());
+    switch (order) {
+    case orderReadInitialInfo:
+        c.QUVStored()->copyFrom(*c.QUV());
+        break;
+    case orderStart:
+    case orderStartMultiple:
+    case orderStop:
+    case orderStopMultiple:
+    case orderUpdateLoggerState:
+        // The stored configuration keeps pace with the recording state, edits stay.
+        c.QUVStored()->copyRecState(*c.QUVWork());
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace quv

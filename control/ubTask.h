@@ -1,0 +1,79 @@
+#pragma once
+// The dispatcher that the worker thread calls with the order to run: it maps each order to the
+// family's device operations, opens and closes the link around them, moves the device model
+// between the live, work and stored copies and drives the configuration sections.
+// The operations are empty here; each family's task implements them.
+
+#include "core/ubClasses.h"
+#include "core/utOrder.h"
+
+#include <QString>
+#include <functional>
+
+namespace quv {
+
+class TController;
+class TQuvThread;
+class TSection;
+
+// Sleeps on a worker thread, in short slices, and raises EQuv(tecCANCEL) as soon as the worker
+// is asked to stop. Every wait of the device work (resets, busy polls, measuring) goes through it.
+void InterruptibleSleep(int ms);
+
+class TTask : public TBaseTask {
+public:
+    explicit TTask(TBaseController& controller);
+
+    // Runs the order; True = success. Exceptions of the operations pass on to the worker.
+    bool Execute(TOrder order) override;
+
+    // Device operations; the base does nothing and reports failure.
+    virtual bool ReadInit() { return false; }
+    virtual bool ReadSetup() { return false; }
+    virtual bool ReadRealTime() { return false; }
+    virtual bool ReadCaliValue() { return false; }
+    virtual bool ReadRecordData() { return false; }
+    virtual bool ReadRecordInfoOnly() { return false; }
+    virtual bool StoreConfiguration() { return false; }
+    virtual bool LoadConfiguration() { return false; }
+    virtual bool StartLogger() { return false; }
+    virtual bool StopLogger() { return false; }
+    virtual bool FormatLogger() { return false; }
+    virtual bool UpdateLoggerState() { return false; }
+    virtual bool UpdateSensorReadings() { return false; }
+    virtual bool UpdateSensorReadingsWait() { return false; }
+    virtual void cmdReadRTC() {}
+    // Forgets what the family has read lazily; the next section read asks the logger again.
+    virtual void ResetAllSections() {}
+
+    // The waits of the device work; tests shorten them. Default: InterruptibleSleep.
+    void setDeviceWait(std::function<void(int ms)> wait) { FDeviceWait = std::move(wait); }
+
+protected:
+    TController& controller() const;
+    void deviceWait(int ms) const;
+    // The running order's worker (none outside a worker, e.g. in direct tests).
+    static TQuvThread* worker();
+    static void postProgress(int position);
+    static void postMaxProgress(int maximum);
+    static void sendText(const QString& text);
+
+private:
+    enum class OrderClass { Plain, ReadAll, Apply, Store, Load, OneSection };
+
+    static OrderClass classify(TOrder order);
+    bool runPlain(TOrder order);
+    bool runReadAll(bool someSectionRead);
+    bool runApply();
+    bool runStore();
+    bool runLoad();
+    bool runOneSection(TSection& section, bool someSectionRead);
+    bool plainOperation(TOrder order);
+    void copyWorkFrom(bool fromStored);
+    bool anySectionRead() const;
+    void afterOrder(TOrder order, OrderClass orderClass);
+
+    std::function<void(int ms)> FDeviceWait;
+};
+
+} // namespace quv

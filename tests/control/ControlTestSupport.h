@@ -1,0 +1,120 @@
+#pragma once
+// Shared by the controller tests: windows that record the order messages they get, the hooks
+// filled with recording fakes, and a spin of the event loop until a condition holds.
+
+#include "control/uControlHooks.h"
+#include "control/ubController.h"
+#include "core/utOrder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quvtest {
+
+inline void spinUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+struct Message {
+    char window;     // which window got it
+    int message;     // WM_QUV_ORDER_DONE or WM_QUV_ORDER_PROGRESS
+    quv::TOrder order;
+    int kind;
+    int value;
+    QString text;    // the handed-over text, for a pkText
+};
+
+// A window of the order road. A respond window finishes the order like the frames do.
+class RecordingWindow : public QObject {
+public:
+    RecordingWindow(char name, std::vector<Message>& log, bool finishes = false)
+        : name_(name), log_(log), finishes_(finishes) {}
+
+    quv::WindowHandle handle() { return quv::windowHandle(this); }
+    quv::TBaseController* controller = nullptr; // whose texts and completions it takes
+
+    bool event(QEvent* e) override
+    {
+        const int message = quv::windowMessageOf(e);
+        if (message == 0)
+            return QObject::event(e);
+        const auto* m = static_cast<const quv::WindowMessageEvent*>(e);
+        const quv::UnpackedOrderMessage u = quv::UnpackOrderMessage(m->lParam());
+        Message entry{name_, message, u.order, u.kind, u.value, {}};
+        if (message == quv::WM_QUV_ORDER_PROGRESS && u.kind == quv::pkText && controller)
+            entry.text = controller->ThreadText();
+        log_.push_back(entry);
+        if (message == quv::WM_QUV_ORDER_DONE && finishes_) {
+            auto* owner = controller;
+            if (!owner) {
+                const int index = quv::ControllerList().findID(static_cast<std::int32_t>(m->wParam()));
+                owner = index >= 0 ? quv::ControllerList().getItem(index) : nullptr;
+            }
+            if (owner) {
+                try {
+                    owner->finishOrder();
+                } catch (...) {
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    char name_;
+    std::vector<Message>& log_;
+    bool finishes_;
+};
+
+// Installs recording fakes for the GUI hooks and puts the old hooks back when it goes.
+class HookScope {
+public:
+    explicit HookScope(std::vector<Message>& log)
+        : saved_(quv::ControlHooks()), progress('P', log), calibration('C', log)
+    {
+        quv::TControlHooks& hooks = quv::ControlHooks();
+        hooks.createProgressForm = [this](quv::TBaseController& c) {
+            progress.controller = &c;
+            ++progressForms;
+            return progress.handle();
+        };
+        hooks.calibrationForm = [this](std::uint16_t deviceClass) {
+            calibrationClass = deviceClass;
+            return calibration.handle();
+        };
+        hooks.chooseConfigFile = [this](const quv::TConfigFileDialog& dialog) {
+            dialogs.push_back(dialog);
+            return chosenFile;
+        };
+        hooks.addNewQUVFileList = [this](const QStringList& files, bool recent) {
+            handedOver.push_back(files);
+            handedOverRecent = recent;
+        };
+        hooks.tickCount = [this] { return now; };
+    }
+    ~HookScope() { quv::ControlHooks() = saved_; }
+
+    quv::TControlHooks saved_;
+    RecordingWindow progress;
+    RecordingWindow calibration;
+    int progressForms = 0;
+    int calibrationClass = 0;
+    std::vector<quv::TConfigFileDialog> dialogs;
+    QString chosenFile;
+    std::vector<QStringList> handedOver;
+    bool handedOverRecent = false;
+    std::int64_t now = 1000;
+};
+
+} // namespace quvtest

@@ -1,0 +1,414 @@
+// ctest-label: control control-t2 sim
+// A first-family logger end to end: the controller runs its orders on the worker thread against
+// the simulated logger over a pseudo-terminal.
+#include "ControlTestSupport.h"
+#include "comm/ubRegisteredQUV.h"
+#include "control/uControllerQUVT2.h"
+#include "control/uQUVT2.h"
+#include "core/ubExceptions.h"
+#include "core/ucQuvDateTime.h"
+#include "sim/SimQUVT2.h"
+#include "sim/t2_brackets.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace quv;
+using quvtest::Message;
+using quvtest::RecordingWindow;
+
+namespace {
+
+constexpr std::uint32_t kSerial = 4711;
+
+template <std::size_t N>
+std::array<std::uint8_t, N> padded(const char* text)
+{
+    std::array<std::uint8_t, N> a;
+    a.fill(' ');
+    std::memcpy(a.data(), text, std::min(N, std::strlen(text)));
+    return a;
+}
+
+std::uint32_t floatBits(float f)
+{
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+std::uint32_t secondsSince2000(const QDateTime& t)
+{
+    const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return static_cast<std::uint32_t>(epoch.secsTo(t));
+}
+
+// Two channels served by one task, a name, limits and calibration values.
+void describeLogger(quvsim::SimQUVT2& t2, int channels = 2, int taskChannels = 2)
+{
+    t2.store.quvName = padded<24>("Cellar north");
+    t2.store.channels.assign(static_cast<std::size_t>(channels), {});
+    const char* names[] = {"Temp", "Hum", "Press"};
+    for (int ch = 0; ch < channels; ++ch) {
+        quvsim::T2Channel& c = t2.store.channels[static_cast<std::size_t>(ch)];
+        for (auto& level : c.level) {
+            level.name = padded<6>(names[ch]);
+            level.unit = padded<6>(ch == 0 ? "C" : "%rH");
+        }
+        c.recMask = 1;
+        c.limitCtrl = 0x4A; // recording condition 2, alarm condition 1, global trigger
+        c.limitL1 = floatBits(5.5f);
+        c.limitL2 = floatBits(-1.25f);
+        c.measValue = floatBits(20.5f + static_cast<float>(ch));
+    }
+    quvsim::T2Task task;
+    task.id = 1;
+    task.channelBase = 0;
+    task.channelCount = static_cast<std::uint8_t>(taskChannels);
+    task.name = padded<8>("Climate");
+    t2.store.tasks = {task};
+    t2.rtcNow = secondsSince2000(QDateTime::currentDateTimeUtc()) + 3600; // an hour ahead
+}
+
+struct T2Rig {
+    std::vector<Message> log;
+    quvtest::HookScope hooks{log};
+    TControllerList list;
+    std::unique_ptr<quvsim::SimLogger> sim;
+    std::unique_ptr<quvsim::SimQUVT2> t2;
+    TControllerQUVT2* controller = nullptr;
+    RecordingWindow respond{'R', log, true};
+    RecordingWindow tile{'T', log};
+
+    explicit T2Rig(int channels = 2, int taskChannels = 2)
+    {
+        RegisterControllerQUVT2();
+        plugIn(channels, taskChannels);
+    }
+
+    // A logger appears on a new pseudo-terminal; the list finds or creates its controller.
+    void plugIn(int channels = 2, int taskChannels = 2)
+    {
+        quvsim::Persona persona;
+        persona.serial = kSerial;
+        sim = std::make_unique<quvsim::SimLogger>(persona);
+        sim->addCommonCommands();
+        ASSERT_TRUE(sim->start());
+        t2 = std::make_unique<quvsim::SimQUVT2>(*sim);
+        describeLogger(*t2, channels, taskChannels);
+
+        TQuvPort port;
+        port.comport = QString::fromStdString(sim->slavePath());
+        port.id_class = MCLASS_QUVT2;
+        port.id_ver_pc = MakeID(6, 0);
+        port.id_sn = kSerial;
+        bool isNew = false;
+        controller = dynamic_cast<TControllerQUVT2*>(list.addQuv(port, isNew, false));
+        ASSERT_NE(controller, nullptr);
+        respond.controller = controller;
+        controller->GUI()->setDatalogger(&tile);
+        TLinkTiming timing;
+        timing.readTimeoutConstantMs = 200;
+        timing.fallbackWaitMs = 40;
+        timing.reopenWaitMs = 5;
+        controller->Transfer()->setTiming(timing);
+        controller->Task()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 100); });
+    }
+
+    // Runs the order to its end; the completion the respond window got.
+    Message run(TOrder order)
+    {
+        log.clear();
+        sim->clearLog();
+        controller->startOrder(order, respond.handle());
+        quvtest::spinUntil([this] { return !controller->isOrderBusy(); }, 30000);
+        for (const Message& m : log)
+            if (m.window == 'R' && m.message == WM_QUV_ORDER_DONE)
+                return m;
+        ADD_FAILURE() << "no completion for " << OrderText(order).toStdString();
+        return {};
+    }
+    void expectSuccess(TOrder order)
+    {
+        const Message done = run(order);
+        EXPECT_EQ(done.kind, kOrderSucceeded) << OrderText(order).toStdString() << " code " << done.value;
+    }
+
+    TQUVT2& live() { return *controller->QUV(); }
+    TQUVT2& stored() { return *controller->QUVStored(); }
+    TSection& section(TOrder order) { return *controller->Sections().getSectionByOrder(order); }
+    int requests(int code, int sub = -1) const
+    {
+        int n = 0;
+        for (const auto& e : sim->commands())
+            if (e.code() == code && (sub < 0 || e.sub() == sub))
+                ++n;
+        return n;
+    }
+    // Runs fn with the simulated logger's state held.
+    template <class Fn>
+    auto withLogger(Fn fn)
+    {
+        std::lock_guard<std::recursive_mutex> lock(sim->mutex());
+        return fn(*t2);
+    }
+};
+
+std::vector<std::string> split(const char* trace)
+{
+    std::vector<std::string> out;
+    std::string word;
+    for (const char* p = trace; *p; ++p) {
+        if (*p == ' ') {
+            out.push_back(word);
+            word.clear();
+        } else {
+            word += *p;
+        }
+    }
+    out.push_back(word);
+    return out;
+}
+
+} // namespace
+
+TEST(LoggerT2, InitialInfoFillsLiveAndStoredModel)
+{
+    T2Rig rig;
+    rig.expectSuccess(orderReadInitialInfo);
+    TQUVT2& live = rig.live();
+    EXPECT_EQ(live.SN, kSerial);
+    EXPECT_EQ(live.ID.MCLASS, MCLASS_QUVT2);
+    EXPECT_EQ(live.QUVNAME, QStringLiteral("Cellar north"));
+    ASSERT_EQ(live.Channels().Count(), 2);
+    EXPECT_EQ(live.Channels()[1].Info.sName.trimmed(), QStringLiteral("Hum"));
+    EXPECT_EQ(live.Channels()[1].Info.sUnit.trimmed(), QStringLiteral("%rH"));
+    EXPECT_EQ(live.Channels()[1].MTaskNo, 0);
+    ASSERT_EQ(live.Tasks().Count(), 1);
+    EXPECT_EQ(live.Tasks()[0].Name, QStringLiteral("Climate"));
+    EXPECT_TRUE(live.INT_CFG.contains(cINT_CFG_SDCARD));
+    EXPECT_EQ(live.SDCARD_CTRL, 2);
+    EXPECT_TRUE(live.VALID_DIFFTIME);
+    EXPECT_NEAR(live.DIFFTIME, 3600, 5);
+    EXPECT_EQ(rig.stored().QUVNAME, live.QUVNAME);
+    EXPECT_EQ(rig.withLogger([](auto& t2) { return t2.tasksMask; }), 0xFFFF); // tasks started last
+    EXPECT_EQ(rig.requests(1, 3), 1);
+}
+
+TEST(LoggerT2, SectionReadsAskTheLoggerOnceAndLimitsStayOnePerChannel)
+{
+    T2Rig rig;
+    rig.expectSuccess(orderReadInitialInfo);
+    rig.expectSuccess(orderReadAllSections);
+    for (const TOrder order : {orderReadCfgDevice, orderReadCfgRecord, orderReadCfgCalibration})
+        EXPECT_TRUE(rig.section(order).isRead);
+    EXPECT_EQ(rig.requests(1, 3), 1);  // general information once for three sections
+    EXPECT_EQ(rig.requests(7, 10), 2); // base level of each channel once
+    EXPECT_EQ(rig.requests(7, 21), 2); // limits of each channel once
+    const TQUVT2& stored = rig.stored();
+    ASSERT_EQ(stored.Limits().Count(), 2);
+    const TQuvChannelLimit& limit = stored.Limits()[0];
+    EXPECT_EQ(limit.rec_condition, 2);
+    EXPECT_EQ(limit.alarm_condition, 1);
+    EXPECT_TRUE(limit.global_trigger_enabled);
+    EXPECT_DOUBLE_EQ(limit.limit_L1, 5.5);
+    EXPECT_DOUBLE_EQ(limit.limit_L2, -1.25);
+    EXPECT_EQ(dynamic_cast<const TChannelQUVT2&>(stored.Channels()[0]).BaseInfo.sName.trimmed(), QStringLiteral("Temp"));
+    EXPECT_TRUE(stored.Channels()[0].bCalAllowed);
+
+    // A section already read completes without a word to the logger.
+    const Message done = rig.run(orderReadCfgRecord);
+    EXPECT_EQ(done.kind, kOrderSucceeded);
+    EXPECT_TRUE(rig.sim->commands().empty());
+
+    // Writing forgets what was read; reading again leaves one limit per channel.
+    rig.section(orderReadCfgRecord).enqWrite = true;
+    rig.expectSuccess(orderApplyConfig);
+    for (int i = 0; i < rig.controller->Sections().Count(); ++i)
+        rig.controller->Sections().getItem(i)->isRead = false;
+    rig.expectSuccess(orderReadAllSections);
+    EXPECT_EQ(rig.requests(1, 3), 1);
+    EXPECT_EQ(rig.stored().Limits().Count(), 2);
+}
+
+TEST(LoggerT2, EachSectionIsWrittenInsideItsBrackets)
+{
+    struct Case { TOrder section; const char* trace; };
+    const Case cases[] = {
+        {orderReadCfgDevice, "T C2 A2 C1 A1 C7 A7 R C4 A4 C5 A5 C6 A6 R"},
+        {orderReadCfgRecord, "T C2 A2 C1 A1 C7 A7 R C0 A0 R C4 A4 C5 A5 C6 A6 R C3 A3"},
+        {orderReadCfgCalibration, "T C2 A2 C1 A1 C7 A7 R C4 A4 C5 A5 C6 A6 R"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(OrderText(c.section).toStdString());
+        T2Rig rig;
+        rig.expectSuccess(orderReadInitialInfo);
+        rig.expectSuccess(orderReadAllSections);
+        TQUVT2& stored = rig.stored();
+        stored.QUVNAME = QStringLiteral("Attic sensor with a long name");
+        dynamic_cast<TChannelQUVT2&>(stored.Channels()[0]).BaseInfo.sName = QStringLiteral("Air");
+        stored.Limits()[1].limit_L2 = 42.0;
+        rig.section(c.section).enqWrite = true;
+        rig.section(c.section).isChanged = true;
+
+        rig.expectSuccess(orderApplyConfig);
+        EXPECT_EQ(quvsim::t2SectionTrace(rig.sim->log()), split(c.trace));
+        EXPECT_TRUE(quvsim::t2BracketViolations(rig.sim->log()).empty());
+        EXPECT_TRUE(rig.section(c.section).isRead);
+        EXPECT_FALSE(rig.section(c.section).enqWrite);
+        EXPECT_FALSE(rig.section(c.section).isChanged);
+
+        // In effect after the reset: twelve characters of the name, the base level's name.
+        rig.withLogger([&](quvsim::SimQUVT2& t2) {
+            EXPECT_EQ(std::string(t2.store.quvName.begin(), t2.store.quvName.begin() + 12), "Attic sensor");
+            EXPECT_EQ(std::string(t2.store.channels[0].level[1].name.begin(),
+                                  t2.store.channels[0].level[1].name.begin() + 3), "Air");
+            EXPECT_EQ(t2.store.channels[1].limitL2 == floatBits(42.0f), c.section == orderReadCfgRecord);
+        });
+    }
+}
+
+TEST(LoggerT2, StartNowStartAtATimeAndStop)
+{
+    T2Rig rig;
+    rig.expectSuccess(orderReadInitialInfo);
+    rig.expectSuccess(orderStart);
+    EXPECT_TRUE(rig.withLogger([](auto& t2) { return (t2.recCtrl & 1) != 0; }));
+    EXPECT_TRUE(rig.live().getRecordActive());
+    EXPECT_TRUE(rig.stored().getRecordActive());
+
+    // A running recording is not started twice.
+    const Message again = rig.run(orderStart);
+    EXPECT_EQ(again.kind, kOrderFailed);
+    EXPECT_EQ(rig.requests(2, 8), 0);
+
+    rig.expectSuccess(orderStop);
+    EXPECT_FALSE(rig.withLogger([](auto& t2) { return (t2.recCtrl & 3) != 0; }));
+    EXPECT_FALSE(rig.live().getRecordActive());
+
+    // Start at a time: the recording section carries the start mode and time.
+    rig.expectSuccess(orderReadAllSections);
+    const QDateTime at(QDate::currentDate().addDays(1), QTime(8, 30));
+    rig.stored().REC_STARTMODE = 2;
+    rig.stored().REC_STARTTIME = QDateTimeToDateTime(at);
+    rig.section(orderReadCfgRecord).enqWrite = true;
+    rig.expectSuccess(orderApplyConfigAndStart);
+    rig.withLogger([&](quvsim::SimQUVT2& t2) {
+        EXPECT_EQ(t2.store.startMode, 2);
+        EXPECT_EQ(t2.store.rtcStart, secondsSince2000(at.toUTC()));
+    });
+    rig.expectSuccess(orderStart); // the follow-up the setup view chains
+    EXPECT_TRUE(rig.withLogger([](auto& t2) { return (t2.recCtrl & 1) != 0; }));
+}
+
+TEST(LoggerT2, RunningRecordingRefusesWriteAndFormat)
+{
+    T2Rig rig;
+    rig.expectSuccess(orderReadInitialInfo);
+    rig.expectSuccess(orderReadAllSections);
+    rig.withLogger([](quvsim::SimQUVT2& t2) { t2.recCtrl = 2; });
+    for (const TOrder order : {orderApplyConfig, orderFormat}) {
+        SCOPED_TRACE(OrderText(order).toStdString());
+        rig.section(orderReadCfgDevice).enqWrite = true;
+        const Message done = rig.run(order);
+        EXPECT_EQ(done.kind, kOrderFailed);
+        EXPECT_EQ(done.value, tecRECORD_RUNNING);
+        EXPECT_EQ(rig.requests(2, 17), 0); // no section was cleared
+        EXPECT_EQ(rig.requests(10, 6), 0); // nothing erased
+    }
+}
+
+TEST(LoggerT2, FormatErasesSectorsAndFailsOnAMemoryThatStaysBusy)
+{
+    T2Rig rig;
+    rig.controller->Task()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 500); });
+    rig.withLogger([](quvsim::SimQUVT2& t2) {
+        t2.formatType = 2;
+        t2.busyPolls = 18; // the most busy waits a sector may need
+    });
+    rig.expectSuccess(orderFormat);
+    std::vector<int> sectors;
+    for (const auto& e : rig.sim->commands())
+        if (e.code() == 10 && e.sub() == 6)
+            sectors.push_back(e.bytes[3] | e.bytes[4] << 8);
+    ASSERT_EQ(sectors.size(), 33u);
+    EXPECT_EQ(sectors.front(), 32);
+    EXPECT_EQ(sectors.back(), 0);
+    int maximum = -1, last = -1;
+    for (const Message& m : rig.log) {
+        if (m.window == 'P' && m.kind == pkMaximum)
+            maximum = m.value;
+        if (m.window == 'P' && m.kind == pkPosition)
+            last = m.value;
+    }
+    EXPECT_EQ(maximum, 33);
+    EXPECT_EQ(last, 33);
+    EXPECT_FALSE(rig.withLogger([](auto& t2) { return t2.memoryAwake(); }));
+
+    rig.withLogger([](quvsim::SimQUVT2& t2) { t2.busyPolls = 19; });
+    const Message done = rig.run(orderFormat);
+    EXPECT_EQ(done.kind, kOrderFailed);
+    EXPECT_EQ(done.value, tecFORMAT);
+    EXPECT_EQ(rig.requests(10, 6), 1); // no sector after the failed one
+    EXPECT_EQ(rig.requests(10, 2), 1); // the memory was put to sleep
+}
+
+TEST(LoggerT2, LoggerPulledMidWriteFailsAndARePluggedLoggerWorks)
+{
+    T2Rig rig;
+    rig.expectSuccess(orderReadInitialInfo);
+    rig.expectSuccess(orderReadAllSections);
+    TController* before = rig.controller;
+    rig.stored().QUVNAME = QStringLiteral("Garage");
+    rig.section(orderReadCfgDevice).enqWrite = true;
+    rig.section(orderReadCfgDevice).isChanged = true;
+    rig.sim->injectFault(quvsim::Fault::Disconnect, 1, 8); // at the first channel write
+
+    const Message done = rig.run(orderApplyConfig);
+    EXPECT_EQ(done.kind, kOrderFailed);
+    EXPECT_EQ(done.value, tecPORT_ERROR);
+    // Not marked written: the section still waits for its write.
+    EXPECT_TRUE(rig.section(orderReadCfgDevice).enqWrite);
+    EXPECT_TRUE(rig.section(orderReadCfgDevice).isChanged);
+    EXPECT_FALSE(rig.controller->Transfer()->isPortOpen());
+
+    rig.plugIn(); // the same logger on another port: the same controller
+    EXPECT_EQ(rig.controller, before);
+    rig.expectSuccess(orderApplyConfig);
+    EXPECT_TRUE(quvsim::t2BracketViolations(rig.sim->log()).empty());
+    rig.withLogger([](quvsim::SimQUVT2& t2) {
+        EXPECT_EQ(std::string(t2.store.quvName.begin(), t2.store.quvName.begin() + 6), "Garage");
+    });
+}
+
+TEST(LoggerT2, ChannelNumbersFromTheLoggerAreChecked)
+{
+    struct Case { const char* name; int channels; int taskChannels; TOrder order; int code; };
+    const Case cases[] = {
+        {"task reaches past the channels", 2, 5, orderSetup, -1},
+        {"channel without task, plain reading", 3, 2, orderSetup, tecCHANNEL_INVALID},
+        {"channel without task, first reading", 3, 2, orderReadInitialInfo, tecINVALID_QUV_EXCEPTION_CODE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        T2Rig rig(c.channels, c.taskChannels);
+        const Message done = rig.run(c.order);
+        if (c.code < 0) {
+            EXPECT_EQ(done.kind, kOrderSucceeded);
+            EXPECT_EQ(rig.live().Channels()[1].MTaskNo, 0);
+            continue;
+        }
+        EXPECT_EQ(done.kind, kOrderFailed);
+        EXPECT_EQ(done.value, c.code);
+    }
+
+    T2Rig rig;
+    rig.expectSuccess(orderReadInitialInfo);
+    rig.controller->QUVWork()->calTaskChannel = 7; // no such channel
+    const Message done = rig.run(orderReadCalValue);
+    EXPECT_EQ(done.kind, kOrderFailed);
+    EXPECT_EQ(done.value, tecCHANNEL_INVALID);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Reads a first-family request log and reports where the program broke the rules of the
+// logger's configuration sections: every write lies between the clear and the activate of its
+// own section, a section is cleared once before it is activated, and no reset comes while a
+// section is open. Kept apart from the simulated logger so that it judges the log alone.
+
+#include "SimLogger.h"
+
+#include <string>
+#include <vector>
+
+namespace quvsim {
+
+// The logger section a configuration write belongs to; -1 for a request that is no such write.
+int t2SectionOfWrite(const Frame& request);
+
+// One text per broken rule, in log order; empty when the log keeps every rule.
+std::vector<std::string> t2BracketViolations(const std::vector<LogEntry>& log);
+
+// The section brackets in log order: "C<n>" a clear, "A<n>" an activate, "R" a reset,
+// "T" the clock set, "S" a recording start, "P" a stop.
+std::vector<std::string> t2SectionTrace(const std::vector<LogEntry>& log);
+
+} // namespace quvsim
