@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <set>
 
 using namespace quv;
 using quvtest::Message;
@@ -288,6 +290,8 @@ TEST(LoggerT2, StartNowStartAtATimeAndStop)
     rig.expectSuccess(orderStop);
     EXPECT_FALSE(rig.withLogger([](auto& t2) { return (t2.recCtrl & 3) != 0; }));
     EXPECT_FALSE(rig.live().getRecordActive());
+    rig.expectSuccess(orderStop); // an idle logger still gets the stop
+    EXPECT_EQ(rig.requests(2, 9), 1);
 
     // Start at a time: the recording section carries the start mode and time.
     rig.expectSuccess(orderReadAllSections);
@@ -411,4 +415,112 @@ TEST(LoggerT2, ChannelNumbersFromTheLoggerAreChecked)
     const Message done = rig.run(orderReadCalValue);
     EXPECT_EQ(done.kind, kOrderFailed);
     EXPECT_EQ(done.value, tecCHANNEL_INVALID);
+}
+
+TEST(LoggerT2, FirstReadingEdgeCases)
+{
+    const auto secondsFromNow = [](std::int64_t s) {
+        return static_cast<std::uint32_t>(secondsSince2000(QDateTime::currentDateTimeUtc()) + s);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(quvsim::SimQUVT2&)> setup;
+        std::function<void(T2Rig&)> check;
+    };
+    const Case cases[] = {
+        {"erased names",
+         [](quvsim::SimQUVT2& t2) {
+             t2.store.quvName.fill(0xFF);
+             t2.store.channels[0].level[2].name.fill(0xFF);
+         },
+         [](T2Rig& rig) {
+             EXPECT_TRUE(rig.live().QUVNAME.isEmpty());
+             EXPECT_TRUE(rig.live().Channels()[0].Info.sName.isEmpty());
+             EXPECT_EQ(rig.live().Channels()[1].Info.sName.trimmed(), QStringLiteral("Hum"));
+         }},
+        {"no SD card bit", [](quvsim::SimQUVT2& t2) { t2.intCfg = 0x0001; },
+         [](T2Rig& rig) {
+             EXPECT_EQ(rig.requests(1, 20), 0);
+             EXPECT_EQ(rig.live().SDCARD_CTRL, 0);
+             EXPECT_TRUE(rig.live().INT_CFG.contains(cINT_CFG_ACCU));
+         }},
+        {"start at a time is asked for only in mode 2",
+         [](quvsim::SimQUVT2& t2) { t2.store.stopMode = 2; },
+         [](T2Rig& rig) {
+             EXPECT_EQ(rig.requests(3, 17), 0);
+             EXPECT_EQ(rig.requests(3, 18), 1);
+         }},
+        {"clock 9 days 23 hours ahead", [&](quvsim::SimQUVT2& t2) { t2.rtcNow = secondsFromNow(9 * 86400 + 23 * 3600); },
+         [](T2Rig& rig) {
+             EXPECT_TRUE(rig.live().VALID_DIFFTIME);
+             EXPECT_NEAR(rig.live().DIFFTIME, 9 * 86400 + 23 * 3600, 5);
+         }},
+        {"clock ten days ahead", [&](quvsim::SimQUVT2& t2) { t2.rtcNow = secondsFromNow(10 * 86400 + 2); },
+         [](T2Rig& rig) { EXPECT_FALSE(rig.live().VALID_DIFFTIME); }},
+        {"no channels and no tasks",
+         [](quvsim::SimQUVT2& t2) {
+             t2.store.channels.clear();
+             t2.store.tasks.clear();
+         },
+         [](T2Rig& rig) {
+             EXPECT_EQ(rig.live().Channels().Count(), 0);
+             EXPECT_EQ(rig.requests(7), 1); // the count, nothing per channel
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        T2Rig rig;
+        rig.withLogger([&](quvsim::SimQUVT2& t2) { c.setup(t2); });
+        rig.expectSuccess(orderReadInitialInfo);
+        c.check(rig);
+    }
+}
+
+TEST(LoggerT2, WritingSkipsDisabledChannelsAndPadsTheName)
+{
+    T2Rig rig;
+    rig.expectSuccess(orderReadInitialInfo);
+    rig.expectSuccess(orderReadAllSections);
+    TQUVT2& stored = rig.stored();
+    stored.QUVNAME = QStringLiteral("Box");
+    stored.Channels()[0].Cal.bEnabled = true;
+    stored.Channels()[1].Enabled = false;
+    rig.section(orderReadCfgCalibration).enqWrite = true;
+    rig.expectSuccess(orderApplyConfig);
+
+    std::vector<std::string> nameParts;
+    std::set<int> channelOneSubs;
+    for (const auto& e : rig.sim->commands()) {
+        if (e.code() == 4 && e.sub() == 13)
+            nameParts.emplace_back(e.bytes.begin() + 3, e.bytes.begin() + 7);
+        if (e.code() == 8 && e.bytes[2] == 1)
+            channelOneSubs.insert(e.sub());
+    }
+    EXPECT_EQ(nameParts, (std::vector<std::string>{"Box ", "    ", "    "}));
+    // The disabled channel keeps its levels and calibration; only its recording is written.
+    EXPECT_EQ(channelOneSubs, (std::set<int>{48, 49}));
+    EXPECT_FALSE(rig.stored().Channels()[0].bCalAllowed);
+    EXPECT_EQ(rig.withLogger([](auto& t2) { return t2.store.channels[0].calFlag; }), 1);
+}
+
+TEST(LoggerT2, CancelEndsADeviceWaitAtOnce)
+{
+    T2Rig rig;
+    rig.controller->Task()->setDeviceWait({}); // the real waits
+    rig.withLogger([](quvsim::SimQUVT2& t2) {
+        t2.formatType = 3; // a chip erase polls once a second
+        t2.busyPolls = 1000;
+    });
+    rig.log.clear();
+    rig.controller->startOrder(orderFormat, rig.respond.handle());
+    quvtest::spinUntil([&] { return rig.requests(10, 3) >= 1; });
+    QElapsedTimer sinceCancel;
+    sinceCancel.start();
+    rig.controller->cancelOrder();
+    quvtest::spinUntil([&] { return !rig.controller->isOrderBusy(); });
+    EXPECT_LT(sinceCancel.elapsed(), 500);
+    ASSERT_FALSE(rig.log.empty());
+    const Message& done = rig.log.back();
+    EXPECT_EQ(done.message, WM_QUV_ORDER_DONE);
+    EXPECT_EQ(done.value, tecCANCEL);
 }
