@@ -1,0 +1,138 @@
+#include "control/uFileWriter.h"
+
+#include "core/ubExceptions.h"
+#include "core/ubQUV.h"
+#include "core/ubQuvZipFile.h"
+#include "core/ucFiles.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace quv {
+
+namespace {
+
+constexpr std::int64_t kNsPerSecond = 1000000000;
+
+// Whole seconds of a ns count, rounded toward minus infinity (a time before 2000 stays in its second).
+std::int64_t floorSeconds(std::int64_t ns)
+{
+    const std::int64_t s = ns / kNsPerSecond;
+    return (ns % kNsPerSecond < 0) ? s - 1 : s;
+}
+
+} // namespace
+
+TFileWriter::TFileWriter(TBaseController& controller) : TBaseFileWriter(controller) {}
+
+TFileWriter::~TFileWriter() = default;  // an uncommitted file is discarded with its writer
+
+QString TFileWriter::BaseFileName(std::uint32_t serial, std::int64_t time)
+{
+    static const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::utc());
+    const QDateTime utc = epoch.addSecs(floorSeconds(time));
+    return QStringLiteral("SN") + QString::number(serial) + QLatin1Char('_')
+           + utc.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+}
+
+void TFileWriter::StartSave(const QString& sPath)
+{
+    if (sPath.isEmpty())
+        throw EQuv(QStringLiteral("No data folder to write the data files to"));
+    AbortSave();
+    FPath = sPath;
+    FChannels.clear();
+}
+
+void TFileWriter::AddChannel(std::uint32_t ID, const QString& sName, const QString& sUnit)
+{
+    if (!announced(ID))
+        FChannels.push_back({ID, sName, sUnit});
+}
+
+void TFileWriter::RenameChannel(std::uint32_t ID, const QString& sName, const QString& sUnit)
+{
+    for (TFileChannel& c : FChannels) {
+        if (c.ID == ID) {
+            c.sName = sName;
+            c.sUnit = sUnit;
+            return;
+        }
+    }
+    FChannels.push_back({ID, sName, sUnit});
+}
+
+void TFileWriter::SaveValue(std::uint32_t ID, std::int64_t time, float value)
+{
+    if (!FOpen)
+        openFile(time);
+    if (!FLastChannel || FLastChannel->ID != ID) {
+        FLastChannel = FFile->GetChannel(ID);
+        if (!FLastChannel)
+            FLastChannel = FFile->AddChannel(ID);
+    }
+    FLastChannel->AddValue(time, value);
+}
+
+void TFileWriter::openFile(std::int64_t firstTime)
+{
+    const QString name = UniqueFileName(FPath + BaseFileName(serialNumber(), firstTime), QStringLiteral(".qrec"));
+    auto file = std::make_unique<TQuvZipWriteFile>();
+    file->OpenFile(name);
+    FFile = std::move(file);
+    FFileName = name;
+    FOpen = true;
+    FLastChannel = nullptr;
+}
+
+void TFileWriter::FinishSave()
+{
+    if (!FOpen)
+        return;
+    const QString deviceName = Controller().getDeviceName();
+    const QString model = Controller().getDisplayName();
+    const QString sn = QString::number(serialNumber());
+    for (const auto& channel : FFile->Channels()) {
+        if (const TFileChannel* a = announced(channel->ID)) {
+            channel->SetName(a->sName);
+            channel->SetUnit(a->sUnit);
+            channel->SetQuvName(deviceName);
+            channel->SetQuvModel(model);
+            channel->SetQuvSN(sn);
+        } else {
+            channel->SetName(QStringLiteral("CH") + QString::number(channel->ID));
+        }
+    }
+    // Listed only once it is on disk complete; a failed commit leaves no file and no entry.
+    std::unique_ptr<TQuvZipWriteFile> file = std::move(FFile);
+    FOpen = false;
+    FLastChannel = nullptr;
+    file->CloseFile();
+    QStringList list = Controller().ReadoutFileList();
+    list.append(FFileName);
+    Controller().setReadoutFileList(list);
+}
+
+void TFileWriter::AbortSave()
+{
+    FFile.reset();
+    FOpen = false;
+    FLastChannel = nullptr;
+}
+
+const TFileChannel* TFileWriter::announced(std::uint32_t ID) const
+{
+    for (const TFileChannel& c : FChannels) {
+        if (c.ID == ID)
+            return &c;
+    }
+    return nullptr;
+}
+
+std::uint32_t TFileWriter::serialNumber() const
+{
+    const TBaseQUV* quv = Controller().QUV();
+    return quv ? quv->SN : 0;
+}
+
+} // namespace quv

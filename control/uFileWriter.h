@@ -1,0 +1,68 @@
+#pragma once
+// The readout's data-file writer: one data file per recording. The task announces the channels
+// (number, name, unit), the page decoder passes every value, and FinishSave describes the
+// channels, commits the file and lists it in the controller's readout file list.
+//
+// The file is opened on the first value and appears under its name only when committed
+// complete; a recording that is abandoned (AbortSave, or the writer freed while a file is open)
+// leaves nothing behind, and a recording without values leaves no file and no list entry.
+
+#include "control/uPageTarget.h"
+#include "core/ubClasses.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quv {
+
+class TQuvZipChannel;
+class TQuvZipWriteFile;
+
+struct TFileChannel {
+    std::uint32_t ID = 0;
+    QString sName;
+    QString sUnit;
+};
+
+using TFileChannelList = std::vector<TFileChannel>;
+
+class TFileWriter : public TBaseFileWriter, public TPageValueTarget {
+public:
+    explicit TFileWriter(TBaseController& controller);
+    ~TFileWriter() override;
+
+    // Target folder, put in front of the file name unchanged (with its closing separator). An
+    // empty folder is refused: the file would land in the working folder.
+    virtual void StartSave(const QString& sPath);
+    // A number already announced keeps its first name and unit.
+    virtual void AddChannel(std::uint32_t ID, const QString& sName, const QString& sUnit);
+    void SaveValue(std::uint32_t ID, std::int64_t time, float value) override;
+    void RenameChannel(std::uint32_t ID, const QString& sName, const QString& sUnit) override;
+    // Describes the channels, lists the file and commits it. Nothing when no value arrived.
+    virtual void FinishSave();
+    // Drops the file of an interrupted recording.
+    void AbortSave();
+
+    bool isOpen() const { return FOpen; }
+    // Path of the file being written, or of the last one.
+    const QString& FileName() const { return FFileName; }
+    // "SN" + serial + "_" + the UTC second of `time` as yyyymmdd_hhnnss.
+    static QString BaseFileName(std::uint32_t serial, std::int64_t time);
+
+private:
+    void openFile(std::int64_t firstTime);
+    const TFileChannel* announced(std::uint32_t ID) const;
+    std::uint32_t serialNumber() const;
+
+    std::unique_ptr<TQuvZipWriteFile> FFile;
+    bool FOpen = false;
+    QString FPath;
+    QString FFileName;
+    TFileChannelList FChannels;
+    // The file channel of the last value: a page holds long runs of few channels.
+    TQuvZipChannel* FLastChannel = nullptr;
+};
+
+} // namespace quv

@@ -1,0 +1,167 @@
+#include "control/uRecordReader.h"
+
+#include "comm/ubCommand.h"
+#include "control/uPageDecode.h"
+#include "control/uPageQUVN4.h"
+#include "control/ubRecordInfo.h"
+#include "control/ubThread.h"
+#include "core/ubExceptions.h"
+#include "core/ubQUV.h"
+
+#include <algorithm>
+
+namespace quv {
+
+namespace {
+
+// Decodes nothing; only asks whether the extended header holds up.
+class NullSink : public TPageEntrySink {};
+
+} // namespace
+
+TRecordReader::TRecordReader(TBaseController& controller) : Controller(controller) {}
+
+TCommand& TRecordReader::cmd() const
+{
+    auto* c = dynamic_cast<TCommand*>(Controller.CMD());
+    if (!c)
+        throw EQuv(tecPORT_ERROR, QStringLiteral("The logger has no command set"));
+    return *c;
+}
+
+TQUV& TRecordReader::work() const
+{
+    auto* q = dynamic_cast<TQUV*>(Controller.QUVWork());
+    if (!q)
+        throw EQuv(QStringLiteral("The logger has no device model"));
+    return *q;
+}
+
+TRecordInfoList& TRecordReader::list() const
+{
+    auto* l = dynamic_cast<TRecordInfoList*>(Controller.RecordInfoList());
+    if (!l)
+        throw EQuv(QStringLiteral("The logger has no record list"));
+    return *l;
+}
+
+std::unique_ptr<TPage> TRecordReader::newPage() const
+{
+    const TPageRef ref = work().getREF_Page();
+    if (!ref)
+        throw EQuv(QStringLiteral("The logger has no page decoder"));
+    return ref(&Controller);
+}
+
+void TRecordReader::readPage(TPage& page, std::uint32_t real, std::int32_t bytes)
+{
+    TCommand& c = cmd();
+    c.setMemoryPageSize(bytes);
+    c.readMemoryPage(work().MemInfo().getTxPageNo(real));
+    page.setLink(static_cast<std::uint16_t>(real), c.getMemoryPagePointer(), bytes);
+}
+
+void TRecordReader::addRecord(std::uint32_t first, std::uint32_t last, std::uint32_t start, std::int64_t firstTime,
+                              std::int64_t lastTime)
+{
+    auto record = std::make_unique<TRecordInfoQUV>();
+    record->setInfo(first, last, start, firstTime, lastTime);
+    list().add(std::move(record));
+}
+
+void TRecordReader::addRecordWithoutStart(std::uint32_t v, std::uint32_t start, std::int64_t lastTime)
+{
+    const TMemInfo& mem = work().MemInfo();
+    for (std::uint32_t first = 0; first <= 1 && first <= v; ++first) {
+        auto page = newPage();
+        readPage(*page, mem.getRealPageNo(first), page->getHeaderSize());
+        if (page->isValid()) {
+            addRecord(first, v, start, page->GetTime(), lastTime);
+            return;
+        }
+    }
+}
+
+void TRecordReader::readRecordInfo()
+{
+    const TMemInfo& mem = work().MemInfo();
+    std::uint32_t v = mem.getEndPageNo();
+    for (;;) {
+        auto page = newPage();
+        readPage(*page, mem.getRealPageNo(v), page->getHeaderSize());
+        if (!page->isValid())
+            return;
+        const std::uint32_t s = page->getStartPageNo();
+        const std::int64_t t = page->GetTime();
+        if (page->isStartPage()) {
+            addRecord(v, v, s, t, t);
+        } else {
+            bool accepted = false;
+            std::uint32_t w = 0;
+            std::int64_t startTime = 0;
+            // The start page number comes from the logger: checked before it is used.
+            if (mem.isValidPageNo(s)) {
+                auto startPage = newPage();
+                readPage(*startPage, s, startPage->getHeaderSize());
+                w = mem.getVirtualPageNo(s);
+                accepted = startPage->isValid() && w <= v && startPage->isStartPage();
+                startTime = startPage->GetTime();
+            }
+            if (!accepted) {
+                // The ring has overwritten this recording's start (or its header is damaged):
+                // this is the oldest recording left.
+                if (v == 0)
+                    addRecord(0, 0, s, t, t);
+                else
+                    addRecordWithoutStart(v, s, t);
+                return;
+            }
+            addRecord(w, v, s, startTime, t);
+            v = w;
+        }
+        if (v == 0)
+            return;
+        --v;
+    }
+}
+
+bool TRecordReader::isAbandoned(TPage& page)
+{
+    const TPageFamily family = dynamic_cast<TPageQUVN4*>(&page) ? TPageFamily::QUVN4 : TPageFamily::QUVT2;
+    NullSink sink;
+    return walkExtendedHeader(page.Bytes(), family, sink) < 0;
+}
+
+void TRecordReader::readRecordData()
+{
+    const TBaseRecordInfo* record = list().ActiveRec();
+    if (!record)
+        throw EQuv(tecRECORD_EMPTY_SELECTION);
+    const TMemInfo& mem = work().MemInfo();
+    const auto n = static_cast<std::int32_t>(mem.getPageSize());
+    const std::uint32_t first = record->getFirstPage();
+    const std::uint32_t last = record->getLastPage();
+    FDamagedPages = 0;
+
+    auto page = newPage();
+    page->beginReading();
+    TQuvThread* thread = TQuvThread::current();
+    const std::uint32_t steps = last > first ? last - first : 0;
+    if (thread && steps > 0)
+        thread->postMaxProgress(steps);
+    for (std::uint32_t v = first; v <= last && v <= mem.getEndPageNo(); ++v) {
+        // Pages keep coming while the link works, so a cancel is looked at between them.
+        if (thread && thread->isTerminated())
+            throw EQuv(tecCANCEL);
+        const std::uint32_t real = mem.getRealPageNo(v);
+        readPage(*page, real, n);
+        if (isAbandoned(*page))
+            ++FDamagedPages;
+        page->readData(static_cast<std::uint16_t>(real));
+        if (thread && steps > 0)
+            thread->postProgress(std::min(v - first + 1, steps));
+    }
+    page->finishReading();
+}
+
+} // namespace quv
