@@ -1,5 +1,6 @@
 #include "control/uQUVT2.h"
 
+#include "control/uPageQUVT2.h"
 #include "control/uSensorsQUVT2.h"
 
 #include <algorithm>
@@ -234,6 +235,11 @@ bool TQUVT2::hasExternalControl() const
 QString TQUVT2::getQUVCFGTime() const
 {
     return FormatDateTimeByIndex(0, CFG_TIME);
+}
+
+TPageRef TQUVT2::getREF_Page() const
+{
+    return &newPage<TPageQUVT2>;
 }
 
 QString TQUVT2::getTypeStr() const

@@ -167,6 +167,8 @@ public:
     // REC_CTRL, REC_PAGE, REC_POS and REC_CAP.
     void copyRecState(const TQUV& source) override;
     TMemInfoRef getREF_MemInfo() const override { return &newMemInfo<TMemInfo2>; }
+    // TPageQUVT2.
+    TPageRef getREF_Page() const override;
     QString getTypeStr() const override;
     QString getMemoryCapacity() const override;
 

@@ -1,6 +1,7 @@
 // ctest-label: model
 #include "control/uQUVT2.h"
 
+#include "control/uPageQUVT2.h"
 #include "control/uSensorsQUVT2.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,8 @@ TEST(QUVT2, IdentityAndCapabilities)
         EXPECT_EQ(model.getRecordActive(), active) << ctrl;
     }
     EXPECT_NE(dynamic_cast<TMemInfo2*>(&model.MemInfo()), nullptr);
+    const std::unique_ptr<TPage> page = model.getREF_Page()(nullptr);
+    EXPECT_NE(dynamic_cast<TPageQUVT2*>(page.get()), nullptr);
     EXPECT_EQ(model.MemInfo().getPageSize(), 1056u);
 }
 
