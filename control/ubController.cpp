@@ -122,8 +122,11 @@ void TController::openTransfer()
 
 void TController::closeTransfer()
 {
-    if (TTransferCom* link = Transfer())
-        link->closeComport();
+    TTransferCom* link = Transfer();
+    if (!link)
+        return;
+    link->closeComport();
+    link->setThread(nullptr); // the worker frees itself after the order
 }
 
 // ---------------------------------------------------------------------------------------------

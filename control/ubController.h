@@ -5,6 +5,10 @@
 // the port to the base controller, and decides for every order how it runs: with the tile as
 // progress window, with the modal progress dialog, with a calibration dialog, or not at all
 // because the section asked for is already read.
+//
+// The family controllers derive from it and name the classes of their object sets:
+// uControllerQUVT2 (first family), uControllerQUVN4 (second family, with its task), and
+// uControllerUNSUPPORTED for a logger that no registered controller serves.
 
 #include "comm/ubCommand.h"
 #include "comm/ubQuvPorts.h"
