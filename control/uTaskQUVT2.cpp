@@ -385,6 +385,18 @@ bool TTaskQUVT2::ReadRealTime()
     return ReadSetup();
 }
 
+// The readout of recordings belongs with the record reader and the file writer; until it is
+// there, both orders fail.
+bool TTaskQUVT2::ReadRecordInfoOnly()
+{
+    return false;
+}
+
+bool TTaskQUVT2::ReadRecordData()
+{
+    return false;
+}
+
 bool TTaskQUVT2::ReadCaliValue()
 {
     TQUVT2& m = work();

@@ -1,7 +1,7 @@
 #pragma once
 // The orders of a first-family logger: reading its state and configuration into the work copy
-// (uTaskQUVT2.cpp), writing configuration sections, starting, stopping and formatting
-// (uTaskQUVT2Write.cpp). Every operation talks to the logger through the controller's
+// and live values (uTaskQUVT2.cpp), writing configuration sections, starting, stopping and
+// formatting (uTaskQUVT2Write.cpp), and the readout of recordings. Every operation talks to the logger through the controller's
 // TCommandQUVT2 and runs on the order's worker thread.
 
 #include "control/ubTask.h"
@@ -29,6 +29,10 @@ public:
     bool ReadCfgDevice();
     bool ReadCfgRecord();
     bool ReadCfgCali();
+
+    // --- readout ---
+    bool ReadRecordInfoOnly() override;
+    bool ReadRecordData() override;
 
     // --- live values ---
     bool ReadRealTime() override;

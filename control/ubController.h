@@ -14,7 +14,9 @@
 #include "comm/ubQuvPorts.h"
 #include "comm/ubTransferCom.h"
 #include "control/uControlHooks.h"
+#include "control/uFileWriter.h"
 #include "control/ubGUIDatalogger.h"
+#include "control/ubRecordInfo.h"
 #include "control/ubThread.h"
 #include "core/ubClasses.h"
 #include "core/ubQUV.h"
@@ -53,6 +55,14 @@ public:
     TBaseGUIRef getREF_GUI() const override { return &newInstance<TBaseGUI, TGUIDatalogger>; }
     TBaseCommandRef getREF_CMD() const override { return &newInstance<TBaseCommand, TCommand>; }
     TBaseTransferRef getREF_Transfer() const override { return &newInstance<TBaseTransfer, TTransferCom>; }
+    TBaseRecordInfoListRef getREF_RecordInfoList() const override
+    {
+        return &newInstance<TBaseRecordInfoList, TRecordInfoList>;
+    }
+    TBaseFileWriterRef getREF_FileWriter() const override { return &newBoundInstance<TBaseFileWriter, TFileWriter>; }
+    // The class of one entry of the record list.
+    using TRecordInfoRef = std::unique_ptr<TBaseRecordInfo> (*)();
+    virtual TRecordInfoRef getREF_RecordInfo() const { return &newInstance<TBaseRecordInfo, TRecordInfoQUV>; }
     // Extension of the configuration files, with its dot.
     virtual QString getConfigFileExtension() const { return QStringLiteral(".quvcfg"); }
 
@@ -104,6 +114,8 @@ public:
     TQUV* QUVStored() const { return typed<TQUV>(TBaseController::QUVStored()); }
     TCommand* CMD() const { return typed<TCommand>(TBaseController::CMD()); }
     TTransferCom* Transfer() const { return typed<TTransferCom>(TBaseController::Transfer()); }
+    TRecordInfoList* RecordInfoList() const { return typed<TRecordInfoList>(TBaseController::RecordInfoList()); }
+    TFileWriter* FileWriter() const { return typed<TFileWriter>(TBaseController::FileWriter()); }
 
 protected:
     void doStartOrder(TOrder order, bool& handled) override;
