@@ -38,10 +38,11 @@ public:
     virtual bool isActive() const = 0;
 };
 
-// What the save dialog of a configuration file is asked to show.
+// What the save dialog of a configuration file is asked to show. The dialog asks before it
+// overwrites a file, hides the read-only choice, takes only an existing folder and can be resized.
 struct TConfigFileDialog {
     QString title;
-    QString filter;        // "caption (*.ext)|*.EXT" pairs
+    QString filter;        // a Qt name filter: "caption (*.ext *.EXT)"
     QString defaultExt;    // with its dot
     QString initialDir;
     QString proposedName;  // without folder
