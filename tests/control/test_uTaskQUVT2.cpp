@@ -524,3 +524,53 @@ TEST(LoggerT2, CancelEndsADeviceWaitAtOnce)
     EXPECT_EQ(done.message, WM_QUV_ORDER_DONE);
     EXPECT_EQ(done.value, tecCANCEL);
 }
+
+TEST(LoggerT2, LiveValuesReadBeforeOrAfterStartingTheTasks)
+{
+    struct Case { TOrder order; const char* sequence; std::uint16_t mask; };
+    const Case cases[] = {
+        {orderUpdateSensorData, "M M S", 0xFFFF},     // reading first, tasks started for next time
+        {orderUpdateSensorDataWait, "S M M", 0xFFFF}, // tasks started, then fresh values
+        {orderReadCalValue, "S M", 0x0001},           // only the calibrated channel's task
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(OrderText(c.order).toStdString());
+        T2Rig rig;
+        rig.expectSuccess(orderReadInitialInfo);
+        rig.controller->QUVWork()->calTaskChannel = 1;
+        rig.controller->QUVWork()->calTaskMask = 1;
+        rig.expectSuccess(c.order);
+        std::string sequence;
+        for (const auto& e : rig.sim->commands()) {
+            if (e.code() == 1 && e.sub() == 48)
+                sequence += sequence.empty() ? "M" : " M";
+            if (e.code() == 2 && e.sub() == 6)
+                sequence += sequence.empty() ? "S" : " S";
+        }
+        EXPECT_EQ(sequence, c.sequence);
+        EXPECT_EQ(rig.withLogger([](auto& t2) { return t2.tasksMask; }), c.mask);
+        const TQUVT2& shown = c.order == orderReadCalValue ? *rig.controller->QUVWork() : rig.live();
+        EXPECT_FLOAT_EQ(shown.Channels()[1].fValue, 21.5f);
+    }
+}
+
+TEST(LoggerT2, BracketCheckerReportsBrokenRules)
+{
+    const auto entry = [](std::uint8_t code, std::uint8_t sub, std::uint8_t b2 = 0) {
+        quvsim::LogEntry e;
+        e.bytes = {static_cast<std::uint8_t>(code | 0x80), sub, b2, 0, 0, 0, 0, 0};
+        return e;
+    };
+    const std::vector<quvsim::LogEntry> log = {
+        entry(2, 17, 2), entry(4, 13, 0), entry(2, 16, 2),  // a correct bracket
+        entry(8, 6, 0),                                     // base gain outside section 4
+        entry(2, 16, 5),                                    // activate without clear
+        entry(2, 17, 7), entry(2, 128),                     // reset while 7 is open
+    };
+    const std::vector<std::string> found = quvsim::t2BracketViolations(log);
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_NE(found[0].find("section 4 outside"), std::string::npos);
+    EXPECT_NE(found[1].find("activated without clear"), std::string::npos);
+    EXPECT_NE(found[2].find("reset while section 7"), std::string::npos);
+    EXPECT_NE(found[3].find("left open"), std::string::npos);
+}
