@@ -367,8 +367,9 @@ TEST(ControllerList, RegistryBoundariesChooseTheController)
         EXPECT_EQ(dynamic_cast<TControllerQUVT2*>(controller) != nullptr, c.t2);
         auto* unsupported = dynamic_cast<TControllerUNSUPPORTED*>(controller);
         EXPECT_EQ(unsupported != nullptr, !c.t2);
-        if (unsupported)
+        if (unsupported) {
             EXPECT_EQ(unsupported->UpdateNotice(), c.notice);
+        }
     }
     EXPECT_TRUE(RegisteredConfigExtList().contains(QStringLiteral(".quvcfgt2")));
 }
