@@ -6,6 +6,7 @@
 #include "comm/uCommandQUVT2.h"
 #include "control/uQUVT2.h"
 #include "control/uTaskQUVT2Model.h"
+#include "control/uTaskQUVT2Readout.h"
 #include "control/ubController.h"
 #include "core/ubExceptions.h"
 #include "core/ucQuvDateTime.h"
@@ -385,16 +386,15 @@ bool TTaskQUVT2::ReadRealTime()
     return ReadSetup();
 }
 
-// The readout of recordings belongs with the record reader and the file writer; until it is
-// there, both orders fail.
+// The readout of recordings lives with the record reader and the file writer.
 bool TTaskQUVT2::ReadRecordInfoOnly()
 {
-    return false;
+    return ReadRecordInfoOnlyQUVT2(controller());
 }
 
 bool TTaskQUVT2::ReadRecordData()
 {
-    return false;
+    return ReadRecordDataQUVT2(controller());
 }
 
 bool TTaskQUVT2::ReadCaliValue()
