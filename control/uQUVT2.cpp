@@ -201,30 +201,7 @@ void TQUVT2::copyRecState(const TQUV& source)
 
 double TQUVT2::calculatePredictionTime(int typePrediction, int& ErrorCode) const
 {
-    ErrorCode = -2;
-    if (typePrediction != 0 && typePrediction != 1) {
-        ErrorCode = -3;
-        return 0;
-    }
-    double current = 30;
-    double bytesPerSecond = 0;
-    for (const auto& task : Tasks()) {
-        current += task->calculateCurrent_uA(*this);
-        bytesPerSecond += task->calculateBytesPerSeconds(*this);
-    }
-    // Milliseconds to fill one page.
-    const double pageFill = bytesPerSecond > 0 ? MemInfo().getPageSize() / bytesPerSecond * 1000 : 0;
-    double hours = 0;
-    if (typePrediction == 0) {
-        // Writing a page costs current, the more the faster pages fill.
-        if (bytesPerSecond > 0)
-            current += pageFill <= 30 ? 20000 : 600000 / pageFill;
-        hours = getBatteryCapacity() * 1000.0 / current;
-    } else {
-        hours = pageFill / 3600000 * (MemInfo().getEndPageNo() + 1.0);
-    }
-    ErrorCode = 1;
-    return hours;
+    return predictionFromTasks(typePrediction, ErrorCode);
 }
 
 bool TQUVT2::hasExternalControl() const

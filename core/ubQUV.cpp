@@ -29,6 +29,34 @@ double TBaseQUV::calculatePredictionTime(int typePrediction, int& ErrorCode) con
 // ---------------------------------------------------------------------------------------------
 TQUV::TQUV(TMemInfoRef memInfoClass) : FMemInfo(memInfoClass()) {}
 
+double TQUV::predictionFromTasks(int typePrediction, int& ErrorCode) const
+{
+    ErrorCode = -2;
+    if (typePrediction != 0 && typePrediction != 1) {
+        ErrorCode = -3;
+        return 0;
+    }
+    double current = 30;
+    double bytesPerSecond = 0;
+    for (const auto& task : Tasks()) {
+        current += task->calculateCurrent_uA(*this);
+        bytesPerSecond += task->calculateBytesPerSeconds(*this);
+    }
+    // Milliseconds to fill one page.
+    const double msPerPage = bytesPerSecond > 0 ? MemInfo().getPageSize() / bytesPerSecond * 1000.0 : 0.0;
+    double hours = 0;
+    if (typePrediction == 0) {
+        // Writing a page costs current of its own: a flat rate for pages filled faster than 30 ms.
+        if (bytesPerSecond > 0)
+            current += msPerPage <= 30 ? 20000.0 : 600000.0 / msPerPage;
+        hours = getBatteryCapacity() * 1000.0 / current;
+    } else {
+        hours = msPerPage / 3600000.0 * (MemInfo().getEndPageNo() + 1.0);
+    }
+    ErrorCode = 1;
+    return hours;
+}
+
 std::unique_ptr<TBaseQUV> TQUV::createCopy() const
 {
     auto copy = std::make_unique<TQUV>();

@@ -90,6 +90,10 @@ public:
     const TMTaskListQUV& Tasks() const { return FTasks; }
 
 protected:
+    // Battery life (type 0) or memory-full time (type 1) in hours from this model's measuring
+    // tasks: the formula both families share.
+    double predictionFromTasks(int typePrediction, int& ErrorCode) const;
+
     // A family passes the class its getREF_MemInfo names: the layout is made while the model is
     // constructed, when the family's override cannot be called yet.
     explicit TQUV(TMemInfoRef memInfoClass);
