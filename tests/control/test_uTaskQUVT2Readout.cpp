@@ -11,6 +11,8 @@
 #include "core/ucQuvReg.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -312,4 +314,54 @@ TEST(ReadoutT2, DamagedPagesAreCountedInTheDebugOutput)
     EXPECT_TRUE(debug[0].contains(QStringLiteral("2 page(s)"))) << debug[0].toStdString();
     ASSERT_EQ(rig.hooks.handedOver.size(), 1u);
     rig.expectFileHolds(rig.hooks.handedOver[0][0], s.records[0]);
+}
+
+TEST(ReadoutTool, ReplaysAMemoryImageServedByQuvsim)
+{
+    const quvsim::MemScenario s = quvsim::memoryTwoRecordings();
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("memory.img"));
+    std::string error;
+    ASSERT_TRUE(quvsim::saveMemoryImage(image.toStdString(), s.pages, error)) << error;
+    const QString bin = qEnvironmentVariable("QUV_TEST_BINARY_DIR") + QStringLiteral("/tests/");
+
+    QProcess sim;
+    sim.start(bin + QStringLiteral("quvsim"), {"--sn", "555", "--memory", image, "--last-page", "99", "--channels", "3"});
+    ASSERT_TRUE(sim.waitForReadyRead(10000));
+    const QString port = QString::fromUtf8(sim.readLine()).trimmed();
+    QProcess tool;
+    tool.start(bin + QStringLiteral("quvreadout"), {port, dir.filePath(QStringLiteral("out"))});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QStringList files = QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    sim.terminate();
+    sim.waitForFinished(5000);
+
+    ASSERT_EQ(files.size(), 2);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(QFileInfo(files[k]).fileName().startsWith(QStringLiteral("SN555_")));
+        const quvtest::FileContents f = quvtest::readWithPython(files[k]);
+        ASSERT_TRUE(f.ok) << f.error.toStdString();
+        for (const auto& fc : f.channels) {
+            const int ch = fc.desc.at(QStringLiteral("ChDescName")).trimmed().mid(2).toInt();
+            const auto expected = quvtest::expectedValues(s.records[static_cast<std::size_t>(k)], ch, 1.0f, 0.0f);
+            ASSERT_EQ(fc.values.size(), expected.size());
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), fc.values.begin(), [](const auto& a, const auto& b) {
+                return a.time == b.time && a.bits == b.bits;
+            }));
+        }
+    }
+}
+
+TEST(ReadoutTool, MissingPortFailsWithItsError)
+{
+    QTemporaryDir dir;
+    QProcess tool;
+    tool.start(qEnvironmentVariable("QUV_TEST_BINARY_DIR") + QStringLiteral("/tests/quvreadout"),
+               {dir.filePath(QStringLiteral("no-such-port")), dir.filePath(QStringLiteral("out"))});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_NE(tool.exitCode(), 0);
+    EXPECT_FALSE(tool.readAllStandardError().isEmpty());
+    EXPECT_TRUE(tool.readAllStandardOutput().isEmpty());
 }

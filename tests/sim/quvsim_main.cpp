@@ -1,14 +1,21 @@
 // quvsim: a simulated logger on a pseudo-terminal. Prints the slave path, then answers until
 // interrupted.
 //   quvsim [--class 0x6601] [--version 0x0600] [--version-pc 0x0105] [--sn 4711] [--max-baud 4]
+//          [--memory IMAGE --last-page N [--recording 0|1] [--channels N]]
+// With --memory the logger is a first-family one whose ring memory is the image (8192 pages of
+// 1056 bytes), so that any recording can be replayed.
 
 #include "SimLogger.h"
+#include "SimQUVT2.h"
+#include "memory_scenarios.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,13 +40,83 @@ bool parseArgs(int argc, char** argv, quvsim::Persona& p)
     return argc % 2 == 1;
 }
 
+// --- memory image replay ---------------------------------------------------------------------
+struct MemoryOptions {
+    std::string image;
+    long lastPage = -1;
+    bool recording = false;
+    int channels = 0;
+};
+
+// Takes the memory options out of argv; false on a bad value.
+bool takeMemoryOptions(int& argc, char** argv, MemoryOptions& m)
+{
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string key = argv[i];
+        const bool ours = key == "--memory" || key == "--last-page" || key == "--recording" || key == "--channels";
+        if (!ours || i + 1 >= argc) {
+            argv[out++] = argv[i];
+            continue;
+        }
+        const char* value = argv[++i];
+        if (key == "--memory")
+            m.image = value;
+        else if (key == "--last-page")
+            m.lastPage = std::strtol(value, nullptr, 0);
+        else if (key == "--recording")
+            m.recording = std::strtol(value, nullptr, 0) != 0;
+        else
+            m.channels = static_cast<int>(std::strtol(value, nullptr, 0));
+    }
+    argc = out;
+    const bool pageOk = m.lastPage >= 0 && m.lastPage < quvsim::kMemPages;
+    return m.image.empty() ? m.lastPage < 0 : pageOk && m.channels >= 0 && m.channels <= 32;
+}
+
+struct MemoryLogger {
+    std::unique_ptr<quvsim::SimQUVT2> t2;
+    std::unique_ptr<quvsim::MemoryPageServer> pages;
+};
+
+bool installMemoryImage(quvsim::SimLogger& logger, const MemoryOptions& m, MemoryLogger& out)
+{
+    std::vector<quvsim::MemPage> image;
+    std::string error;
+    if (!quvsim::loadMemoryImage(m.image, image, error)) {
+        std::fprintf(stderr, "quvsim: %s\n", error.c_str());
+        return false;
+    }
+    out.t2 = std::make_unique<quvsim::SimQUVT2>(logger);
+    for (int ch = 0; ch < m.channels; ++ch) {
+        quvsim::T2Channel c;
+        for (auto& level : c.level) {
+            const std::string name = "CH" + std::to_string(ch);
+            std::fill(level.name.begin(), level.name.end(), ' ');
+            std::copy(name.begin(), name.end(), level.name.begin());
+            std::fill(level.unit.begin(), level.unit.end(), ' ');
+        }
+        out.t2->store.channels.push_back(c);
+    }
+    if (m.channels > 0) {
+        quvsim::T2Task task;
+        task.channelCount = static_cast<std::uint8_t>(m.channels);
+        out.t2->store.tasks.push_back(task);
+    }
+    quvsim::installMemory(*out.t2, std::move(image), static_cast<std::uint16_t>(m.lastPage), m.recording);
+    out.pages = std::make_unique<quvsim::MemoryPageServer>(logger, *out.t2);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     quvsim::Persona persona;
-    if (!parseArgs(argc, argv, persona)) {
-        std::fprintf(stderr, "usage: quvsim [--class N] [--version N] [--version-pc N] [--sn N] [--max-baud N]\n");
+    MemoryOptions memory;
+    if (!takeMemoryOptions(argc, argv, memory) || !parseArgs(argc, argv, persona)) {
+        std::fprintf(stderr, "usage: quvsim [--class N] [--version N] [--version-pc N] [--sn N] [--max-baud N]\n"
+                             "              [--memory IMAGE --last-page N [--recording 0|1] [--channels N]]\n");
         return 2;
     }
     sigset_t signals;
@@ -50,6 +127,9 @@ int main(int argc, char** argv)
 
     quvsim::SimLogger logger(persona);
     logger.addCommonCommands();
+    MemoryLogger memoryLogger;
+    if (!memory.image.empty() && !installMemoryImage(logger, memory, memoryLogger))
+        return 1;
     if (!logger.start()) {
         std::perror("quvsim: openpty");
         return 1;
