@@ -96,7 +96,8 @@ TEST_F(TransferTest, DamagedAnswersAreRetriedUntilASoundOne)
 
 TEST_F(TransferTest, LateAnswerIsDiscardedAndTheRequestRepeated)
 {
-    sim->setLateMs(400); // far beyond the 68 ms read time-out, even on a busy machine
+    // Far beyond the 68 ms read time-out even when a loaded machine stalls the test for a while.
+    sim->setLateMs(1500);
     sim->injectFault(Fault::Late, 1);
     ASSERT_TRUE(echo());
     // The late answer may fall into the next attempt's window, where it is purged or rejected.
