@@ -1,0 +1,227 @@
+// bench-links: quv_control quv_sim
+// The readout road end to end (controller, worker, link, page decoder, data-file writer) against
+// the simulated first-family logger on a pseudo-terminal:
+//  - paced: the simulator answers a page no sooner than a 230400-baud wire would carry request and
+//    answer (10 bits per byte); the page rate as a fraction of that wire limit;
+//  - unpaced: a full 8192-page memory served by quvsim in its own process, pages per second of
+//    the whole order, and the peak memory of this process during it.
+// Build without sanitizers for meaningful figures.
+
+#include "sim/SimQUVT2.h"
+#include "sim/memory_scenarios.h"
+#include "tools/quvreadout_wiring.h"
+
+#include "control/uControlHooks.h"
+#include "core/ucQuvReg.h"
+#include "core/utOrder.h"
+#include "platform/WindowMessages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <optional>
+#include <malloc.h>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace quv;
+
+constexpr int kPacedBitRate = 230400;
+constexpr double kPacedGoal = 0.95;
+constexpr double kUnpacedGoal = 2000.0;
+constexpr double kMemoryGoalMiB = 64.0;
+
+class Window : public QObject {
+public:
+    TBaseController* controller = nullptr;
+    std::optional<UnpackedOrderMessage> done;
+    WindowHandle handle() { return windowHandle(this); }
+    bool event(QEvent* e) override
+    {
+        const int message = windowMessageOf(e);
+        if (message == 0)
+            return QObject::event(e);
+        if (message == WM_QUV_ORDER_DONE && controller) {
+            done = UnpackOrderMessage(static_cast<const WindowMessageEvent*>(e)->lParam());
+            try {
+                controller->finishOrder();
+            } catch (...) {
+            }
+        }
+        return true;
+    }
+};
+
+struct Road {
+    Window respond;
+    Window tile;
+    TControllerOwner<quvtest::ReadoutControllerQUVT2> controller =
+        TBaseController::create<quvtest::ReadoutControllerQUVT2>(false);
+
+    explicit Road(const QString& port)
+    {
+        TQuvPort record;
+        record.comport = port;
+        record.id_class = MCLASS_QUVT2;
+        controller->setQuvPort(record);
+        controller->GUI()->setDatalogger(&tile);
+        respond.controller = controller.get();
+    }
+    bool run(TOrder order)
+    {
+        respond.done.reset();
+        controller->startOrder(order, respond.handle());
+        while (controller->isOrderBusy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return respond.done && respond.done->kind == kOrderSucceeded;
+    }
+    bool readAll()
+    {
+        if (!run(orderReadInitialInfo) || !run(orderRecordsList))
+            return false;
+        for (int i = 0; i < controller->Records().Count(); ++i)
+            controller->Records().GetItem(i)->bSelected = true;
+        return run(orderRecordsReadout);
+    }
+};
+
+// Peak resident memory since the last reset, in MiB.
+void resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+double peakMemoryMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void goal(const char* name, const char* op, double value, bool met)
+{
+    std::printf("goal %s %s %g %s\n", name, op, value, met ? "met" : "missed");
+}
+
+// Pages per second of the page reads in the simulator's log (first to last full-page request).
+double pageRate(const std::vector<quvsim::LogEntry>& log, int& pages)
+{
+    std::int64_t first = -1;
+    std::int64_t last = -1;
+    pages = 0;
+    for (const auto& e : log) {
+        if (e.code() != 11 || (e.bytes[5] | (e.bytes[6] << 8)) != quvsim::kMemPageSize)
+            continue;
+        first = first < 0 ? e.atMs : first;
+        last = e.atMs;
+        ++pages;
+    }
+    return pages > 1 && last > first ? (pages - 1) * 1000.0 / static_cast<double>(last - first) : 0.0;
+}
+
+bool paced(const QString& folder)
+{
+    const quvsim::MemScenario s = quvsim::memoryNoWrap(false);
+    quvsim::SimLogger logger;
+    logger.addCommonCommands();
+    if (!logger.start())
+        return false;
+    quvsim::SimQUVT2 t2(logger);
+    quvsim::installMemory(t2, s);
+    quvsim::MemoryPageServer server(logger, t2);
+    server.setPacedBitRate(kPacedBitRate);
+    RegistryConfig.sRegFileDir = folder;
+    Road road(QString::fromStdString(logger.slavePath()));
+    if (!road.readAll())
+        return false;
+    int pages = 0;
+    const double rate = pageRate(logger.commands(), pages);
+    const double wire = kPacedBitRate / 10.0 / (8 + quvsim::kMemPageSize + 2);
+    std::printf("figure paced_pages %d count\n", pages);
+    std::printf("figure paced_page_rate %.2f pages/s\n", rate);
+    std::printf("figure paced_wire_limit %.2f pages/s\n", wire);
+    std::printf("figure paced_wire_fraction %.3f ratio\n", rate / wire);
+    goal("paced_wire_fraction", ">=", kPacedGoal, rate / wire >= kPacedGoal);
+    return true;
+}
+
+bool unpaced(const QString& work)
+{
+    const QString image = work + QStringLiteral("/full.img");
+    {
+        const quvsim::MemScenario s = quvsim::memoryFull(false);
+        std::string error;
+        if (!quvsim::saveMemoryImage(image.toStdString(), s.pages, error))
+            return false;
+    }
+    malloc_trim(0);  // the generated memory is not part of the readout
+    QProcess sim;
+    sim.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tests/quvsim"),
+              {"--memory", image, "--last-page", "8191", "--channels", "3"});
+    if (!sim.waitForReadyRead(10000))
+        return false;
+    const QString port = QString::fromUtf8(sim.readLine()).trimmed();
+    RegistryConfig.sRegFileDir = work + QStringLiteral("/unpaced");
+    QDir().mkpath(RegistryConfig.sRegFileDir);
+    Road road(port);
+    resetPeakMemory();
+    const double before = peakMemoryMiB();
+    QElapsedTimer timer;
+    if (!road.run(orderReadInitialInfo) || !road.run(orderRecordsList))
+        return false;
+    road.controller->Records().GetItem(0)->bSelected = true;
+    const std::uint32_t pages = road.controller->Records().GetItem(0)->getPageCount();
+    timer.start();
+    const bool ok = road.run(orderRecordsReadout);
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    const double peak = peakMemoryMiB();
+    sim.terminate();
+    sim.waitForFinished(5000);
+    if (!ok)
+        return false;
+    const double rate = pages / seconds;
+    std::printf("figure unpaced_pages %u count\n", pages);
+    std::printf("figure unpaced_page_rate %.0f pages/s\n", rate);
+    std::printf("figure unpaced_rate_ratio %.3f ratio\n", rate / kUnpacedGoal);
+    std::printf("figure memory_before_readout %.1f MiB\n", before);
+    std::printf("figure readout_peak_memory %.1f MiB\n", peak);
+    std::printf("figure readout_peak_memory_ratio %.3f ratio\n", peak / kMemoryGoalMiB);
+    goal("unpaced_page_rate", ">=", kUnpacedGoal, rate >= kUnpacedGoal);
+    goal("readout_peak_memory", "<", kMemoryGoalMiB, peak < kMemoryGoalMiB);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir work;
+    if (!work.isValid())
+        return 1;
+    // The memory figure first, before the in-process simulator of the paced run adds its own.
+    if (!unpaced(work.path())) {
+        std::fprintf(stderr, "bench_readout: unpaced readout failed\n");
+        return 1;
+    }
+    if (!paced(work.path())) {
+        std::fprintf(stderr, "bench_readout: paced readout failed\n");
+        return 1;
+    }
+    return 0;
+}
