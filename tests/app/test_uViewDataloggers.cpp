@@ -1,0 +1,431 @@
+// ctest-label: loggers-view sim
+// The data loggers view with simulated loggers on pseudo-terminals: tiles appear for the loggers
+// discovery finds, unplugged loggers go after the safe-disconnect delay, the ribbon's commands
+// reach the logger, and a readout writes data files into the data folder.
+#include "shell_test_env.h"
+
+#include "app/uFrameDatalogger.h"
+#include "app/uFrameDataloggerUnsupported.h"
+#include "app/uGUIApplication.h"
+#include "app/uMain.h"
+#include "app/uViewDataloggers.h"
+#include "app/uViewWelcome.h"
+#include "comm/ubQuvPorts.h"
+#include "control/uControlHooks.h"
+#include "control/uControllerQUVT2.h"
+#include "core/ucQuvDlg.h"
+#include "core/ucQuvReg.h"
+#include "setup/uFrameDataloggerQUVT2.h"
+#include "sim/SimQUVT2.h"
+#include "sim/memory_scenarios.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+using namespace quv;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool spinUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// The ports the test plugs in and pulls out.
+class TestPorts : public PortSource {
+public:
+    QList<PortInfo> ports() const override { return ports_; }
+    void plug(const QString& path) { ports_.append(PortInfo{path, path, true}); }
+    void pull(const QString& path)
+    {
+        ports_.removeIf([&](const PortInfo& p) { return p.path == path; });
+    }
+
+private:
+    QList<PortInfo> ports_;
+};
+
+struct SimulatedLogger {
+    std::unique_ptr<quvsim::SimLogger> logger;
+    std::unique_ptr<quvsim::SimQUVT2> t2;
+    std::unique_ptr<quvsim::MemoryPageServer> pages;
+    QString path;
+
+    template <class Fn>
+    auto with(Fn fn)
+    {
+        std::lock_guard lock(logger->mutex());
+        return fn(*t2);
+    }
+    int requests(int code, int sub) const
+    {
+        int n = 0;
+        for (const auto& e : logger->commands())
+            if (e.code() == code && e.sub() == sub)
+                ++n;
+        return n;
+    }
+};
+
+// Loggers stay alive until the program ends, so that no later logger gets the pseudo-terminal
+// path of an earlier one: the port list remembers every port it has seen.
+std::vector<std::unique_ptr<SimulatedLogger>>& simulators()
+{
+    static std::vector<std::unique_ptr<SimulatedLogger>> all;
+    return all;
+}
+
+template <std::size_t N>
+std::array<std::uint8_t, N> padded(const char* text)
+{
+    std::array<std::uint8_t, N> a;
+    a.fill(' ');
+    std::memcpy(a.data(), text, std::min(N, std::strlen(text)));
+    return a;
+}
+
+SimulatedLogger& startLogger(quvsim::Persona persona, const char* name = "Cellar north")
+{
+    auto sim = std::make_unique<SimulatedLogger>();
+    sim->logger = std::make_unique<quvsim::SimLogger>(persona);
+    sim->logger->addCommonCommands();
+    EXPECT_TRUE(sim->logger->start());
+    if (persona.classId == 0x6601) {
+        sim->t2 = std::make_unique<quvsim::SimQUVT2>(*sim->logger);
+        sim->t2->store.quvName = padded<24>(name);
+        quvsim::T2Task task;
+        task.id = 1;
+        task.channelCount = 3;
+        sim->t2->store.tasks = {task};
+        sim->t2->store.channels.assign(3, {});
+        for (auto& channel : sim->t2->store.channels)
+            for (auto& level : channel.level) {
+                level.name = padded<6>("Temp");
+                level.unit = padded<6>("C");
+            }
+    }
+    sim->path = QString::fromStdString(sim->logger->slavePath());
+    simulators().push_back(std::move(sim));
+    return *simulators().back();
+}
+
+quvsim::Persona persona(std::uint16_t classId, std::uint16_t version, std::uint32_t serial)
+{
+    quvsim::Persona p;
+    p.classId = classId;
+    p.version = version;
+    p.serial = serial;
+    return p;
+}
+
+class LoggersViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(shelltest::kHermetic);
+        ASSERT_TRUE(dataDir.isValid());
+        QuvPortList().setPortSource(ports);
+        QuvPortList().setProbeTiming(TQuvProbeTiming{20ms, 300ms});
+        ControlHooks().tickCount = [this] { return now; };
+        RegistryConfig.sRegFileDir = dataDir.path();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        ControllerList().clear();
+        ControlHooks().tickCount = nullptr;
+        spinUntil([] { return !QuvPortList().probesRunning(); }, 5000);
+    }
+
+    // The main window with its views; creating the data loggers view scans the ports.
+    void openMainWindow()
+    {
+        main = std::make_unique<TMainForm>();
+        main->setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(*main));
+        view = main->GUIApp()->DataloggersView();
+        main->GUIApp()->activateView(view);
+    }
+
+    TController* controllerOn(const QString& path) const
+    {
+        const int index = ControllerList().findQuv(path);
+        return index >= 0 ? ControllerList().getItem(index) : nullptr;
+    }
+    // The logger's tile once its first order has ended.
+    TFrameDatalogger* readyTile(const SimulatedLogger& sim)
+    {
+        TFrameDatalogger* tile = nullptr;
+        spinUntil([&] {
+            TController* c = controllerOn(sim.path);
+            tile = c ? TViewDataloggers::TileOf(*c) : nullptr;
+            return tile && !c->isOrderBusy() && !tile->lblStatusLine4->formattedText().isEmpty();
+        });
+        return tile;
+    }
+    void select(TFrameDatalogger* tile)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 40), QPointF(200, 40), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(200, 40), QPointF(200, 40), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(tile->pnlShadowWrapper, &press);
+        QApplication::sendEvent(tile->pnlShadowWrapper, &release);
+    }
+    static bool allIdle()
+    {
+        for (int i = 0; i < ControllerList().Count(); ++i)
+            if (ControllerList().getItem(i)->isOrderBusy())
+                return false;
+        return true;
+    }
+    bool waitIdle() { return spinUntil(&allIdle); }
+    QStringList logLines() const { return view->memComConnLog->toPlainText().split('\n', Qt::SkipEmptyParts); }
+    static void shortenDeviceWaits(TController* c)
+    {
+        if (auto* t2 = dynamic_cast<TControllerQUVT2*>(c))
+            t2->Task()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 100); });
+    }
+
+    std::int64_t now = 5'000'000;
+    std::shared_ptr<TestPorts> ports = std::make_shared<TestPorts>();
+    QTemporaryDir dataDir;
+    TScopedScriptedQuvDlg boxes;
+    std::unique_ptr<TMainForm> main;
+    TViewDataloggers* view = nullptr;
+};
+
+TEST_F(LoggersViewTest, FoundLoggersGetTheTileTheirClassAndFirmwareCallFor)
+{
+    SimulatedLogger& supported = startLogger(persona(0x6601, 0x0606, 4711));
+    SimulatedLogger& newerFirmware = startLogger(persona(0x6601, 0x0607, 4712));
+    SimulatedLogger& unregistered = startLogger(persona(0x6602, 0x0600, 4713));
+    SimulatedLogger& unknown = startLogger(persona(0x1234, 0x0100, 4714));
+    supported.with([](quvsim::SimQUVT2& t2) { t2.recCtrl = 2; });
+    for (const SimulatedLogger* sim : {&supported, &newerFirmware, &unregistered, &unknown})
+        ports->plug(sim->path);
+    openMainWindow();
+
+    TFrameDatalogger* tile = readyTile(supported);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_NE(dynamic_cast<TFrameDataloggerQUVT2*>(tile), nullptr);
+    EXPECT_EQ(tile->lblMainLine->text(), QStringLiteral("Cellar north"));
+    EXPECT_EQ(tile->lblSN->text(), QStringLiteral("S/N: 4711"));
+    EXPECT_EQ(tile->lblDeviceModel->text(), QStringLiteral("QUVT"));
+    EXPECT_TRUE(tile->lblStatusLine1->formattedText().startsWith(QStringLiteral("[B]Free memory:[/B] ")));
+    EXPECT_TRUE(tile->lblStatusLine1->formattedText().endsWith('%'));
+    EXPECT_TRUE(tile->lblStatusLine2->formattedText().startsWith(QStringLiteral("[B]Config:[/B] ")));
+    EXPECT_EQ(tile->lblStatusLine4->formattedText(), "[B]COM port:[/B] " + supported.path);
+    EXPECT_EQ(tile->recordStatus(), 1); // recording
+    EXPECT_TRUE(tile->pnlShadowWrapper->isEnabled());
+
+    ASSERT_TRUE(spinUntil([&] { return ControllerList().Count() == 3 && logLines().size() >= 4; }));
+    struct Case {
+        const SimulatedLogger* sim;
+        QString mainLine;
+    };
+    for (const Case& c : {Case{&newerFirmware, "Newer software required "}, Case{&unregistered, "Not supported "}}) {
+        SCOPED_TRACE(c.mainLine.toStdString());
+        TController* controller = controllerOn(c.sim->path);
+        ASSERT_NE(controller, nullptr);
+        auto* unsupported = dynamic_cast<TFrameDataloggerUnsupported*>(TViewDataloggers::TileOf(*controller));
+        ASSERT_NE(unsupported, nullptr);
+        EXPECT_EQ(unsupported->lblMainLine->text(), c.mainLine);
+        EXPECT_FALSE(unsupported->pnlShadowWrapper->isEnabled());
+        EXPECT_FALSE(controller->isOrderBusy()); // an unsupported logger runs no order
+    }
+    EXPECT_EQ(controllerOn(unknown.path), nullptr);
+    EXPECT_TRUE(logLines().filter("Serial number-4711 (" + supported.path + "): Connected successfully.").size() == 1);
+    EXPECT_EQ(logLines().filter("Unsupported device type. (4660)!").size(), 1);
+    EXPECT_TRUE(logLines().first().contains(QRegularExpression(R"(^\[\d{4}/\d\d/\d\d-\d\d:\d\d:\d\d\]: )")));
+    QStringList numbers;
+    for (int i = 0; i < ControllerList().Count(); ++i)
+        numbers << TViewDataloggers::TileOf(*ControllerList().getItem(i))->lblId->text();
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "3"}));
+}
+
+TEST_F(LoggersViewTest, UnpluggedLoggerGoesAfterTheSafeDisconnectDelay)
+{
+    SimulatedLogger* first = &startLogger(persona(0x6601, 0x0600, 101), "First");
+    SimulatedLogger* second = &startLogger(persona(0x6601, 0x0600, 102), "Second");
+    ports->plug(first->path);
+    ports->plug(second->path);
+    openMainWindow();
+    ASSERT_TRUE(readyTile(*first) && readyTile(*second));
+    // The probes end in any order: the logger that got number 1 is pulled, so the other moves up.
+    if (readyTile(*first)->lblId->text() != QStringLiteral("1"))
+        std::swap(first, second);
+    QPointer<TFrameDatalogger> pulledTile = readyTile(*first);
+    TFrameDatalogger* otherTile = readyTile(*second);
+    EXPECT_EQ(otherTile->lblId->text(), QStringLiteral("2"));
+
+    ports->pull(first->path);
+    first->logger->disconnect();
+    ASSERT_TRUE(spinUntil([&] { return !controllerOn(first->path)->ActivePort(); }, 5000));
+    EXPECT_EQ(pulledTile->lblStatusLine2->formattedText(), QStringLiteral("No active port!"));
+    EXPECT_FALSE(pulledTile->pnlShadowWrapper->isEnabled());
+    const QString serial = QString::number(first->logger->persona().serial);
+    EXPECT_EQ(logLines()
+                  .filter("Serial number-" + serial + " (" + first->path
+                          + "): COM port disconnected. Device will be removed.")
+                  .size(),
+              1);
+
+    now += 30000;
+    view->tmrLoggerRemovalTimer();
+    EXPECT_NE(controllerOn(first->path), nullptr);
+    EXPECT_FALSE(pulledTile.isNull());
+
+    now += 1;
+    view->tmrLoggerRemovalTimer();
+    EXPECT_EQ(controllerOn(first->path), nullptr);
+    EXPECT_TRUE(pulledTile.isNull());
+    EXPECT_EQ(ControllerList().Count(), 1);
+    EXPECT_EQ(otherTile->lblId->text(), QStringLiteral("1"));
+}
+
+TEST_F(LoggersViewTest, RibbonCommandsReachTheSelectedLogger)
+{
+    SimulatedLogger& sim = startLogger(persona(0x6601, 0x0600, 4711));
+    sim.with([](quvsim::SimQUVT2& t2) { t2.formatType = 2; });
+    ports->plug(sim.path);
+    openMainWindow();
+    TFrameDatalogger* tile = readyTile(sim);
+    ASSERT_NE(tile, nullptr);
+    TController* controller = controllerOn(sim.path);
+    shortenDeviceWaits(controller);
+    EXPECT_FALSE(view->btnStartSelected->isEnabled());
+    select(tile);
+    ASSERT_TRUE(controller->Selected());
+    EXPECT_TRUE(view->btnStartSelected->isEnabled());
+
+    view->btnStartSelected->trigger();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(sim.requests(2, 8), 1);
+    EXPECT_TRUE(sim.with([](auto& t2) { return (t2.recCtrl & 1) != 0; }));
+    EXPECT_NE(tile->recordStatus(), 2); // no longer inactive
+
+    view->btnStopSelected->trigger();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(sim.requests(2, 9), 1);
+    EXPECT_FALSE(sim.with([](auto& t2) { return (t2.recCtrl & 3) != 0; }));
+    EXPECT_EQ(tile->recordStatus(), 2);
+
+    // Format asks first: Cancel erases nothing, Yes erases.
+    boxes->answer(mrCancel);
+    view->tbarFormatSelected->trigger();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].message,
+              "Cellar north\nDo you really want to format the memory?\nThis process must not be interrupted!");
+    EXPECT_EQ(boxes->shown[0].type, mtWarning);
+    EXPECT_EQ(boxes->shown[0].defaultButton, mbCancel);
+    EXPECT_EQ(sim.requests(10, 6), 0);
+    boxes->answer(mrYes);
+    view->tbarFormatSelected->trigger();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_GT(sim.requests(10, 6), 0);
+    EXPECT_TRUE(tile->pnlShadowWrapper->isEnabled());
+
+    // The state refresh runs while the view is shown, and not once another view is.
+    sim.logger->clearLog();
+    EXPECT_TRUE(view->tmrGUILoggerUpdateStates->isActive());
+    view->tmrGUILoggerUpdateStatesTimer();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_GT(sim.requests(1, 32), 0);
+    main->GUIApp()->activateView(main->GUIApp()->WelcomeView());
+    EXPECT_FALSE(view->tmrGUILoggerUpdateStates->isActive());
+}
+
+// Python's zipfile, not our reader: every data file must be a sound ZIP with a data entry.
+void expectSoundDataFiles(const QStringList& files)
+{
+    const QString script = QStringLiteral(
+        "import sys, zipfile\n"
+        "for p in sys.argv[1:]:\n"
+        "    z = zipfile.ZipFile(p)\n"
+        "    assert z.testzip() is None, p\n"
+        "    assert len(z.namelist()) > 1, p\n"
+        "print('ok')\n");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + files);
+    ASSERT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+}
+
+TEST_F(LoggersViewTest, ReadoutWritesTheDataFilesAndAsksOnlyWhenAllSucceeded)
+{
+    const QString kAllReadOut = QStringLiteral(
+        "All data files have been successfully read out. Would you like to switch to the data files view?");
+    SimulatedLogger& good = startLogger(persona(0x6601, 0x0600, 301), "Good");
+    SimulatedLogger& pulled = startLogger(persona(0x6601, 0x0600, 302), "Pulled");
+    good.with([](quvsim::SimQUVT2& t2) { quvsim::installMemory(t2, quvsim::memoryTwoRecordings()); });
+    pulled.with([](quvsim::SimQUVT2& t2) { quvsim::installMemory(t2, quvsim::memoryTwoRecordings()); });
+    ports->plug(good.path);
+    ports->plug(pulled.path);
+    openMainWindow();
+    TFrameDatalogger* goodTile = readyTile(good);
+    TFrameDatalogger* pulledTile = readyTile(pulled);
+    ASSERT_TRUE(goodTile && pulledTile);
+    const QDir data(dataDir.path());
+
+    // One logger alone: both records become data files, and the question comes once.
+    select(goodTile);
+    view->btnReadoutSelected->trigger();
+    ASSERT_TRUE(spinUntil([&] { return !boxes->shown.empty() && view->CounterSelectedRecords == 0; }));
+    ASSERT_TRUE(waitIdle());
+    const QStringList files = data.entryList({QStringLiteral("*.qrec")}, QDir::Files);
+    EXPECT_EQ(files.size(), 2);
+    // The simulated logger has an SD card: the warning about it comes first, once.
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_TRUE(boxes->shown[0].message.startsWith(QStringLiteral("This will read data from the data logger’s memory.")));
+    EXPECT_EQ(boxes->shown[1].message, kAllReadOut);
+    EXPECT_EQ(boxes->shown[1].type, mtConfirmation);
+    EXPECT_EQ(boxes->shown[1].defaultButton, mbNo);
+    QStringList paths;
+    for (const QString& f : files)
+        paths << data.filePath(f);
+    expectSoundDataFiles(paths);
+    EXPECT_FALSE(controllerOn(good.path)->Selected()); // the batch clears the selection
+
+    // Two loggers, one pulled out during its readout: the good one's files are written, and
+    // nobody is told that everything was read out.
+    boxes->shown.clear();
+    QDir(dataDir.path()).removeRecursively();
+    QDir().mkpath(dataDir.path());
+    pulled.pages = std::make_unique<quvsim::MemoryPageServer>(*pulled.logger, *pulled.t2);
+    pulled.pages->setDisconnectAfterPages(3);
+    select(goodTile);
+    controllerOn(pulled.path)->setSelected(true);
+    view->btnReadoutSelected->trigger();
+    ASSERT_TRUE(spinUntil([&] { return view->CounterRecord == 0 && view->CounterSelectedRecords == 0 && allIdle(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(data.entryList({QStringLiteral("*.qrec")}, QDir::Files).size(), 2);
+    ASSERT_EQ(boxes->shown.size(), 1u); // the SD card warning only
+    EXPECT_NE(boxes->shown[0].message, kAllReadOut);
+    EXPECT_TRUE(pulledTile->pnlShadowWrapper->isEnabled() || !controllerOn(pulled.path)->ActivePort());
+}
+
+} // namespace
