@@ -9,7 +9,7 @@
 
 #include "sim/SimQUVT2.h"
 #include "sim/memory_scenarios.h"
-#include "tools/quvreadout_wiring.h"
+#include "tools/quvreadout_controller.h"
 
 #include "control/uControlHooks.h"
 #include "core/ucQuvReg.h"

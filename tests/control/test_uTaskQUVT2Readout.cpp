@@ -5,7 +5,7 @@
 
 #include "ControlTestSupport.h"
 #include "readout_support.h"
-#include "tools/quvreadout_wiring.h"
+#include "tools/quvreadout_controller.h"
 
 #include "core/ubExceptions.h"
 #include "core/ucQuvReg.h"

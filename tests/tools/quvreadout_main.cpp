@@ -2,7 +2,7 @@
 // in OUTDIR with the program's own controller, task and readout code. Prints one line per file
 // written; exits non-zero with the error on failure.
 
-#include "quvreadout_wiring.h"
+#include "quvreadout_controller.h"
 
 #include "control/uControlHooks.h"
 #include "core/ubExceptions.h"
