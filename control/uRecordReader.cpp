@@ -86,7 +86,11 @@ void TRecordReader::readRecordInfo()
 {
     const TMemInfo& mem = work().MemInfo();
     std::uint32_t v = mem.getEndPageNo();
+    const TQuvThread* thread = TQuvThread::current();
     for (;;) {
+        // A memory of many short recordings takes thousands of header reads.
+        if (thread && thread->isTerminated())
+            throw EQuv(tecCANCEL);
         auto page = newPage();
         readPage(*page, mem.getRealPageNo(v), page->getHeaderSize());
         if (!page->isValid())
