@@ -27,7 +27,7 @@ std::uint32_t realOf(std::uint32_t virtualPage, std::uint32_t lastPage)
 // Writes the pages of one recording into the ring and keeps, per real page, what it holds.
 class RecordingWriter {
 public:
-    struct Spec {
+    struct Plan {
         std::uint32_t startPage = 0;   // real page of the start page
         std::uint32_t pageCount = 1;
         std::int64_t startTicks = 0;
@@ -44,14 +44,14 @@ public:
     {
     }
 
-    void write(const Spec& spec)
+    void write(const Plan& plan)
     {
-        spec_ = spec;
-        t_ = spec.startTicks;
-        rng_ = spec.seed;
+        plan_ = plan;
+        t_ = plan.startTicks;
+        rng_ = plan.seed;
         round_ = 0;
         ch_ = 0;
-        for (std::uint32_t i = 0; i < spec.pageCount; ++i)
+        for (std::uint32_t i = 0; i < plan.pageCount; ++i)
             writePage(i);
     }
 
@@ -79,17 +79,17 @@ private:
 
     void writePage(std::uint32_t index)
     {
-        const std::uint32_t real = (spec_.startPage + index) % kMemPages;
+        const std::uint32_t real = (plan_.startPage + index) % kMemPages;
         MemPage page = erasedPage();
         const bool start = index == 0;
-        const bool badMarker = contains(spec_.badMarkerPages, index);
-        const bool overrun = contains(spec_.overrunPages, index);
+        const bool badMarker = contains(plan_.badMarkerPages, index);
+        const bool overrun = contains(plan_.overrunPages, index);
         const bool ext = start || badMarker || overrun;
         page[0] = static_cast<std::uint8_t>((start ? 0x20 : 0) | (ext ? 0x10 : 0));
         const std::uint64_t t = static_cast<std::uint64_t>(t_);
         page[1] = static_cast<std::uint8_t>((t >> 32) & 0xFF);
         putLe32(&page[2], static_cast<std::uint32_t>(t & 0xFFFFFFFF));
-        putLe16(&page[6], static_cast<std::uint16_t>(spec_.startPage));
+        putLe16(&page[6], static_cast<std::uint16_t>(plan_.startPage));
         ticks_[real] = t_;
 
         std::size_t pos = 8;
@@ -103,7 +103,7 @@ private:
                 page[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0x30 + i);
             pos = 12 + 2 * 7;
         }
-        const bool lastPage = index + 1 == spec_.pageCount;
+        const bool lastPage = index + 1 == plan_.pageCount;
         // The last page of a recording is written only in part; the rest stays erased.
         const std::size_t end = lastPage ? pos + 4 * 100 : static_cast<std::size_t>(kMemPageSize);
         std::vector<MemSample> got;
@@ -138,7 +138,7 @@ private:
                 step = 2; // two whole seconds
                 seconds = true;
             } else {
-                step = spec_.stepTicks;
+                step = plan_.stepTicks;
             }
         } else if (ch_ == 1 && round_ % 5 == 4) {
             step = -3; // a channel a little before the first one
@@ -154,7 +154,7 @@ private:
         e[3] = static_cast<std::uint8_t>(rawBits >> 8);
         t_ += seconds ? step * kTicksPerSecond : step;
         got.push_back({ch_, memTicksToNs(t_), raw});
-        if (++ch_ == spec_.channels) {
+        if (++ch_ == plan_.channels) {
             ch_ = 0;
             ++round_;
         }
@@ -164,7 +164,7 @@ private:
     std::vector<std::vector<MemSample>>& samples_;
     std::vector<std::int64_t>& ticks_;
     std::vector<bool>& damaged_;
-    Spec spec_;
+    Plan plan_;
     std::int64_t t_ = 0;
     std::uint32_t rng_ = 1;
     std::uint32_t round_ = 0;
@@ -179,10 +179,10 @@ struct MemoryBuilder {
     std::vector<std::int64_t> ticks = std::vector<std::int64_t>(kMemPages, 0);
     std::vector<bool> damaged = std::vector<bool>(kMemPages, false);
 
-    void write(const RecordingWriter::Spec& spec)
+    void write(const RecordingWriter::Plan& plan)
     {
         RecordingWriter w(pages, samples, ticks, damaged);
-        w.write(spec);
+        w.write(plan);
     }
 
     // The record (virtual first..last) with its expectations gathered from the pages.
@@ -228,12 +228,12 @@ MemScenario memoryNoWrap(bool withSamples)
 {
     MemoryBuilder b;
     {
-        RecordingWriter::Spec spec;
-        spec.startPage = 0;
-        spec.pageCount = 100;
-        spec.startTicks = secondsToTicks(kBaseSeconds) + 77;
-        spec.seed = 11;
-        b.write(spec);
+        RecordingWriter::Plan plan;
+        plan.startPage = 0;
+        plan.pageCount = 100;
+        plan.startTicks = secondsToTicks(kBaseSeconds) + 77;
+        plan.seed = 11;
+        b.write(plan);
     }
     const MemRecord r = b.record(8092, 8191, 0, 99, withSamples);
     MemScenario s = b.finish("no wrap", 99);
@@ -245,22 +245,22 @@ MemScenario memoryTwoRecordings(bool withSamples)
 {
     MemoryBuilder b;
     {
-        RecordingWriter::Spec spec;
-        spec.startPage = 0;
-        spec.pageCount = 50;
-        spec.startTicks = secondsToTicks(kBaseSeconds);
-        spec.seed = 21;
-        b.write(spec);
+        RecordingWriter::Plan plan;
+        plan.startPage = 0;
+        plan.pageCount = 50;
+        plan.startTicks = secondsToTicks(kBaseSeconds);
+        plan.seed = 21;
+        b.write(plan);
     }
     {
-        RecordingWriter::Spec spec;
-        spec.startPage = 50;
-        spec.pageCount = 50;
-        spec.startTicks = secondsToTicks(kBaseSeconds + 86400) + 300;
-        spec.channels = 2;
-        spec.stepTicks = 100;
-        spec.seed = 22;
-        b.write(spec);
+        RecordingWriter::Plan plan;
+        plan.startPage = 50;
+        plan.pageCount = 50;
+        plan.startTicks = secondsToTicks(kBaseSeconds + 86400) + 300;
+        plan.channels = 2;
+        plan.stepTicks = 100;
+        plan.seed = 22;
+        b.write(plan);
     }
     const MemRecord newer = b.record(8142, 8191, 50, 99, withSamples);
     const MemRecord older = b.record(8092, 8141, 0, 99, withSamples);
@@ -275,21 +275,21 @@ MemScenario memoryWrapped(bool firstPageErased, bool withSamples)
     // 8150 and ran on across page 8191 to page 40, over the older one's start page.
     MemoryBuilder b;
     {
-        RecordingWriter::Spec spec;
-        spec.startPage = 8160;
-        spec.pageCount = 8182;
-        spec.startTicks = secondsToTicks(kBaseSeconds);
-        spec.stepTicks = 300;
-        spec.seed = 31;
-        b.write(spec);
+        RecordingWriter::Plan plan;
+        plan.startPage = 8160;
+        plan.pageCount = 8182;
+        plan.startTicks = secondsToTicks(kBaseSeconds);
+        plan.stepTicks = 300;
+        plan.seed = 31;
+        b.write(plan);
     }
     {
-        RecordingWriter::Spec spec;
-        spec.startPage = 8150;
-        spec.pageCount = 83;
-        spec.startTicks = secondsToTicks(kBaseSeconds + 1000000);
-        spec.seed = 32;
-        b.write(spec);
+        RecordingWriter::Plan plan;
+        plan.startPage = 8150;
+        plan.pageCount = 83;
+        plan.startTicks = secondsToTicks(kBaseSeconds + 1000000);
+        plan.seed = 32;
+        b.write(plan);
     }
     constexpr std::uint16_t last = 40;
     if (firstPageErased) {
@@ -313,12 +313,12 @@ MemScenario memorySingleStartPage(bool withSamples)
 {
     MemoryBuilder b;
     {
-        RecordingWriter::Spec spec;
-        spec.startPage = 0;
-        spec.pageCount = 1;
-        spec.startTicks = secondsToTicks(kBaseSeconds) + 5;
-        spec.seed = 41;
-        b.write(spec);
+        RecordingWriter::Plan plan;
+        plan.startPage = 0;
+        plan.pageCount = 1;
+        plan.startTicks = secondsToTicks(kBaseSeconds) + 5;
+        plan.seed = 41;
+        b.write(plan);
     }
     const MemRecord r = b.record(8191, 8191, 0, 0, withSamples);
     MemScenario s = b.finish("single start page", 0);
@@ -330,14 +330,14 @@ MemScenario memoryDamagedExtHeader(bool withSamples)
 {
     MemoryBuilder b;
     {
-        RecordingWriter::Spec spec;
-        spec.startPage = 0;
-        spec.pageCount = 40;
-        spec.startTicks = secondsToTicks(kBaseSeconds) + 1;
-        spec.seed = 51;
-        spec.badMarkerPages = {10};
-        spec.overrunPages = {20};
-        b.write(spec);
+        RecordingWriter::Plan plan;
+        plan.startPage = 0;
+        plan.pageCount = 40;
+        plan.startTicks = secondsToTicks(kBaseSeconds) + 1;
+        plan.seed = 51;
+        plan.badMarkerPages = {10};
+        plan.overrunPages = {20};
+        b.write(plan);
     }
     const MemRecord r = b.record(8152, 8191, 0, 39, withSamples);
     MemScenario s = b.finish("damaged extended header", 39);
@@ -349,12 +349,12 @@ MemScenario memoryFull(bool withSamples)
 {
     MemoryBuilder b;
     {
-        RecordingWriter::Spec spec;
-        spec.startPage = 0;
-        spec.pageCount = kMemPages;
-        spec.startTicks = secondsToTicks(kBaseSeconds);
-        spec.seed = 61;
-        b.write(spec);
+        RecordingWriter::Plan plan;
+        plan.startPage = 0;
+        plan.pageCount = kMemPages;
+        plan.startTicks = secondsToTicks(kBaseSeconds);
+        plan.seed = 61;
+        b.write(plan);
     }
     const MemRecord r = b.record(0, 8191, 0, 8191, withSamples);
     MemScenario s = b.finish("full", 8191);
