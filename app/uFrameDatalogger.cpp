@@ -19,7 +19,7 @@ namespace quv {
 namespace {
 
 constexpr int kTileWidth = 420;
-constexpr int kTileHeight = 172;
+constexpr int kTileHeight = 152;
 
 QPixmap checkMark(bool checked)
 {
@@ -217,7 +217,7 @@ void TFrameDatalogger::buildParts()
     // and Cancel must stay usable.
     pnlProgressWrapper = new QWidget(this);
     pnlProgressWrapper->setObjectName(QStringLiteral("pnlProgressWrapper"));
-    pnlProgressWrapper->setGeometry(kMarkColumnWidth, kTileHeight - 52, kTileWidth - kMarkColumnWidth - 34, 34);
+    pnlProgressWrapper->setGeometry(kMarkColumnWidth, kTileHeight - 46, kTileWidth - kMarkColumnWidth - 34, 34);
     auto* progress = new QHBoxLayout(pnlProgressWrapper);
     progress->setContentsMargins(0, 0, 0, 0);
     pbarProgress = new QProgressBar(pnlProgressWrapper);

@@ -24,6 +24,7 @@
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -221,6 +222,13 @@ void TViewDataloggers::buildCommands()
          {btnViewSetup, btnViewRealTime, btnStartSelected, btnStopSelected, btnReadoutSelected, tbarFormatSelected})
         action->setEnabled(false);
     setCaptions();
+    const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
+    btnViewSetup->setIcon(icon(QStyle::SP_FileDialogDetailedView));
+    btnViewRealTime->setIcon(icon(QStyle::SP_BrowserReload));
+    btnStartSelected->setIcon(icon(QStyle::SP_MediaPlay));
+    btnStopSelected->setIcon(icon(QStyle::SP_MediaStop));
+    btnReadoutSelected->setIcon(icon(QStyle::SP_ArrowDown));
+    tbarFormatSelected->setIcon(icon(QStyle::SP_DialogResetButton));
 
     TViewToolbar& bar = BarManager().addToolbar(LoadLangText(ltDataLoggerOptions));
     for (QAction* action :
