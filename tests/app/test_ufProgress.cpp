@@ -1,4 +1,5 @@
 // ctest-label: orders
+#include "support/EventLoop.h"
 #include "app/ufProgress.h"
 #include "app/ufThread.h"
 #include "control/ubThread.h"
@@ -15,23 +16,12 @@
 #include <memory>
 
 using namespace quv;
+using quvtest::spinFor;
+using quvtest::spinUntil;
 
 namespace {
 
-void spinUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
-void spinFor(int ms)
-{
-    spinUntil([] { return false; }, ms);
-}
 
 // Keeps a worker running until it is asked to stop, so the test sees whether the dialog
 // cancelled the order.

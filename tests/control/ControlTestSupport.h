@@ -5,6 +5,7 @@
 #include "control/uControlHooks.h"
 #include "control/ubController.h"
 #include "core/utOrder.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,16 +16,6 @@
 #include <vector>
 
 namespace quvtest {
-
-inline void spinUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 struct Message {
     char window;     // which window got it

@@ -1,4 +1,5 @@
 // ctest-label: control
+#include "support/EventLoop.h"
 #include "control/uControllerQUVN4.h"
 
 #include "comm/ubRegisteredQUV.h"
@@ -14,18 +15,11 @@
 #include <vector>
 
 using namespace quv;
+using quvtest::spinFor;
+using quvtest::spinUntil;
 
 namespace {
 
-void spinUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 // Records the orders the worker ran.
 class RecordingTask : public TTask {

@@ -1,4 +1,5 @@
 // ctest-label: orders
+#include "support/EventLoop.h"
 #include "control/ubThread.h"
 #include "core/ubExceptions.h"
 
@@ -12,18 +13,11 @@
 #include <vector>
 
 using namespace quv;
+using quvtest::spinFor;
+using quvtest::spinUntil;
 
 namespace {
 
-void spinUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 struct Posted {
     char window; // 'P' progress, 'D' respond
