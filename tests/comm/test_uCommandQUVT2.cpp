@@ -1,4 +1,5 @@
 // ctest-label: commands-t2 sim
+#include "support/ScopedTimeZone.h"
 #include "SerialTestSupport.h"
 #include "comm/uCommandQUVT2.h"
 #include "comm/ucQuvConstants.h"
@@ -155,8 +156,7 @@ TEST_F(T2Test, ControlRequestsAndGuardWords)
 
 TEST_F(T2Test, StartAtLocalTimeSendsTheUtcSecondsOfThatMoment)
 {
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    const quvtest::ScopedTimeZone berlin("Europe/Berlin");
     std::uint8_t res = 0xEE;
     // 2024-07-01 12:00 local in summer is 10:00 UTC.
     cmd.F2_8_1_startRecord(EncodeDateTime(2024, 7, 1, 12, 0, 0), res);
@@ -166,8 +166,6 @@ TEST_F(T2Test, StartAtLocalTimeSendsTheUtcSecondsOfThatMoment)
     EXPECT_EQ(req[1], 8);
     EXPECT_EQ(req[2], 1);
     EXPECT_EQ(quvsim::le32(&req[3]), expected);
-    qunsetenv("TZ");
-    tzset();
 }
 
 TEST_F(T2Test, ConfigurationTimesNamesAndSectionBrackets)

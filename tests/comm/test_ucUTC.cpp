@@ -1,33 +1,14 @@
 // ctest-label: time
+#include "support/ScopedTimeZone.h"
 #include "comm/ucUTC.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
 
 using namespace quv;
+using quvtest::ScopedTimeZone;
 
 namespace {
-
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) : old_(qgetenv("TZ")), hadOld_(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (hadOld_)
-            qputenv("TZ", old_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray old_;
-    bool hadOld_;
-};
 
 TDateTime at(const char* iso)
 {

@@ -1,4 +1,5 @@
 // ctest-label: model
+#include "support/ModelJsonCheck.h"
 #include "core/ubQUV.h"
 
 #include "core/uLangText.h"
@@ -11,29 +12,9 @@
 #include <limits>
 
 using namespace quv;
+using quvtest::pythonCheck;
 
 namespace {
-
-// Runs the independent Python check of a list text against the expected members (see the tool).
-QString pythonCheck(const QString& listText, const QByteArray& expected)
-{
-    QTemporaryDir dir;
-    const QString listFile = dir.filePath("list.json");
-    const QString expectFile = dir.filePath("expect.json");
-    QFile a(listFile), b(expectFile);
-    if (!a.open(QIODevice::WriteOnly) || !b.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write the fixture");
-    a.write(listText.toUtf8());
-    b.write(expected);
-    a.close();
-    b.close();
-    const QString tool = qEnvironmentVariable("QUV_TEST_SOURCE_DIR") + "/tests/tools/model_json_check.py";
-    QProcess p;
-    p.start("/usr/bin/python3", {tool, listFile, expectFile});
-    if (!p.waitForFinished(30000))
-        return QStringLiteral("python did not finish");
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
-}
 
 TChannelQUV* addChannel(TQUV& model, float gain, float ofs)
 {

@@ -1,4 +1,5 @@
 // ctest-label: time
+#include "support/ScopedTimeZone.h"
 #include "core/uLangText.h"
 #include "core/ucConvert.h"
 #include "core/ucQuvDateTime.h"
@@ -8,30 +9,9 @@
 #include <gtest/gtest.h>
 
 using namespace quv;
+using quvtest::ScopedTimeZone;
 
 namespace {
-
-// Sets the process time zone for one test and restores it afterwards.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) : old_(qgetenv("TZ")), hadOld_(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (hadOld_)
-            qputenv("TZ", old_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray old_;
-    bool hadOld_;
-};
 
 TDateTime at(const char* iso)
 {
