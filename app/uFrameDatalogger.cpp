@@ -363,8 +363,14 @@ void TFrameDatalogger::updateStatusLines()
     clearStatusLines();
     imgUpdateAlert->setVisible(controller->hasUpdateAlert());
     lblMainLine->setText(controller->getDeviceName());
-    lblStatusLine4->setFormattedText(QStringLiteral("[B]") + LoadLangText(ltCOMPort) + QStringLiteral(":[/B] ")
-                                     + controller->QuvPort().comport);
+    lblStatusLine4->setFormattedText(portStatusLine());
+}
+
+QString TFrameDatalogger::portStatusLine() const
+{
+    const TController* controller = QuvController();
+    return QStringLiteral("[B]") + LoadLangText(ltCOMPort) + QStringLiteral(":[/B] ")
+        + (controller ? controller->QuvPort().comport : QString());
 }
 
 void TFrameDatalogger::enableFrame(bool aEnabled)

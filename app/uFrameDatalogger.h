@@ -104,6 +104,8 @@ protected:
     // An icon in the right-hand column (hidden until the family shows it).
     QLabel* addIcon(const QString& name, const QPixmap& picture);
     void setLabelsForController();
+    // "[B]COM port:[/B] " and the port name.
+    QString portStatusLine() const;
     void setStatusLinesVisible(bool visible);
     void clearStatusLines();
     void hideProgress();

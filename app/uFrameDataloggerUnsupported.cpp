@@ -35,8 +35,7 @@ void TFrameDataloggerUnsupported::updateView(TUpdateView view)
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::WindowText, ColorFromTColor(0x0000FF));
     lblMainLine->setPalette(palette);
-    lblStatusLine4->setFormattedText(QStringLiteral("[B]") + LoadLangText(ltCOMPort) + QStringLiteral(":[/B] ")
-                                     + controller->QuvPort().comport);
+    lblStatusLine4->setFormattedText(portStatusLine());
     controller->setSelected(false);
     setRecordStatus(0);
     hideProgress();

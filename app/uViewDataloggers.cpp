@@ -4,6 +4,7 @@
 #include "app/uFrameDataloggerUnsupported.h"
 #include "app/uGUIApplication.h"
 #include "app/uViewDataFiles.h"
+#include "app/ufProgress.h"
 #include "comm/ubQuvPorts.h"
 #include "comm/ubUsb.h"
 #include "control/uControlHooks.h"
@@ -133,6 +134,8 @@ void RegisterDataloggerClasses()
         hooks.unsupportedLoggerFrame = &createLoggerFrame<TFrameDataloggerUnsupported>;
     if (!hooks.mainFrame)
         hooks.mainFrame = &createViewSetup;
+    if (!hooks.createProgressForm)
+        hooks.createProgressForm = &CreateProgressForm;
     if (!hooks.guiQUVT2)
         RegisterGUIQUVT2();
     RegisterControllerQUVT2();
@@ -649,7 +652,9 @@ void TViewDataloggers::WMQuvPortProbed(std::uint64_t lParam)
         if (gui && gui->Setup() && controller->DisconnectedDuringSetup())
             if (auto* setup = dynamic_cast<TBaseFrame*>(gui->Setup()))
                 setup->updateView(viewACTIVATE);
-        refreshTile(*controller, viewUPDATE);
+        // Its tile still says the port is gone.
+        if (!controller->isOrderBusy())
+            refreshTile(*controller, viewUPDATE);
         return;
     }
     createTile(*controller);
@@ -751,7 +756,7 @@ void TViewDataloggers::logConnection(const TQuvPort& inPort, bool Removal)
 void TViewDataloggers::tmrGUILoggerUpdateStatesTimer()
 {
     ForEachController([&](TController& c) {
-        if (!c.isOrderBusy() && c.queuedOrderCount() == 0 && c.ActivePort() && !IsUnsupported(c) && !c.IsVirtual())
+        if (!c.isOrderBusy() && c.ActivePort() && !IsUnsupported(c))
             startCounted(c, orderUpdateLoggerState);
     });
 }

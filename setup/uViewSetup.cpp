@@ -1,10 +1,14 @@
 #include "setup/uViewSetup.h"
 
+#include "app/uGUIApplication.h"
+#include "app/uViewDataloggers.h"
 #include "control/ubController.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace quv {
@@ -18,6 +22,18 @@ TViewSetup::TViewSetup(QWidget* AOwner, TBaseController* InController) : TQUVVie
     lblPlaceholder->setAlignment(Qt::AlignCenter);
     lblPlaceholder->setText(LoadLangText(ltTheSelectedFunctionalityIsPlanned));
     layout->addWidget(lblPlaceholder);
+
+    btnViewExit = new QAction(style()->standardIcon(QStyle::SP_ArrowBack), LoadLangText(ltExit_431), this);
+    btnViewExit->setObjectName(QStringLiteral("btnViewExit"));
+    QObject::connect(btnViewExit, &QAction::triggered, this, [this] { btnViewExitClick(); });
+    BarManager().addToolbar(QString()).addAction(btnViewExit);
+}
+
+void TViewSetup::btnViewExitClick()
+{
+    // Nothing can be changed here yet, so there are no pending changes to ask about.
+    if (TGUIApplication* app = QuvGUIApplication())
+        app->activateView(app->DataloggersView());
 }
 
 TController* TViewSetup::QuvController() const

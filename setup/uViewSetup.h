@@ -7,6 +7,7 @@
 #include "app/uQUVView.h"
 #include "control/uControlHooks.h"
 
+class QAction;
 class QLabel;
 
 namespace quv {
@@ -19,6 +20,10 @@ public:
 
     bool isActive() const override { return FIsActive; }
     void updateView(TUpdateView view) override;
+
+    // Back to the data loggers view.
+    void btnViewExitClick();
+    QAction* btnViewExit = nullptr;
 
     virtual void disableDataloggerDependedControls();
     virtual void enableDataloggerDependedControls();

@@ -16,6 +16,7 @@
 #include "core/ucQuvDlg.h"
 #include "core/ucQuvReg.h"
 #include "setup/uFrameDataloggerQUVT2.h"
+#include "setup/uViewSetup.h"
 #include "sim/SimQUVT2.h"
 #include "sim/memory_scenarios.h"
 
@@ -357,6 +358,54 @@ TEST_F(LoggersViewTest, RibbonCommandsReachTheSelectedLogger)
     EXPECT_GT(sim.requests(1, 32), 0);
     main->GUIApp()->activateView(main->GUIApp()->WelcomeView());
     EXPECT_FALSE(view->tmrGUILoggerUpdateStates->isActive());
+}
+
+TEST_F(LoggersViewTest, SetupViewFollowsItsLoggerThroughUnplugAndReplug)
+{
+    SimulatedLogger& sim = startLogger(persona(0x6601, 0x0600, 808), "Bench");
+    ports->plug(sim.path);
+    openMainWindow();
+    TFrameDatalogger* tile = readyTile(sim);
+    ASSERT_NE(tile, nullptr);
+    TController* controller = controllerOn(sim.path);
+
+    select(tile);
+    view->btnViewSetup->trigger();
+    ASSERT_TRUE(spinUntil([&] { return controller->GUI()->Setup() != nullptr && allIdle(); }));
+    auto* setup = dynamic_cast<TViewSetup*>(controller->GUI()->Setup());
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(main->GUIApp()->CurrentView(), setup);
+    EXPECT_TRUE(setup->isActive());
+
+    // Pulled out while its setup is shown: the user is told, the setup's controls go, the tile
+    // says why, and the logger stays however long it is away.
+    ports->pull(sim.path);
+    sim.logger->disconnect();
+    ASSERT_TRUE(spinUntil([&] { return !controller->ActivePort(); }, 5000));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown[0].message.startsWith(QStringLiteral("The device’s COM port is no longer active.")));
+    EXPECT_FALSE(setup->dataloggerDependedControlsEnabled());
+    EXPECT_TRUE(controller->DisconnectedDuringSetup());
+    EXPECT_EQ(tile->lblStatusLine2->formattedText(), QStringLiteral("No active port!"));
+    now += 60000;
+    view->tmrLoggerRemovalTimer();
+    EXPECT_EQ(ControllerList().Count(), 1);
+
+    // Back on another port: the same controller and tile, and the setup resumes.
+    SimulatedLogger& back = startLogger(persona(0x6601, 0x0600, 808), "Bench");
+    ports->plug(back.path);
+    ASSERT_TRUE(spinUntil([&] { return controller->ActivePort(); }, 5000));
+    EXPECT_EQ(ControllerList().Count(), 1);
+    EXPECT_EQ(TViewDataloggers::TileOf(*controller), tile);
+    EXPECT_EQ(controller->QuvPort().comport, back.path);
+    EXPECT_FALSE(controller->DisconnectedDuringSetup());
+    EXPECT_TRUE(setup->dataloggerDependedControlsEnabled());
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_TRUE(boxes->shown[1].message.startsWith(QStringLiteral("The device’s COM port is active again.")));
+
+    setup->btnViewExit->trigger();
+    EXPECT_EQ(main->GUIApp()->CurrentView(), view);
+    EXPECT_FALSE(setup->isActive());
 }
 
 // Python's zipfile, not our reader: every data file must be a sound ZIP with a data entry.
