@@ -139,11 +139,8 @@ int main(int argc, char** argv)
     ticker.setInterval(10);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (measuring && lastTick >= 0) {
+        if (measuring && lastTick >= 0)
             longestGap = std::max(longestGap, now - lastTick);
-            if (qEnvironmentVariableIsSet("BENCH_TRACE") && now - lastTick > 20000000)
-                std::fprintf(stderr, "gap %.1f ms at %.1f\n", (now - lastTick) / 1e6, now / 1e6);
-        }
         lastTick = now;
     });
     ticker.start();
@@ -155,8 +152,6 @@ int main(int argc, char** argv)
         measuring = true;
         const qint64 start = clock.nsecsElapsed();
         view->tmrGUILoggerUpdateStatesTimer();
-        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
-            std::fprintf(stderr, "start call %.1f ms\n", (clock.nsecsElapsed() - start) / 1e6);
         if (!spinUntil(&allIdle, 30000)) {
             std::fprintf(stderr, "bench_loggers_view: a refresh did not end\n");
             return 1;
