@@ -9,6 +9,7 @@
 #include "comm/ubQuvPorts.h"
 #include "control/uControllerQUVT2.h"
 #include "control/uControllerUNSUPPORTED.h"
+#include "core/ubExceptions.h"
 #include "core/ucQuvDateTime.h"
 #include "core/ucQuvDlg.h"
 #include "setup/uFrameDataloggerQUVT2.h"
@@ -61,6 +62,15 @@ protected:
     }
 };
 
+// A controller whose order-start handler fails, as when no worker can be created.
+class FailingController : public TControllerQUVT2 {
+public:
+    using TControllerQUVT2::TControllerQUVT2;
+
+protected:
+    void doStartOrder(TOrder, bool&) override { throw EQuv(tecTHREAD_CREATE); }
+};
+
 class TileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,9 +87,10 @@ protected:
         ControllerList().clear();
     }
 
-    HeldController* addLogger(std::uint32_t serial, const QString& name)
+    template <class T = HeldController>
+    T* addLogger(std::uint32_t serial, const QString& name)
     {
-        auto* c = static_cast<HeldController*>(ControllerList().add(TBaseController::create<HeldController>(false)));
+        auto* c = static_cast<T*>(ControllerList().add(TBaseController::create<T>(false)));
         c->QuvPort().comport = QStringLiteral("ttyUSB%1").arg(serial % 10);
         c->QuvPort().id_sn = serial;
         c->setActivePort(true);
@@ -275,6 +286,24 @@ TEST_F(TileTest, FirstFamilyStatusLinesAndRecordStatus)
     EXPECT_FALSE(tile->imgSDCard->isVisibleTo(tile));
     tile->enableFrame(true); // only the next refresh shows it again
     EXPECT_FALSE(tile->imgSDCard->isVisibleTo(tile));
+}
+
+TEST_F(TileTest, ReadoutBatchEndsAlthoughOneLoggerCouldNotStart)
+{
+    FailingController* broken = addLogger<FailingController>(201, "Broken");
+    HeldController* working = addLogger(202, "Working");
+    broken->setSelected(true);
+    working->setSelected(true);
+    view->updateView(viewUPDATE);
+    view->btnReadoutSelected->trigger();
+    EXPECT_EQ(view->CounterRecord, 1); // only the order that runs is waited for
+    ASSERT_EQ(working->started, std::vector<TOrder>{orderRecordsList});
+
+    PostOrderMessage(view->Handle(), WM_QUV_ORDER_DONE, working->ControllerID(), orderRecordsList, kOrderSucceeded, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(working->started, (std::vector<TOrder>{orderRecordsList, orderRecordsReadout}));
+    EXPECT_EQ(view->CounterSelectedRecords, 1);
+    EXPECT_FALSE(working->Selected());
 }
 
 TEST_F(TileTest, NamesFromTheLoggerAreShownAsTheyStand)
