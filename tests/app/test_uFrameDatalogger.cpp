@@ -14,7 +14,9 @@
 #include "core/ucQuvDlg.h"
 #include "setup/uFrameDataloggerQUVT2.h"
 
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QApplication>
 #include <QMouseEvent>
@@ -304,6 +306,43 @@ TEST_F(TileTest, ReadoutBatchEndsAlthoughOneLoggerCouldNotStart)
     EXPECT_EQ(working->started, (std::vector<TOrder>{orderRecordsList, orderRecordsReadout}));
     EXPECT_EQ(view->CounterSelectedRecords, 1);
     EXPECT_FALSE(working->Selected());
+}
+
+TEST_F(TileTest, ConnectionLogLinesByProbeOutcome)
+{
+    struct Case {
+        TQuvPortError error;
+        std::int32_t retries;
+        std::uint32_t serial;
+        bool removal;
+        QString text;
+    };
+    const QString maximum = "Maximum number of attempts reached. No further attempts will be made.";
+    const Case cases[] = {
+        {qpeUNKNOWN, 0, 0, false, "COM port ttyUSB3: Unknown error."},
+        {qpePORT, 9, 0, false, "COM port ttyUSB3: Could not open COM port. (Retrying...:9)"},
+        {qpePORT, 10, 0, false, "COM port ttyUSB3: Could not open COM port. " + maximum},
+        {qpeCOM, 9, 0, false, "COM port ttyUSB3: Unknown error. (Retrying...:9)"},
+        {qpeCOM, 10, 0, false, "COM port ttyUSB3: Unknown error. " + maximum},
+        {qpeCLASS, 1, 0, false, "COM port ttyUSB3: Unsupported device type. (4660)!"},
+        {qpeOK, 0, 4711, false, "Serial number-4711 (ttyUSB3): Connected successfully."},
+        {qpeOK, 0, 4711, true, "Serial number-4711 (ttyUSB3): COM port disconnected. Device will be removed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TQuvPort port;
+        port.comport = QStringLiteral("ttyUSB3");
+        port.error = c.error;
+        port.retry_counter = c.retries;
+        port.id_sn = c.serial;
+        port.id_class = 0x1234;
+        view->memComConnLog->clear();
+        view->logConnection(port, c.removal);
+        const QString line = view->memComConnLog->toPlainText();
+        static const QRegularExpression stamp(R"(^\[\d{4}/\d\d/\d\d-\d\d:\d\d:\d\d\]: )");
+        EXPECT_TRUE(stamp.match(line).hasMatch()) << line.toStdString();
+        EXPECT_EQ(line.mid(23), c.text);
+    }
 }
 
 TEST_F(TileTest, NamesFromTheLoggerAreShownAsTheyStand)
