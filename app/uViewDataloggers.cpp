@@ -150,9 +150,8 @@ TViewDataloggers::TViewDataloggers(QWidget* AOwner, TBaseController* InControlle
 
 TViewDataloggers::~TViewDataloggers()
 {
+    // Before the tiles and the log it reports to.
     FUsbNotifier.reset();
-    // Tiles and setup views point at their controllers; the controllers outlive this view only
-    // as long as the program runs, so their frames are gone with their parents.
 }
 
 void TViewDataloggers::buildParts()
