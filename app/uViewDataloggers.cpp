@@ -8,6 +8,7 @@
 #include "comm/ubQuvPorts.h"
 #include "comm/ubUsb.h"
 #include "control/uControlHooks.h"
+#include "control/uControllerQUVN4.h"
 #include "control/uControllerQUVT2.h"
 #include "control/uControllerUNSUPPORTED.h"
 #include "control/ubController.h"
@@ -139,6 +140,7 @@ void RegisterDataloggerClasses()
     if (!hooks.guiQUVT2)
         RegisterGUIQUVT2();
     RegisterControllerQUVT2();
+    RegisterControllerQUVN4();
 }
 
 TViewDataloggers::TViewDataloggers(QWidget* AOwner, TBaseController* InController) : TQUVView(AOwner, InController)
