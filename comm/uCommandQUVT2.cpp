@@ -1,6 +1,7 @@
 #include "comm/uCommandQUVT2.h"
 
 #include "comm/ucQuvConstants.h"
+#include "comm/ucUTC.h"
 #include "core/ubExceptions.h"
 #include "core/ucConvert.h"
 
@@ -119,7 +120,15 @@ QString TCommandQUVT2::answerChars(int first, int count, bool blankControls, boo
     QString s;
     for (int i = 0; i < count; ++i)
         s.append(deviceChar(FPacketRx.byteAt(first + i), blankControls));
-    return trim ? s.trimmed() : s;
+    if (!trim)
+        return s;
+    // Blanks only: QString::trimmed would also take no-break spaces and NEL, which are name bytes.
+    qsizetype from = 0, to = s.size();
+    while (from < to && s.at(from) == u' ')
+        ++from;
+    while (to > from && s.at(to - 1) == u' ')
+        --to;
+    return s.mid(from, to - from);
 }
 
 // --- code 1 -----------------------------------------------------------------------------------
@@ -248,9 +257,12 @@ void TCommandQUVT2::F2_8_StartRecord(std::uint8_t& res)
 
 void TCommandQUVT2::F2_8_1_startRecord(TDateTime rtc_time, std::uint8_t& res)
 {
+    // The device-seconds conversion: the offset in force at the start time, not at the moment
+    // of programming, and a start inside the skipped hour is refused rather than moved.
+    std::uint32_t seconds = 0;
+    LocalToDeviceSeconds(rtc_time, seconds);
     request(8, 1);
-    // The offset in force at the start time counts, not the one of the moment of programming.
-    putTime(LocalToUtc(rtc_time));
+    FPacketTx.SetDWordLH(3, seconds);
     send(2);
     res = FPacketRx.byteAt(2);
 }

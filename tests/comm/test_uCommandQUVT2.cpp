@@ -168,6 +168,23 @@ TEST_F(T2Test, StartAtLocalTimeSendsTheUtcSecondsOfThatMoment)
     EXPECT_EQ(quvsim::le32(&req[3]), expected);
 }
 
+TEST_F(T2Test, StartAtLocalTimeRoundsLikeTheDeviceSecondsAndRefusesASkippedHour)
+{
+    {
+        const quvtest::ScopedTimeZone utc("UTC");
+        std::uint8_t res = 0xEE;
+        // 2.5 s after the epoch: half a second rounds to the even count.
+        cmd.F2_8_1_startRecord(EncodeDateTime(2000, 1, 1, 0, 0, 2, 500), res);
+        EXPECT_EQ(quvsim::le32(&lastRequest()[3]), 2u);
+    }
+    const quvtest::ScopedTimeZone berlin("Europe/Berlin");
+    const auto sent = sim->commands().size();
+    std::uint8_t res = 0xEE;
+    // 02:30 on the last Sunday of March does not exist in Berlin: nothing may be programmed.
+    EXPECT_THROW(cmd.F2_8_1_startRecord(EncodeDateTime(2024, 3, 31, 2, 30, 0), res), ELocalTimeInvalid);
+    EXPECT_EQ(sim->commands().size(), sent);
+}
+
 TEST_F(T2Test, ConfigurationTimesNamesAndSectionBrackets)
 {
     const TDateTime when = EncodeDateTime(2021, 3, 4, 5, 6, 7);
@@ -296,6 +313,14 @@ TEST_F(T2Test, ChannelReadsOnTheirLevels)
     EXPECT_EQ(s, "Base");
     cmd.F7_6_GetChannelDeviceName(1, s);
     EXPECT_EQ(s, "Dev");
+
+    // Only blanks are trimmed: no-break space (0xA0) and NEL (0x85) are characters of the name.
+    {
+        const std::lock_guard lock(sim->mutex());
+        t2->store.channels[1].level[1].name = {' ', 0xA0, 'A', 0x85, ' ', ' '};
+    }
+    cmd.F7_10_GetChannelBaseName(1, s);
+    EXPECT_EQ(s, QString::fromLatin1("\xA0" "A" "\x85"));
 
     std::uint16_t id = 0;
     bool enabled = false, math = false;
