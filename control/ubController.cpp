@@ -176,7 +176,7 @@ void TController::startSectionOrder(TOrder order, bool& handled)
         dropOrder(); // nobody would take the completion, so the controller must not wait for it
         return;
     }
-    PostOrderMessage(FRespondWindow, WM_QUV_ORDER_DONE, FControllerID, order, kOrderSucceeded, 0);
+    completeOrderAtOnce();
 }
 
 void TController::doFinishOrder(TOrder order, bool& handled)

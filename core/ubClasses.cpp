@@ -3,6 +3,7 @@
 #include "core/ubExceptions.h"
 
 #include <QDebug>
+#include <QMetaObject>
 #include <QMutexLocker>
 #include <chrono>
 #include <utility>
@@ -238,6 +239,28 @@ void TBaseController::onWorkerFinished(std::uint64_t workerSerial)
         return; // its order was finished by the completion's receiver
     if (isWindow(FRespondWindow) || ApplicationClosing.load(std::memory_order_acquire))
         return; // the receiver has the completion (or shutdown stops everything anyway)
+    finishUnreceivedOrder();
+}
+
+void TBaseController::completeOrderAtOnce()
+{
+    PostOrderMessage(FRespondWindow, WM_QUV_ORDER_DONE, FControllerID, FOrder, kOrderSucceeded, 0);
+    // Queued behind the completion, so it runs once that has been delivered or dropped.
+    const std::uint64_t serial = FStartSerial;
+    QMetaObject::invokeMethod(this, [this, serial] { onCompletionDelivered(serial); }, Qt::QueuedConnection);
+}
+
+void TBaseController::onCompletionDelivered(std::uint64_t startSerial)
+{
+    if (startSerial != FStartSerial || FState == OrderState::Idle || FThreadAssigned)
+        return; // its receiver finished it (and perhaps started the next order)
+    if (isWindow(FRespondWindow) || ApplicationClosing.load(std::memory_order_acquire))
+        return;
+    finishUnreceivedOrder();
+}
+
+void TBaseController::finishUnreceivedOrder()
+{
     // Nobody could receive the completion: finish the order here so the controller never
     // stays busy, without any window's hooks.
     try {

@@ -312,6 +312,9 @@ protected:
     // Takes the worker of the order being started and starts it with the respond window and
     // `progressWindow`. Returns the started worker (it frees itself once it has run).
     TBaseThread* startWorker(std::unique_ptr<TBaseThread> thread, WindowHandle progressWindow);
+    // Completes the order being started without a worker: posts its success to the respond
+    // window, and finishes it here should that window go before the completion reaches it.
+    void completeOrderAtOnce();
 
     std::unique_ptr<TBaseGUI> FGUI;
     std::unique_ptr<TBaseTask> FTask;
@@ -344,6 +347,10 @@ private:
     std::exception_ptr startQueuedOrders();
     // A worker has ended; finishes its order when nobody could receive its completion.
     void onWorkerFinished(std::uint64_t workerSerial);
+    // The completion of an order done at once has been delivered (or dropped with its window).
+    void onCompletionDelivered(std::uint64_t startSerial);
+    // Finishes the running order whose completion no window received, without any window's hooks.
+    void finishUnreceivedOrder();
 
     OrderState FState = OrderState::Idle;
     bool FOrderDropped = false;

@@ -149,6 +149,29 @@ TEST(Controller, SectionAlreadyReadCompletesAtOnceWithoutWorker)
     EXPECT_EQ(rig.log.size(), 1u);
 }
 
+TEST(Controller, SectionAlreadyReadFinishesWhenItsWindowGoesBeforeTheCompletion)
+{
+    // The respond window is freed after the completion was posted but before it arrived: the
+    // completion is lost with it, and the controller must still become free for the next order.
+    Rig rig;
+    rig.controller->Sections().getSectionByOrder(orderReadCfgDevice)->isRead = true;
+    auto gone = std::make_unique<RecordingWindow>('G', rig.log, true);
+    gone->controller = rig.controller.get();
+    EXPECT_TRUE(rig.controller->startOrder(orderReadCfgDevice, gone->handle()));
+    rig.controller->startOrder(orderStart, rig.respond.handle()); // waits for the first
+    gone.reset();
+    quvtest::spinUntil([&] { return rig.donesAt('R', kOrderSucceeded) == 1 && !rig.controller->isOrderBusy(); });
+    EXPECT_FALSE(rig.controller->isOrderBusy());
+    EXPECT_EQ(rig.donesAt('R', kOrderSucceeded), 1);
+    EXPECT_EQ(rig.donesAt('G', kOrderSucceeded), 0);
+
+    // With its window alive the completion finishes the order once, and nothing more happens.
+    rig.run(orderReadCfgDevice);
+    quvtest::spinFor(50);
+    EXPECT_EQ(rig.donesAt('R', kOrderSucceeded), 1);
+    EXPECT_FALSE(rig.controller->isOrderBusy());
+}
+
 TEST(Controller, OrderWithoutSectionIsRefusedAndLeavesControllerIdle)
 {
     Rig rig;
