@@ -518,3 +518,189 @@ TEST_F(T2Test, BaudRequestGoesThroughTheLink)
     cmd.F1_2_GetMaxBaudrate(baud);
     EXPECT_EQ(sim->commands().back().portRate, 3);
 }
+
+// Answers from fixed bytes, not from the simulated logger's tables, so that a field position read
+// wrongly by both sides still shows: b1..b6 = 11 22 33 44 55 66.
+TEST_F(T2Test, AnswerFieldsAtTheirBytePositions)
+{
+    const auto answer = [this](int code, int sub, quvsim::Bytes d = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66}) {
+        sim->setHandler(static_cast<std::uint8_t>(code), sub, [d](const quvsim::Request&) -> quvsim::Answer { return d; });
+    };
+    std::uint8_t a = 0, b = 0, c = 0, e = 0;
+    std::uint16_t w1 = 0, w2 = 0, w3 = 0;
+    std::uint32_t l = 0;
+    float f = 0;
+    bool flag = false;
+
+    answer(1, 3);
+    cmd.F1_3_GetSN(l, w1);
+    EXPECT_EQ(l, 0x44332211u);
+    EXPECT_EQ(w1, 0x6655);
+    answer(1, 2);
+    cmd.F1_2_GetMaxBaudrate(a);
+    EXPECT_EQ(a, 0x33);
+    answer(1, 16);
+    cmd.F1_16_GetState(w1, a, w2);
+    EXPECT_EQ(std::vector<int>({w1, a, w2}), std::vector<int>({0x2211, 0x33, 0x5566}));
+    answer(1, 20);
+    cmd.F1_20_GetSDInfo(a, b, w1, w2);
+    EXPECT_EQ(std::vector<int>({a, b, w1, w2}), std::vector<int>({0x11, 0x22, 0x4433, 0x6655}));
+    answer(1, 21);
+    cmd.F1_21_GetSDInfo2(l, w1);
+    EXPECT_EQ(l, 0x44332211u);
+    EXPECT_EQ(w1, 0x6655);
+    answer(1, 32);
+    cmd.F1_32_GetRecordState(a, w1, w2);
+    EXPECT_EQ(std::vector<int>({a, w1, w2}), std::vector<int>({0x11, 0x4433, 0x6655}));
+    answer(1, 33);
+    cmd.F1_33_GetRecordPages(w1, w2);
+    EXPECT_EQ(std::vector<int>({w1, w2}), std::vector<int>({0x2211, 0x4433}));
+    answer(1, 4);
+    cmd.F1_4_0_getCfg(w1, w2, w3);
+    EXPECT_EQ(std::vector<int>({w1, w2, w3}), std::vector<int>({0x2211, 0x4433, 0x6655}));
+
+    answer(2, 0);
+    cmd.F2_0_SelectMission(1, a);
+    EXPECT_EQ(a, 0x11);
+    answer(2, 8);
+    cmd.F2_8_StartRecord(a);
+    EXPECT_EQ(a, 0x22) << "this family answers the start in b2";
+    answer(4, 2);
+    cmd.F4_2_SetRecordMode(1, 2, 3, a);
+    EXPECT_EQ(a, 0x11);
+
+    answer(3, 2);
+    cmd.F3_2_GetRecordMode(a, b, w1);
+    EXPECT_EQ(std::vector<int>({a, b, w1}), std::vector<int>({0x22, 0x33, 0x6655}));
+    answer(3, 24);
+    cmd.F3_24_getLimitCfg(w1);
+    EXPECT_EQ(w1, 0x4433);
+    answer(3, 16, {0, 0, 0x80, 0x51, 0x01, 0x00}); // 86400 s
+    TDateTime t = 0;
+    EXPECT_TRUE(cmd.F3_16_GetRtcTimeUTC(t));
+    EXPECT_EQ(DateTimeToMs(t), DateTimeToMs(EncodeDateTime(2000, 1, 2)));
+
+    answer(5, 1);
+    cmd.F5_1_GetTaskInfo(0, w1, w2, a, b);
+    EXPECT_EQ(std::vector<int>({w1, w2, a, b}), std::vector<int>({0x2211, 0x4433, 0x55, 0x66}));
+    answer(5, 2);
+    cmd.F5_2_GetTaskConfigMeasRate(0, w1, l);
+    EXPECT_EQ(w1, 0x2211);
+    EXPECT_EQ(l, 0x66554433u);
+    for (int sub : {3, 4, 5}) {
+        answer(5, sub);
+        l = 0;
+        if (sub == 3) cmd.F5_3_GetTaskMeasRateMin(0, l);
+        if (sub == 4) cmd.F5_4_GetTaskPreTime(0, l);
+        if (sub == 5) cmd.F5_5_getTaskOptions(0, l);
+        EXPECT_EQ(l, 0x66554433u) << "sub " << sub;
+    }
+
+    answer(7, 5);
+    cmd.F7_5_GetChannelOfs(0, a, b, f);
+    EXPECT_EQ(std::vector<int>({a, b}), std::vector<int>({0x11, 0x22}));
+    EXPECT_EQ(bits(f), 0x66554433u) << "float low byte in b3";
+    answer(7, 9);
+    cmd.F7_9_GetChannelDeviceOfs(0, a, b, f);
+    EXPECT_EQ(a, 0x01);
+    answer(7, 17);
+    cmd.F7_17_GetChannelDispOfs(0, flag, a, b, f);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(a, 0x11);
+    answer(7, 16);
+    cmd.F7_16_GetChannelDispGain(0, w1, f);
+    EXPECT_EQ(w1, 0x2211);
+    answer(7, 48);
+    cmd.F7_48_GetRecordCfgRate(0, a, b, w1, w2);
+    EXPECT_EQ(std::vector<int>({a, b, w1, w2}), std::vector<int>({0x11, 0x22, 0x4433, 0x6655}));
+
+    answer(10, 3);
+    EXPECT_TRUE(cmd.F10_3_IsBusy()) << "bit 7 of 0x11 is clear";
+    answer(10, 5);
+    EXPECT_EQ(cmd.F10_5_GetFormatType(), 0x11);
+
+    answer(15, 8);
+    cmd.F15_8_GetCfg(w1);
+    EXPECT_EQ(w1, 0x4433);
+    answer(15, 16);
+    cmd.F15_16_getTaskConfig0(1, a, b, w1);
+    EXPECT_EQ(std::vector<int>({a, b, w1}), std::vector<int>({0x33, 0x44, 0x6655}));
+    cmd.F15_16_getTaskConfig2(1, w1, w2);
+    EXPECT_EQ(std::vector<int>({w1, w2}), std::vector<int>({0x4433, 0x6655}));
+    answer(15, 18);
+    cmd.F15_18_GetDisabledTask(1, a);
+    EXPECT_EQ(a, 0x33);
+    answer(15, 20);
+    cmd.F15_20_GetTasksCtrl(a, b, c, e);
+    EXPECT_EQ(std::vector<int>({a, b, c, e}), std::vector<int>({0x11, 0x22, 0x33, 0x44}));
+    answer(15, 21);
+    cmd.F15_21_GetTaskInfo(1, w1, w2, a, b);
+    EXPECT_EQ(std::vector<int>({w1, w2, a, b}), std::vector<int>({0x2211, 0x4433, 0x55, 0x66}));
+}
+
+// Request layouts the tests above do not reach through the logger's state.
+TEST_F(T2Test, RemainingRequestLayouts)
+{
+    const quvtest::ScopedTimeZone utc("UTC");
+    t2->store.tasks.resize(3);
+    t2->store.channels.resize(2);
+    const TDateTime day2 = EncodeDateTime(2000, 1, 2); // 86400 s = 80 51 01 00
+    const std::uint32_t g = bits(-2.5f);
+    const std::uint8_t g0 = g & 0xFF, g1 = (g >> 8) & 0xFF, g2 = (g >> 16) & 0xFF, g3 = g >> 24;
+    std::uint8_t u8 = 0;
+    std::uint16_t u16 = 0, v16 = 0;
+    std::uint32_t u32 = 0;
+    float f = 0;
+    bool flag = false;
+    TDateTime t = 0;
+    QString s;
+    const std::vector<RequestCase> cases = {
+        {"max baud", [&](auto& c) { c.F1_2_GetMaxBaudrate(u8); }, {0x81, 2, 0, 0, 0, 0, 0}},
+        {"SN", [&](auto& c) { c.F1_3_GetSN(u32, u16); }, {0x81, 3, 0, 0, 0, 0, 0}},
+        {"state", [&](auto& c) { c.F1_16_GetState(u16, u8, v16); }, {0x81, 16, 0, 0, 0, 0, 0}},
+        {"record state", [&](auto& c) { c.F1_32_GetRecordState(u8, u16, v16); }, {0x81, 32, 0, 0, 0, 0, 0}},
+        {"int info", [&](auto& c) { c.F1_64_getIntInfo(6); }, {0x81, 64, 6, 0, 0, 0, 0}},
+        {"start record, result", [&](auto& c) { c.F2_8_1_startRecord(day2, u8); }, {0x82, 8, 1, 0x80, 0x51, 0x01, 0}},
+        {"cfg time", [&](auto& c) { c.F3_1_getCfgTimeUTC(t); }, {0x83, 1, 0, 0, 0, 0, 0}},
+        {"record mode", [&](auto& c) { c.F3_2_GetRecordMode(u8, u8, u16); }, {0x83, 2, 0, 0, 0, 0, 0}},
+        {"cfg name", [&](auto& c) { c.F3_12_GetCfgName(6); }, {0x83, 12, 6, 0, 0, 0, 0}},
+        {"clock", [&](auto& c) { c.F3_16_GetRtcTimeLocal(t); }, {0x83, 16, 0, 0, 0, 0, 0}},
+        {"start time", [&](auto& c) { c.F3_17_GetRtcStartTimeLocal(t); }, {0x83, 17, 0, 0, 0, 0, 0}},
+        {"stop time", [&](auto& c) { c.F3_18_GetRtcStopTimeLocal(t); }, {0x83, 18, 0, 0, 0, 0, 0}},
+        {"limit cfg", [&](auto& c) { c.F3_24_getLimitCfg(u16); }, {0x83, 24, 0, 0, 0, 0, 0}},
+        {"set cfg time", [&](auto& c) { c.F4_1_setCfgTimeLocal(day2); }, {0x84, 1, 0, 0x80, 0x51, 0x01, 0}},
+        {"set record mode", [&](auto& c) { c.F4_2_SetRecordMode(3, 4, 0x0506, u8); }, {0x84, 2, 3, 4, 0, 0x06, 0x05}},
+        {"set clock", [&](auto& c) { c.F4_16_SetRtcTimeLocal(day2); }, {0x84, 16, 0, 0x80, 0x51, 0x01, 0}},
+        {"set stop time", [&](auto& c) { c.F4_18_SetRtcStopTimeUTC(day2); }, {0x84, 18, 0, 0x80, 0x51, 0x01, 0}},
+        {"task min rate", [&](auto& c) { c.F5_3_GetTaskMeasRateMin(2, u32); }, {0x85, 3, 2, 0, 0, 0, 0}},
+        {"task pretime", [&](auto& c) { c.F5_4_GetTaskPreTime(2, u32); }, {0x85, 4, 2, 0, 0, 0, 0}},
+        {"task options", [&](auto& c) { c.F5_5_getTaskOptions(2, u32); }, {0x85, 5, 2, 0, 0, 0, 0}},
+        {"channels", [&](auto& c) { c.F7_0_GetChannels(u8); }, {0x87, 0, 0, 0, 0, 0, 0}},
+        {"display unit", [&](auto& c) { c.F7_15_GetChannelDispUnit(1, s); }, {0x87, 15, 1, 0, 0, 0, 0}},
+        {"device gain", [&](auto& c) { c.F7_8_GetChannelDeviceGain(1, u16, f); }, {0x87, 8, 1, 0, 0, 0, 0}},
+        {"base ofs", [&](auto& c) { c.F7_13_GetChannelBaseOfs(1, flag, u8, u8, f); }, {0x87, 13, 1, 0, 0, 0, 0}},
+        {"cal P2I", [&](auto& c) { c.F7_35_GetChannelCalP2I(1, f); }, {0x87, 35, 1, 0, 0, 0, 0}},
+        {"base ofs write", [&](auto& c) { c.F8_7_SetChannelBaseOfs(1, -2.5f); }, {0x88, 7, 1, g0, g1, g2, g3}},
+        {"display cfg and name", [&](auto& c) { c.F8_9_SetChannelDispCfgName(1, 7, "abcdef"); }, {0x88, 9, 1, 7, 'd', 'e', 'f'}},
+        {"display unit 1", [&](auto& c) { c.F8_10_SetChannelDispUnit1(1, "mbar"); }, {0x88, 10, 1, 0, 'm', 'b', 'a'}},
+        {"display unit 2", [&](auto& c) { c.F8_11_SetChannelDispUnit2(1, "mbar"); }, {0x88, 11, 1, 0, 'r', ' ', ' '}},
+        {"limit L2", [&](auto& c) { c.F8_22_setLimitL2(1, -2.5f); }, {0x88, 22, 1, g0, g1, g2, g3}},
+        {"cal P1S", [&](auto& c) { c.F8_32_SetChannelCalP1S(1, -2.5f); }, {0x88, 32, 1, g0, g1, g2, g3}},
+        {"cal P2S", [&](auto& c) { c.F8_34_SetChannelCalP2S(1, -2.5f); }, {0x88, 34, 1, g0, g1, g2, g3}},
+        {"leave factory mode", [&](auto& c) { c.F15_0_DeactivateFactoryMode(); }, {0x8F, 0, 0, 0, 0, 0, 0}},
+        {"module cfg", [&](auto& c) { c.F15_9_SetCfg(0x0102); }, {0x8F, 9, 0, 0x02, 0x01, 0, 0}},
+        {"app id", [&](auto& c) { c.F15_11_setApp(0x0304); }, {0x8F, 11, 0, 0x04, 0x03, 0, 0}},
+        {"task config 0 read", [&](auto& c) { c.F15_16_getTaskConfig0(2, u8, u8, u16); }, {0x8F, 16, 0x02, 0, 0, 0, 0}},
+        {"task name 1 read", [&](auto& c) { c.F15_16_getTaskName1(2, s); }, {0x8F, 16, 0x32, 0, 0, 0, 0}},
+        {"task config 0", [&](auto& c) { c.F15_17_setTaskConfig0(2, 5, 6, 0x0708); }, {0x8F, 17, 0x02, 5, 6, 0x08, 0x07}},
+        {"task config 2", [&](auto& c) { c.F15_17_setTaskConfig2(2, 0x0A0B, 0x0C0D); }, {0x8F, 17, 0x22, 0x0B, 0x0A, 0x0D, 0x0C}},
+        {"task name 1", [&](auto& c) { c.F15_17_setTaskName1(2, "Ab"); }, {0x8F, 17, 0x32, 'A', 'b', ' ', ' '}},
+        {"disabled task", [&](auto& c) { c.F15_19_SetDisabledTask(2, 9); }, {0x8F, 19, 2, 9, 0, 0, 0}},
+        {"tasks ctrl", [&](auto& c) { c.F15_20_GetTasksCtrl(u8, u8, u8, u8); }, {0x8F, 20, 0, 0, 0, 0, 0}},
+        {"device cfg and name", [&](auto& c) { c.F15_33_SetChannelDeviceCfgName(1, 4, "Volt"); }, {0x8F, 33, 1, 4, 't', ' ', ' '}},
+        {"device unit 1", [&](auto& c) { c.F15_34_SetChannelDeviceUnit1(1, "mV"); }, {0x8F, 34, 1, 0, 'm', 'V', ' '}},
+        {"device gain", [&](auto& c) { c.F15_36_SetChannelDeviceGain(1, -2.5f); }, {0x8F, 36, 1, g0, g1, g2, g3}},
+        {"device ofs", [&](auto& c) { c.F15_37_SetChannelDeviceOfs(1, -2.5f); }, {0x8F, 37, 1, g0, g1, g2, g3}},
+    };
+    expectRequests(this, cases, [this](int b) { return lastRequest(b); }, cmd);
+}
