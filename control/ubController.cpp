@@ -117,7 +117,8 @@ void TController::openTransfer()
     if (!link)
         throw EQuv(tecPORT_OPEN, QStringLiteral("No link to open"));
     link->setThread(TBaseController::Thread());
-    link->openComport(FQuvPort.comport);
+    // The task may also run on the GUI thread without a worker; then the record is safe to read.
+    link->openComport(TQuvThread::current() ? FOrderComport : FQuvPort.comport);
 }
 
 void TController::closeTransfer()
@@ -218,15 +219,22 @@ WindowHandle TController::dataloggerWindow() const
     return tile ? windowHandle(tile) : 0;
 }
 
+void TController::startOrderWorker(WindowHandle progressWindow)
+{
+    auto worker = std::make_unique<TQuvThread>(this);
+    FOrderComport = FQuvPort.comport;
+    startWorker(std::move(worker), progressWindow);
+}
+
 void TController::startThreadWithoutProgress()
 {
-    startWorker(std::make_unique<TQuvThread>(this), 0);
+    startOrderWorker(0);
 }
 
 void TController::startThreadWithDataloggerFrame(bool showProgress)
 {
     const WindowHandle tile = dataloggerWindow();
-    startWorker(std::make_unique<TQuvThread>(this), tile);
+    startOrderWorker(tile);
     if (showProgress)
         PostOrderMessage(tile, WM_QUV_ORDER_PROGRESS, FControllerID, FOrder, pkStarted, 0);
 }
@@ -237,7 +245,7 @@ void TController::startThreadWithCalibrationForm()
     const std::uint16_t deviceClass = FQuvPort.id_class;
     if ((deviceClass == MCLASS_QUVT2 || deviceClass == MCLASS_QUVN4) && ControlHooks().calibrationForm)
         dialog = ControlHooks().calibrationForm(deviceClass);
-    startWorker(std::make_unique<TQuvThread>(this), dialog);
+    startOrderWorker(dialog);
 }
 
 void TController::startThreadWithProgressForm()
@@ -247,7 +255,7 @@ void TController::startThreadWithProgressForm()
     if (dialog == 0)
         throw EQuv(tecPROGRESSFORM_CREATE);
     try {
-        startWorker(std::make_unique<TQuvThread>(this), dialog);
+        startOrderWorker(dialog);
     } catch (...) {
         PostOrderMessage(dialog, WM_QUV_ORDER_PROGRESS, FControllerID, FOrder, pkFailed, 0);
         throw EQuv(tecTHREAD_CREATE);

@@ -146,6 +146,12 @@ protected:
 private:
     void startSectionOrder(TOrder order, bool& handled);
     WindowHandle dataloggerWindow() const;
+    // Creates and starts the order's worker with the progress window.
+    void startOrderWorker(WindowHandle progressWindow);
+
+    // The port the running order's worker opens, taken on the GUI thread when it was started:
+    // the port record may be replaced meanwhile (the logger came back on another port).
+    QString FOrderComport;
 };
 
 class TControllerList {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 
 using namespace quv;
 using quvtest::Message;
@@ -26,9 +27,12 @@ public:
     bool Execute(TOrder) override
     {
         ++runs;
+        if (body)
+            body(static_cast<TController&>(Controller()));
         return true;
     }
     std::atomic<int> runs{0};
+    std::function<void(TController&)> body; // runs on the worker
 };
 
 // A first-family controller whose orders run a task that only counts, with its own three
@@ -44,7 +48,8 @@ public:
         FSections.addNewSection(LoadLangText(ltRecordingConfiguration), QStringLiteral("r"), orderReadCfgRecord, {}, {});
         FSections.addNewSection(LoadLangText(ltCalibrationConfiguration), QStringLiteral("c"), orderReadCfgCalibration, {}, {});
     }
-    int runs() const { return static_cast<CountingTask*>(TBaseController::Task())->runs; }
+    CountingTask& task() const { return *static_cast<CountingTask*>(TBaseController::Task()); }
+    int runs() const { return task().runs; }
 };
 
 class SetupViewFake : public QObject, public ISetupView {
@@ -170,6 +175,46 @@ TEST(Controller, SectionAlreadyReadFinishesWhenItsWindowGoesBeforeTheCompletion)
     quvtest::spinFor(50);
     EXPECT_EQ(rig.donesAt('R', kOrderSucceeded), 1);
     EXPECT_FALSE(rig.controller->isOrderBusy());
+}
+
+TEST(Controller, WorkerOpensThePortItsOrderWasStartedFor)
+{
+    // The logger turns up on another port while an order still runs: the GUI replaces the port
+    // record, and the worker, which opens the port later, must not read the record meanwhile.
+    Rig rig;
+    std::atomic<bool> replaced{false};
+    QString opened;
+    rig.controller->task().body = [&](TController& c) {
+        while (!replaced)
+            QThread::msleep(1);
+        try {
+            c.openTransfer();
+        } catch (const EQuv&) {
+            // no such port here; the name it tried is what counts
+        }
+        opened = c.Transfer()->PortName();
+        c.closeTransfer();
+    };
+    rig.controller->startOrder(orderUpdateSensorData, rig.respond.handle());
+    TQuvPort moved;
+    moved.copyFrom(rig.controller->QuvPort());
+    moved.comport = QStringLiteral("/dev/null-logger-moved");
+    rig.controller->setQuvPort(moved);
+    replaced = true;
+    quvtest::spinUntil([&] { return !rig.controller->isOrderBusy(); });
+    EXPECT_EQ(opened, QStringLiteral("/dev/null-logger"));
+
+    // The next order takes the new record.
+    rig.controller->task().body = [&](TController& c) {
+        try {
+            c.openTransfer();
+        } catch (const EQuv&) {
+        }
+        opened = c.Transfer()->PortName();
+        c.closeTransfer();
+    };
+    rig.run(orderUpdateSensorData);
+    EXPECT_EQ(opened, QStringLiteral("/dev/null-logger-moved"));
 }
 
 TEST(Controller, OrderWithoutSectionIsRefusedAndLeavesControllerIdle)
