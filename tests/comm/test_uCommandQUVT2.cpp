@@ -448,9 +448,11 @@ TEST_F(T2Test, FactoryAndService)
         {"device unit 2", [](auto& c) { c.F15_35_SetChannelDeviceUnit2(0, "mV"); }, {0x8F, 35, 0, 0, ' ', ' ', ' '}},
     };
     expectRequests(this, cases, [this](int b) { return lastRequest(b); }, cmd);
-    for (const auto& e : sim->commands())
-        if (e.code() == 15 && e.sub() != 9)
+    for (const auto& e : sim->commands()) {
+        if (e.code() == 15 && e.sub() != 9) {
             EXPECT_TRUE(e.note.empty()) << int(e.sub()) << ": " << e.note;
+        }
+    }
     EXPECT_EQ(sim->persona().serial, 0x01020304u);
 
     std::uint16_t c2 = 0, eif = 0;
