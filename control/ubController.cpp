@@ -234,9 +234,17 @@ void TController::startThreadWithoutProgress()
 void TController::startThreadWithDataloggerFrame(bool showProgress)
 {
     const WindowHandle tile = dataloggerWindow();
-    startOrderWorker(tile);
+    // Announced before the worker starts: a worker that ends at once (a port that does not open)
+    // would otherwise reach the tile with its outcome first and leave the tile disabled.
     if (showProgress)
         PostOrderMessage(tile, WM_QUV_ORDER_PROGRESS, FControllerID, FOrder, pkStarted, 0);
+    try {
+        startOrderWorker(tile);
+    } catch (...) {
+        if (showProgress)
+            PostOrderMessage(tile, WM_QUV_ORDER_PROGRESS, FControllerID, FOrder, pkFailed, 0);
+        throw;
+    }
 }
 
 void TController::startThreadWithCalibrationForm()

@@ -142,6 +142,19 @@ TEST(Controller, EveryOrderRunsItsWay)
     EXPECT_EQ(rig.hooks.calibrationClass, MCLASS_QUVT2);
 }
 
+TEST(Controller, TileHearsOfTheStartBeforeTheOutcome)
+{
+    Rig rig;
+    for (int i = 0; i < 20; ++i) {
+        rig.run(orderReadInitialInfo);
+        std::vector<int> kinds;
+        for (const Message& m : rig.log)
+            if (m.window == 'T' && m.message == WM_QUV_ORDER_PROGRESS)
+                kinds.push_back(m.kind);
+        ASSERT_EQ(kinds, (std::vector<int>{pkStarted, pkDone})) << "run " << i;
+    }
+}
+
 TEST(Controller, SectionAlreadyReadCompletesAtOnceWithoutWorker)
 {
     Rig rig;
