@@ -33,7 +33,8 @@ void TPageQUVN4::flexChannel(const TFlexChannelItem& item)
     ch.FlexChannelType = 1;
     ch.FlexChannelSN = item.SN;
     if (TPageValueTarget* target = pageValueTarget(FController))
-        target->RenameChannel(static_cast<std::uint32_t>(item.Channel), item.Name, item.Unit);
+        // The name the channel announces itself with, as the next recording would be announced.
+        target->RenameChannel(static_cast<std::uint32_t>(item.Channel), ch.getName(), ch.GetUnit());
 }
 
 } // namespace quv

@@ -1,5 +1,9 @@
 // ctest-label: datafile
+#include "readout_support.h"
+
 #include "control/uPageDecode.h"
+#include "control/uPageQUVN4.h"
+#include "control/uQUVN4.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -291,4 +295,69 @@ TEST(PageDecoders, RandomPagesAgreeWithIndependentBuilder)
         }
         EXPECT_EQ(abandoned, 30);
     }
+}
+
+namespace {
+
+class FlexController : public quv::TBaseController {
+public:
+    explicit FlexController(bool virtualCont) : TBaseController(virtualCont) {}
+    void showStatus(int, const QString&) override {}
+    void addDebugText(const QString&) override {}
+    void addDebugText(const QStringList&) override {}
+    void showDebugText(const QString&) override {}
+    QString getDisplayName() const override { return QStringLiteral("N4 model"); }
+    QString getDeviceName() const override { return QStringLiteral("Hall"); }
+    quv::TBaseQUVRef getREF_QUV() const override { return &quv::newQUV<quv::TQUVN4>; }
+    quv::TBaseFileWriterRef getREF_FileWriter() const override
+    {
+        return &quv::newBoundInstance<quv::TBaseFileWriter, quv::TFileWriter>;
+    }
+    quv::TQUVN4& live() const { return dynamic_cast<quv::TQUVN4&>(*QUV()); }
+    quv::TFileWriter& writer() const { return dynamic_cast<quv::TFileWriter&>(*FileWriter()); }
+};
+
+} // namespace
+
+// A flex sensor in the pages names this recording's channel the way the channel announces itself
+// (name, then " Flex" and the sensor's serial number), and the live channel takes the sensor.
+TEST(PageQUVN4, FlexSensorNamesTheLiveChannelAndThisFile)
+{
+    auto controller = quv::TBaseController::create<FlexController>(false);
+    auto ch = std::make_unique<quv::TChannelQUVN4>();
+    ch->Info.sName = QStringLiteral("T0");
+    ch->Info.sUnit = QStringLiteral("%");
+    controller->live().Channels().add(std::move(ch));
+    QTemporaryDir dir;
+    controller->writer().StartSave(dir.path() + QLatin1Char('/'));
+    controller->writer().AddChannel(0, QStringLiteral("T0"), QStringLiteral("%"));
+
+    // Type 3 block (m 18): channel 0 (SN 12345, "Pt1", "°C") and channel 1, which the model lacks.
+    const auto p = page(kExt, 0, {
+        0xE0, 0x00, 0x14, 0x00,
+        0x03, 0x00, 0x12, 0x00,
+        0x00, 0x00, 0x39, 0x30, 0x00, 0x00, 'P', 't', '1', ' ', ' ', ' ', 176, 'C', ' ', ' ', ' ', ' ',
+        0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 'X', ' ', ' ', ' ', ' ', ' ', 'V', ' ', ' ', ' ', ' ', ' ',
+        0x00, 0x00, 0x80, 0x3F,
+    });
+    quv::TPageQUVN4 decoder(controller.get());
+    decoder.setLink(0, p.data(), static_cast<std::int32_t>(p.size()));
+    decoder.readData(0);
+    controller->writer().FinishSave();
+
+    const quv::TChannelQUV& live = controller->live().Channels()[0];
+    EXPECT_EQ(live.Info.sName, QStringLiteral("Pt1"));
+    EXPECT_EQ(live.Info.sUnit, QStringLiteral("°C"));
+    EXPECT_EQ(live.FlexChannelType, 1);
+    EXPECT_EQ(live.FlexChannelSN, 12345u);
+    EXPECT_EQ(controller->live().Channels().Count(), 1);
+
+    ASSERT_EQ(controller->ReadoutFileList().size(), 1);
+    const quvtest::FileContents f = quvtest::readWithPython(controller->ReadoutFileList()[0]);
+    ASSERT_TRUE(f.ok) << f.error.toStdString();
+    ASSERT_EQ(f.channels.size(), 1u);
+    EXPECT_EQ(f.channels[0].desc.at("ChDescName"), QStringLiteral("Pt1 Flex12345"));
+    EXPECT_EQ(f.channels[0].desc.at("ChDescUnit"), QStringLiteral("°C"));
+    ASSERT_EQ(f.channels[0].values.size(), 1u);
+    EXPECT_EQ(f.channels[0].values[0].bits, 0x3F800000u);
 }
