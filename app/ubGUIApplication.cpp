@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QSvgRenderer>
+#include <QtDebug>
 
 namespace quv {
 
@@ -130,7 +131,7 @@ void TBaseGUIApplication::activateView(TQUVView* aView)
         if (FCurrentView == aView)
             return;
         FPreviousView = FCurrentView;
-        FCurrentView->updateView(viewDEACTIVATE);
+        updateViewOf(FCurrentView, viewDEACTIVATE);
     } else {
         FPreviousView = aView;
     }
@@ -163,12 +164,29 @@ void TBaseGUIApplication::activateView(TQUVView* aView)
         switcher->setVisible(hasButton);
 
     aView->show();
-    aView->updateView(viewACTIVATE);
+    updateViewOf(aView, viewACTIVATE);
     previous->setUpdatesEnabled(true);
     aView->raise();
     if (previous != aView)
         previous->hide();
     FViewChangedByUser = true;
+}
+
+// A view's failing hook is reported and the switch still completes, so the previous view never
+// stays frozen and no exception reaches the button's slot.
+void TBaseGUIApplication::updateViewOf(TQUVView* view, TUpdateView kind)
+{
+    QString error;
+    try {
+        view->updateView(kind);
+        return;
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("unknown error");
+    }
+    qWarning().noquote() << view->objectName() << "could not be updated:" << error;
+    showStatus(0, error);
 }
 
 void TBaseGUIApplication::activatePreviousView()

@@ -87,6 +87,7 @@ protected:
 private:
     void initialize();
     void BuildViewSwitcher();
+    void updateViewOf(TQUVView* view, TUpdateView kind);
     static QIcon loadPicture(const QString& name);
 
     TMainWindowParts& FMain;

@@ -9,12 +9,14 @@
 #include "app/uViewViewer.h"
 #include "app/uViewWelcome.h"
 #include "core/uLangText.h"
+#include "core/ubExceptions.h"
 #include "core/ucQuvDlg.h"
 
 #include <QAction>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 using namespace quv;
@@ -26,6 +28,13 @@ public:
     CountingView(QWidget* owner, TBaseController* c) : TQUVView(owner, c) { setObjectName("CountingView"); }
     std::vector<TUpdateView> calls;
     void updateView(TUpdateView v) override { calls.push_back(v); }
+};
+
+// A view whose hooks fail, as a view's refresh may when its data cannot be read.
+class FailingView : public TQUVView {
+public:
+    FailingView(QWidget* owner, TBaseController* c) : TQUVView(owner, c) { setObjectName("FailingView"); }
+    void updateView(TUpdateView) override { throw EQuv(QStringLiteral("the view's data is gone")); }
 };
 
 class ViewManagerTest : public ::testing::Test {
@@ -104,6 +113,24 @@ TEST_F(ViewManagerTest, ActivatingTheShownViewDoesNothing)
     EXPECT_EQ(view->calls, std::vector<TUpdateView>{viewACTIVATE});
     app->activateView(app->WelcomeView());
     EXPECT_EQ(view->calls, (std::vector<TUpdateView>{viewACTIVATE, viewDEACTIVATE}));
+}
+
+TEST_F(ViewManagerTest, FailingViewHookIsReportedAndTheSwitchCompletes)
+{
+    auto* failing = app->addView(&createView<FailingView>, QString(), QString());
+    app->activateView(app->WelcomeView());
+    EXPECT_NO_THROW(app->activateView(failing));
+    EXPECT_EQ(app->CurrentView(), failing);
+    EXPECT_TRUE(main->StatusBar()->currentMessage().contains("the view's data is gone"));
+    EXPECT_TRUE(app->WelcomeView()->updatesEnabled()) << "the previous view does not stay frozen";
+    EXPECT_FALSE(app->WelcomeView()->isVisibleTo(main.get()));
+
+    // Leaving it fails too; the button's slot still sees no exception.
+    main->StatusBar()->clearMessage();
+    EXPECT_NO_THROW(app->SwitcherList()[2].ToolbarBtn->trigger());
+    EXPECT_EQ(app->CurrentView(), app->DataFilesView());
+    EXPECT_TRUE(failing->updatesEnabled());
+    EXPECT_FALSE(main->StatusBar()->currentMessage().isEmpty());
 }
 
 TEST_F(ViewManagerTest, MissingSwitcherPictureGivesOneErrorBox)
