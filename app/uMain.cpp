@@ -178,12 +178,14 @@ std::vector<TExternalToolItem> ScanExternalTools(const QString& folder)
 bool LaunchExternalTool(const QString& path, const QStringList& parameters)
 {
     if (!QFileInfo(path).isFile()) {
-        QuvDlg().ShowErrMsg(QStringLiteral("The specified application could not be found at the provided path:\n%1").arg(path));
+        QuvDlg().ShowErrMsg(QStringLiteral("The specified application could not be found at the provided path:\n%1").arg(path),
+                            QStringLiteral("Application Not Found"));
         return false;
     }
     // An argument list, no shell: the parameters reach the tool exactly as given.
     if (!QProcess::startDetached(path, parameters, QFileInfo(path).absolutePath())) {
-        QuvDlg().ShowErrMsg(QStringLiteral("The application failed to launch due to a system-level error."));
+        QuvDlg().ShowErrMsg(QStringLiteral("The application failed to launch due to a system-level error."),
+                            QStringLiteral("Execution Failed"));
         return false;
     }
     return true;

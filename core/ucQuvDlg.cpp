@@ -122,6 +122,15 @@ void TQuvDlg::ShowErrMsg(const QString& Msg)
     ShowMsg(Msg, mtError);
 }
 
+void TQuvDlg::ShowErrMsg(const QString& Msg, const QString& Title)
+{
+    if (ApplicationClosing.load() || !presenter_)
+        return;
+    TMsgBoxRequest request = buildRequest(Msg, mtError, {mbOK}, mbOK);
+    request.title = Title;
+    presenter_->present(request);
+}
+
 void TQuvDlg::ShowWrnMsg(const QString& Msg)
 {
     ShowMsg(Msg, mtWarning);

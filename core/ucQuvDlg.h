@@ -96,6 +96,8 @@ public:
     void ShowMsg(const QString& Msg, TMsgDlgType DlgType);
     void ShowMsg(const QString& Msg, int DlgType);
     void ShowErrMsg(const QString& Msg);
+    // An error notice under a title of its own instead of the standard one.
+    void ShowErrMsg(const QString& Msg, const QString& Title);
     void ShowWrnMsg(const QString& Msg);
     void ShowInfoMsg(const QString& Msg);
 

@@ -65,6 +65,9 @@ TEST(ExternalTools, MissingToolGivesOneErrorBox)
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].type, mtError);
     EXPECT_TRUE(boxes->shown[0].message.endsWith("\n/no/such/tool.exe"));
+    EXPECT_EQ(boxes->shown[0].title, "Application Not Found");
+    ASSERT_EQ(boxes->shown[0].buttons.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].buttons[0].modalResult, mrOk);
 }
 
 TEST(MainWindowPlacement, FirstRunOpensMaximisedUpToFullHd)

@@ -68,6 +68,7 @@ TEST(QuvDlg, WhileClosingNothingShowsAndTheDefaultAnswers)
     EXPECT_EQ(QuvDlg().ShowMsgBox("q", mtWarning, {mbYes, mbCancel}, mbCancel), mrCancel);
     EXPECT_EQ(QuvDlg().ShowMsgBox("q", mtInformation, {mbYes, mbNo}, mbYes), mrYes);
     QuvDlg().ShowErrMsg("late error");
+    QuvDlg().ShowErrMsg("late error", "Own title");
     EXPECT_TRUE(script->shown.empty());
     EXPECT_EQ(script->answers.size(), 1u);
 }
