@@ -108,10 +108,27 @@ bool IsUnsupported(const TController& controller)
     return dynamic_cast<const TControllerUNSUPPORTED*>(&controller) != nullptr;
 }
 
-// The loggers the commands act on: selected, and for the device commands not virtual.
+// The loggers the commands act on: selected and still on their port, and for the device commands
+// not virtual. A logger whose port has gone keeps its selection (its tile hides the mark), but
+// its port name may already belong to another logger: an order would reach that one.
+bool IsSelectedLogger(const TController& controller)
+{
+    return controller.Selected() && controller.ActivePort() && !IsUnsupported(controller);
+}
+
 bool IsSelectedDevice(const TController& controller)
 {
-    return controller.Selected() && !controller.IsVirtual() && !IsUnsupported(controller);
+    return IsSelectedLogger(controller) && !controller.IsVirtual();
+}
+
+// Index of the first controller that holds the port and has it active, or -1.
+int FindActiveOnPort(const QString& port)
+{
+    const TControllerList& list = ControllerList();
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.getItem(i)->ActivePort() && list.getItem(i)->QuvPort().comport == port)
+            return i;
+    return -1;
 }
 
 template <class Fn>
@@ -315,7 +332,7 @@ void TViewDataloggers::setCommandStates()
     bool readable = false;
     bool changed = false;
     ForEachController([&](TController& c) {
-        if (!c.Selected() || IsUnsupported(c))
+        if (!IsSelectedLogger(c))
             return;
         ++selected;
         if (c.IsVirtual())
@@ -380,7 +397,7 @@ bool TViewDataloggers::startCounted(TController& controller, TOrder order)
 void TViewDataloggers::btnViewSetupClick()
 {
     ForEachController([&](TController& c) {
-        if (c.Selected() && !IsUnsupported(c))
+        if (IsSelectedLogger(c))
             startCounted(c, orderSetup);
     });
 }
@@ -391,7 +408,7 @@ void TViewDataloggers::btnViewRealTimeClick()
     MultiOrderHasOK = false;
     ForEachController([](TController& c) { c.setRTSelected(false); });
     ForEachController([&](TController& c) {
-        if (c.Selected() && !IsUnsupported(c) && startCounted(c, orderStartRealTime))
+        if (IsSelectedLogger(c) && startCounted(c, orderStartRealTime))
             ++CounterRealTime;
     });
 }
@@ -692,10 +709,13 @@ void TViewDataloggers::ProcOnUsbArrival(QObject*, const QString&, const QString&
 void TViewDataloggers::ProcOnUsbRemoval(QObject*, const QString&, const QString& comport_name)
 {
     showStatus(QStringLiteral("remove: ") + comport_name);
+    // After a change of logger the port name may still be held by the controller of the logger
+    // that left before: the port is lost by the one that had it.
+    const int holder = FindActiveOnPort(comport_name);
     const int index = ControllerList().removeQuv(comport_name);
     if (index < 0)
         return;
-    TController& controller = *ControllerList().getItem(index);
+    TController& controller = *ControllerList().getItem(holder >= 0 ? holder : index);
     logConnection(controller.QuvPort(), true);
     if (controller.ActivePort())
         return;

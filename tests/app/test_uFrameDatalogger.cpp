@@ -308,6 +308,64 @@ TEST_F(TileTest, ReadoutBatchEndsAlthoughOneLoggerCouldNotStart)
     EXPECT_FALSE(working->Selected());
 }
 
+TEST_F(TileTest, CommandsLeaveOutLoggersWhosePortHasGone)
+{
+    // A pulled logger keeps its selection behind its disabled tile, and its port name may lead to
+    // another logger by now: no command may reach it.
+    HeldController* gone = addLogger(101, "Gone");
+    HeldController* here = addLogger(102, "Here");
+    gone->setSelected(true);
+    gone->setActivePort(false);
+    tileOf(gone)->updateView(viewDEACTIVATE);
+    for (QAction* command : {view->btnViewSetup, view->btnViewRealTime, view->btnStartSelected,
+                             view->btnStopSelected, view->btnReadoutSelected, view->tbarFormatSelected})
+        EXPECT_FALSE(command->isEnabled()) << command->objectName().toStdString();
+
+    here->setSelected(true);
+    tileOf(here)->updateView(viewUPDATE);
+    EXPECT_TRUE(view->btnViewSetup->isEnabled()); // one logger to set up, not two
+    boxes->answer(mrYes);
+    boxes->answer(mrYes);
+    view->tbarFormatSelected->trigger();
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown[0].message.startsWith(QStringLiteral("Here\n")));
+    here->finishOrder();
+
+    struct Case {
+        QAction* command;
+        TOrder order;
+    };
+    for (const Case& c : {Case{view->btnStartSelected, orderStartMultiple}, Case{view->btnStopSelected, orderStopMultiple},
+                          Case{view->btnViewRealTime, orderStartRealTime}, Case{view->btnViewSetup, orderSetup},
+                          Case{view->btnReadoutSelected, orderRecordsList}}) {
+        SCOPED_TRACE(OrderText(c.order).toStdString());
+        c.command->trigger();
+        ASSERT_FALSE(here->started.empty());
+        EXPECT_EQ(here->started.back(), c.order);
+        here->finishOrder();
+    }
+    EXPECT_TRUE(gone->started.empty());
+}
+
+TEST_F(TileTest, UnplugReachesTheLoggerThatHadThePort)
+{
+    // Another logger came on the port of one that left: two controllers hold the port name.
+    HeldController* left = addLogger(101, "Left");
+    HeldController* came = addLogger(202, "Came");
+    left->QuvPort().comport = QStringLiteral("ttyUSB0");
+    came->QuvPort().comport = QStringLiteral("ttyUSB0");
+    left->setActivePort(false);
+    tileOf(left)->updateView(viewDEACTIVATE);
+    view->memComConnLog->clear();
+
+    view->ProcOnUsbRemoval(nullptr, QString(), QStringLiteral("ttyUSB0"));
+    EXPECT_FALSE(came->ActivePort());
+    EXPECT_EQ(tileOf(came)->lblStatusLine2->formattedText(), QStringLiteral("No active port!"));
+    EXPECT_FALSE(tileOf(came)->pnlShadowWrapper->isEnabled());
+    EXPECT_TRUE(view->memComConnLog->toPlainText().endsWith(
+        QStringLiteral("Serial number-202 (ttyUSB0): COM port disconnected. Device will be removed.")));
+}
+
 TEST_F(TileTest, ConnectionLogLinesByProbeOutcome)
 {
     struct Case {
