@@ -597,7 +597,8 @@ void TViewDataloggers::onRecordsListFinished(TController& controller, bool abort
         if (selectRecords() == 1) {
             std::vector<std::int32_t> ids;
             ForEachController([&](TController& c) {
-                if (c.RecordSelected())
+                // A logger pulled since its record list was read is not read out from its old port.
+                if (c.RecordSelected() && c.ActivePort())
                     ids.push_back(c.ControllerID());
             });
             int started = 0;

@@ -347,6 +347,26 @@ TEST_F(TileTest, CommandsLeaveOutLoggersWhosePortHasGone)
     EXPECT_TRUE(gone->started.empty());
 }
 
+TEST_F(TileTest, ReadoutSkipsALoggerPulledAfterItsRecordList)
+{
+    HeldController* pulled = addLogger(201, "Pulled");
+    HeldController* kept = addLogger(202, "Kept");
+    pulled->setSelected(true);
+    kept->setSelected(true);
+    view->updateView(viewUPDATE);
+    view->btnReadoutSelected->trigger();
+    ASSERT_EQ(view->CounterRecord, 2);
+
+    PostOrderMessage(view->Handle(), WM_QUV_ORDER_DONE, pulled->ControllerID(), orderRecordsList, kOrderSucceeded, 0);
+    QCoreApplication::processEvents();
+    pulled->setActivePort(false);
+    PostOrderMessage(view->Handle(), WM_QUV_ORDER_DONE, kept->ControllerID(), orderRecordsList, kOrderSucceeded, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pulled->started, std::vector<TOrder>{orderRecordsList});
+    EXPECT_EQ(kept->started, (std::vector<TOrder>{orderRecordsList, orderRecordsReadout}));
+    EXPECT_EQ(view->CounterSelectedRecords, 1);
+}
+
 TEST_F(TileTest, UnplugReachesTheLoggerThatHadThePort)
 {
     // Another logger came on the port of one that left: two controllers hold the port name.
