@@ -597,15 +597,20 @@ void TViewDataloggers::onRecordsListFinished(TController& controller, bool abort
         if (selectRecords() == 1) {
             std::vector<std::int32_t> ids;
             ForEachController([&](TController& c) {
-                // A logger pulled since its record list was read is not read out from its old port.
-                if (c.RecordSelected() && c.ActivePort())
+                if (c.RecordSelected())
                     ids.push_back(c.ControllerID());
             });
             int started = 0;
             for (const std::int32_t readoutId : ids) {
                 const int index = ControllerList().findID(readoutId);
-                if (index >= 0 && startCounted(*ControllerList().getItem(index), orderRecordsReadout))
+                // A logger pulled since its record list was read is not read out from its old
+                // port; like a readout that cannot start, it keeps the batch from counting as
+                // read out completely.
+                TController* c = index >= 0 ? ControllerList().getItem(index) : nullptr;
+                if (c && c->ActivePort() && startCounted(*c, orderRecordsReadout))
                     ++started;
+                else
+                    ReadoutHasFailure = true;
             }
             CounterSelectedRecords += started;
         } else {

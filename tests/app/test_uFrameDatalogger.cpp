@@ -365,6 +365,12 @@ TEST_F(TileTest, ReadoutSkipsALoggerPulledAfterItsRecordList)
     EXPECT_EQ(pulled->started, std::vector<TOrder>{orderRecordsList});
     EXPECT_EQ(kept->started, (std::vector<TOrder>{orderRecordsList, orderRecordsReadout}));
     EXPECT_EQ(view->CounterSelectedRecords, 1);
+
+    // The pulled logger's records were not read: the batch is not reported as read out completely.
+    PostOrderMessage(view->Handle(), WM_QUV_ORDER_DONE, kept->ControllerID(), orderRecordsReadout, kOrderSucceeded, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->CounterSelectedRecords, 0);
+    EXPECT_TRUE(boxes->shown.empty());
 }
 
 TEST_F(TileTest, UnplugReachesTheLoggerThatHadThePort)
