@@ -7,6 +7,7 @@
 #include "app/uQUVView.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QIcon>
 #include <memory>
 #include <vector>
@@ -95,8 +96,10 @@ private:
     std::vector<TSwitcherListItem> FViewSwitcherList;
     QActionGroup* FSwitcherGroup = nullptr;
     bool FHasSwitcher = false;
-    TQUVView* FCurrentView = nullptr;
-    TQUVView* FPreviousView = nullptr;
+    // Setup views are freed by the data loggers view when their logger is gone: the manager only
+    // watches them.
+    QPointer<TQUVView> FCurrentView;
+    QPointer<TQUVView> FPreviousView;
     bool FViewChangedByUser = false;
 };
 

@@ -93,6 +93,18 @@ TEST_F(ViewManagerTest, ViewerHidesTheSwitcherAndThePreviousViewReturns)
     EXPECT_EQ(groups(), (QStringList{views, "Files"}));
 }
 
+TEST_F(ViewManagerTest, PreviousViewThatWasFreedIsNotReturnedTo)
+{
+    // A logger's setup view is freed when its logger has gone, while the manager remembers it.
+    auto* setup = new CountingView(main.get(), nullptr);
+    app->activateView(setup);
+    app->activateView(app->WelcomeView());
+    delete setup;
+    EXPECT_EQ(app->PreviousView(), nullptr);
+    app->activatePreviousView();
+    EXPECT_EQ(app->CurrentView(), app->WelcomeView());
+}
+
 TEST_F(ViewManagerTest, SwitcherButtonsActivateTheirViews)
 {
     app->activateView(app->WelcomeView());
