@@ -5,6 +5,7 @@
 // seconds since 2000-01-01 UTC in b3..b6. Channel and task numbers count from 0; a number the
 // frame cannot carry is refused before anything is sent.
 
+#include "core/ucQuvReg.h"
 #include "comm/ubCommand.h"
 #include "core/ucQuvDateTime.h"
 
@@ -15,10 +16,9 @@ namespace quv {
 
 class TCommandQUVT2 : public TCommand {
 public:
-    static constexpr std::uint16_t kDefaultFactoryAccessCode = 51672;
     static constexpr std::uint32_t kPageCount = 8192;
 
-    // The access code of the factory mode comes from the settings; this is its default.
+    // The access code of the factory mode: the registry configuration's value unless set here.
     void setFactoryAccessCode(std::uint16_t code) { FFactoryAccessCode = code; }
     std::uint16_t FactoryAccessCode() const { return FFactoryAccessCode; }
 
@@ -230,7 +230,7 @@ private:
     void writeName(int sub, std::uint8_t addr, const QString& name);
     void eraseRequest(int selector, std::uint16_t index);
 
-    std::uint16_t FFactoryAccessCode = kDefaultFactoryAccessCode;
+    std::uint16_t FFactoryAccessCode = static_cast<std::uint16_t>(RegistryConfig.iRegFactoryAccessCode);
 };
 
 } // namespace quv

@@ -2,10 +2,9 @@
 
 #include "control/uPageQUVN4.h"
 #include "control/uSensorsQUVT2.h"
+#include "core/ucQuvReg.h"
 #include "core/uLangText.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <algorithm>
 #include <array>
 #include <typeinfo>
@@ -483,34 +482,14 @@ void TQUVN4::setRecActive(int task, bool active)
 }
 
 // ---------------------------------------------------------------------------------------------
-namespace {
-
-struct TDefaultBLEPassword {
-    QMutex mutex;
-    QString value = QStringLiteral("9517"); // the loggers' factory value
-};
-
-// Read by the worker of a module order, set from the GUI thread.
-TDefaultBLEPassword& defaultBLEPassword()
-{
-    static TDefaultBLEPassword instance;
-    return instance;
-}
-
-} // namespace
-
 QString DefaultBLEPassword()
 {
-    TDefaultBLEPassword& p = defaultBLEPassword();
-    const QMutexLocker lock(&p.mutex);
-    return p.value;
+    return RegistryConfig.sRegBLEDefaultPassword;
 }
 
 void setDefaultBLEPassword(const QString& password)
 {
-    TDefaultBLEPassword& p = defaultBLEPassword();
-    const QMutexLocker lock(&p.mutex);
-    p.value = password;
+    RegistryConfig.sRegBLEDefaultPassword = password;
 }
 
 } // namespace quv

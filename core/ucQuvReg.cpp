@@ -214,6 +214,10 @@ void ReadRegistryConfig()
         c.iRegIntern = reg.ReadI(QStringLiteral("intern"), c.iRegIntern);
         c.iRegLocDate = reg.ReadI(QStringLiteral("LocDate"), c.iRegLocDate);
         c.iRegLocDecimalSeparator = reg.ReadI(QStringLiteral("LocDecimalSeparator"), c.iRegLocDecimalSeparator);
+        const std::int32_t accessCode = reg.ReadI(QStringLiteral("FactoryAccessCode"), c.iRegFactoryAccessCode);
+        if (accessCode >= 0 && accessCode <= 0xFFFF)
+            c.iRegFactoryAccessCode = accessCode;
+        c.sRegBLEDefaultPassword = reg.ReadS(QStringLiteral("BLEDefaultPassword"), c.sRegBLEDefaultPassword);
         reg.OpenKeyRead(kCsvSubKey);
         readCsvConfig(reg, CsvFormatConfig);
     }

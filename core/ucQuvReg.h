@@ -24,6 +24,10 @@ struct TRegistryConfig {
     std::int32_t iRegIntern = 0;         // read, never written back
     std::int32_t iRegLocDate = 0;        // date format choice 0..5
     std::int32_t iRegLocDecimalSeparator = 0; // 1 = comma
+    // Values the loggers expect, kept out of the code so that a service can change them; read,
+    // never written back.
+    std::int32_t iRegFactoryAccessCode = 51672; // opens the first family's factory mode
+    QString sRegBLEDefaultPassword = QStringLiteral("9517"); // the second family's BLE password as delivered
 };
 
 // The one global record (GUI thread; workers only read it after start-up).

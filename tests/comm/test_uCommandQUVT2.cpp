@@ -470,6 +470,12 @@ TEST_F(T2Test, FactoryAndService)
     cmd.F15_0_ActivateFactoryMode();
     EXPECT_EQ(lastRequest(), (std::vector<std::uint8_t>{0x8F, 0, 0, 0x39, 0x30, 0, 0})) << "the set code, not the default";
     EXPECT_EQ(sim->commands().back().note, "wrong access code");
+
+    // A new command set takes the code from the registry configuration.
+    RegistryConfig.iRegFactoryAccessCode = 4321;
+    EXPECT_EQ(TCommandQUVT2().FactoryAccessCode(), 4321);
+    RegistryConfig.iRegFactoryAccessCode = 51672;
+    EXPECT_EQ(TCommandQUVT2().FactoryAccessCode(), 51672);
 }
 
 TEST_F(T2Test, OutOfRangeArgumentsAreRefusedBeforeSending)

@@ -216,6 +216,33 @@ TEST_F(RegistryConfigTest, ConfigRoundTripKeepsInternAndTheExportChoices)
     EXPECT_EQ(CsvFormatConfig.iFileExt, 10);
 }
 
+TEST_F(RegistryConfigTest, LoggerKeysAreSettingsWithTheirDefaults)
+{
+    ReadRegistryConfig();
+    EXPECT_EQ(RegistryConfig.iRegFactoryAccessCode, 51672);
+    EXPECT_EQ(RegistryConfig.sRegBLEDefaultPassword, "9517");
+    {
+        auto s = store();
+        s.setValue("FactoryAccessCode", 1234);
+        s.setValue("BLEDefaultPassword", "2468");
+    }
+    ReadRegistryConfig();
+    EXPECT_EQ(RegistryConfig.iRegFactoryAccessCode, 1234);
+    EXPECT_EQ(RegistryConfig.sRegBLEDefaultPassword, "2468");
+    {
+        auto s = store();
+        s.setValue("FactoryAccessCode", 70000); // no 16-bit code: the default stays
+    }
+    ReadRegistryConfig();
+    EXPECT_EQ(RegistryConfig.iRegFactoryAccessCode, 51672);
+
+    RegistryConfig.iRegFactoryAccessCode = 999;
+    WriteRegistryConfig();
+    EXPECT_EQ(storeAsSeenByPython()["General"].toObject()["FactoryAccessCode"].toString(), "70000")
+        << "read, never written back";
+    ResetRegistryConfig();
+}
+
 TEST_F(RegistryConfigTest, RegistryLanguageOnlyInRange)
 {
     const struct { QVariant stored; int fallback; int expected; } cases[] = {
