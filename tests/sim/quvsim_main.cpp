@@ -9,6 +9,7 @@
 #include "SimQUVT2.h"
 #include "memory_scenarios.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,11 @@ bool installMemoryImage(quvsim::SimLogger& logger, const MemoryOptions& m, Memor
         }
         out.t2->store.channels.push_back(c);
     }
+    // A name, so that the program shows the replayed logger as a person would have named it.
+    const std::string loggerName = "Simulated " + std::to_string(logger.persona().serial);
+    auto& quvName = out.t2->store.quvName;
+    std::fill(quvName.begin(), quvName.end(), ' ');
+    std::copy_n(loggerName.begin(), std::min(loggerName.size(), quvName.size()), quvName.begin());
     if (m.channels > 0) {
         quvsim::T2Task task;
         task.channelCount = static_cast<std::uint8_t>(m.channels);
