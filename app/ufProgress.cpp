@@ -120,11 +120,10 @@ void TProgressForm::closeWithoutCancel()
 
 bool TProgressForm::event(QEvent* e)
 {
-    const auto* message = dynamic_cast<const WindowMessageEvent*>(e);
-    if (!message || message->message() != WM_QUV_ORDER_PROGRESS)
+    if (windowMessageOf(e) != WM_QUV_ORDER_PROGRESS)
         return QDialog::event(e);
     try {
-        const UnpackedOrderMessage m = UnpackOrderMessage(message->lParam());
+        const UnpackedOrderMessage m = UnpackOrderMessage(static_cast<const WindowMessageEvent*>(e)->lParam());
         handleProgress(m.kind, m.value);
     } catch (...) {
         // A failing progress update must not take the event loop down.
