@@ -22,7 +22,6 @@
 
 #include <QAction>
 #include <QDateTime>
-#include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QScrollArea>

@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStatusBar>
