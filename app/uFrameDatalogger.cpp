@@ -384,10 +384,16 @@ void TFrameDatalogger::enableFrame(bool aEnabled)
     pnlShadowWrapper->setCursor(aEnabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
 }
 
+// A tile that shows the "no" cursor, or its progress, ignores clicks.
+bool TFrameDatalogger::takesClicks() const
+{
+    return pnlShadowWrapper->cursor().shape() != Qt::ForbiddenCursor && !isProgressShown();
+}
+
 void TFrameDatalogger::FrameClick(QPoint pos)
 {
     TController* controller = QuvController();
-    if (!controller || pnlShadowWrapper->cursor().shape() == Qt::ForbiddenCursor || isProgressShown())
+    if (!controller || !takesClicks())
         return;
     if (pos.x() < kMarkColumnWidth) {
         controller->setSelected(!controller->Selected());
@@ -402,7 +408,7 @@ void TFrameDatalogger::FrameClick(QPoint pos)
 void TFrameDatalogger::FrameDoubleClick(QPoint pos)
 {
     TController* controller = QuvController();
-    if (!controller || pnlShadowWrapper->cursor().shape() == Qt::ForbiddenCursor || isProgressShown())
+    if (!controller || !takesClicks())
         return;
     if (pos.x() < kMarkColumnWidth)
         return;

@@ -115,6 +115,7 @@ protected:
 private:
     void buildParts();
     void applyProgressFormat();
+    bool takesClicks() const;
 
     QVBoxLayout* FIconColumn = nullptr;
     QString FProgressText;
