@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringList>
 #include <limits>
 
 namespace quv {
@@ -143,32 +144,6 @@ int IniFile::findKey(int sectionLine, const QString& key) const
             return i;
     }
     return -1;
-}
-
-bool IniFile::hasSection(const QString& section) const
-{
-    return findSection(section) >= 0;
-}
-
-QStringList IniFile::sectionNames() const
-{
-    QStringList names;
-    for (const Line& line : lines_)
-        if (line.isSection)
-            names << line.section;
-    return names;
-}
-
-QStringList IniFile::keyNames(const QString& section) const
-{
-    QStringList names;
-    const int s = findSection(section);
-    if (s < 0)
-        return names;
-    for (int i = s + 1; i < static_cast<int>(lines_.size()) && !lines_[i].isSection; ++i)
-        if (lines_[i].isKey)
-            names << lines_[i].key;
-    return names;
 }
 
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const

@@ -6,7 +6,6 @@
 // language's sections alone.
 
 #include <QString>
-#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -25,10 +24,6 @@ public:
 
     // Writes the whole text in one go (temporary file renamed over the target).
     bool save(const QString& path, QString* error = nullptr) const;
-
-    bool hasSection(const QString& section) const;
-    QStringList sectionNames() const;
-    QStringList keyNames(const QString& section) const;
 
     std::optional<QString> value(const QString& section, const QString& key) const;
     QString readString(const QString& section, const QString& key, const QString& fallback) const;
