@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QtDebug>
-#include <limits>
 
 namespace quv {
 

@@ -121,7 +121,6 @@ public:
     const TWindowPlacement& Window() const { return FWindowPlacement; }
     const std::vector<std::unique_ptr<TApplicationSetting>>& Settings() const { return FSettingsList; }
     TApplicationSetting* find(const QString& name) const;
-    TSettingsHost& Host() { return FHost; }
 
     // Name + " (beta) v" + the executable's version text.
     QString generateApplicationTitle() const;
