@@ -90,8 +90,6 @@ public:
     {
     }
 
-    bool applying() const { return FApply; }
-
     template <class V>
     void field(const char* name, V& target)
     {
