@@ -30,7 +30,6 @@ public:
 
     constexpr bool contains(E v) const { return (FBits & bit(v)) != 0; }
     constexpr void include(E v) { FBits = static_cast<Bits>(FBits | bit(v)); }
-    constexpr void exclude(E v) { FBits = static_cast<Bits>(FBits & ~bit(v)); }
     constexpr bool empty() const { return FBits == 0; }
 
     friend constexpr bool operator==(TQuvSet a, TQuvSet b) { return a.FBits == b.FBits; }
