@@ -9,7 +9,6 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <zip.h>
 #include <zlib.h>
 
