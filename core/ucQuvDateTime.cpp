@@ -3,7 +3,6 @@
 #include "core/uLangText.h"
 
 #include <QLocale>
-#include <QTimeZone>
 #include <cmath>
 #include <optional>
 
