@@ -16,8 +16,8 @@ namespace {
 
 const QString kCsvSubKey = QStringLiteral("\\quv2csv");
 
-// Install state: what was read from the store, and after CheckInstallState what is to be
-// written back.
+// What the last CheckInstallState found: the version and installation number that
+// WriteInstallState stores, and the install INI's language.
 struct InstallState {
     QString version;
     std::int32_t installation = 0;
