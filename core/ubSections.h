@@ -13,9 +13,6 @@
 
 namespace quv {
 
-// A task operation without arguments, bound to the controller's task.
-using TOrderFn = std::function<bool()>;
-
 class TSection {
 public:
     TOrder Order = orderReadCfgDevice;  // the order that reads this section alone
