@@ -204,8 +204,7 @@ public:
     ~TBaseController() override;
 
     // Creates the object set from the class references (a null reference creates nothing).
-    // Descendants call the inherited
-    // operation first, then complete their own members.
+    // Descendants call the inherited operation first, then complete their own members.
     virtual void initialize();
     // Ends a running worker (termination request, then join) and releases the object set.
     // Descendants call the inherited operation first. Safe to call more than once.
