@@ -16,6 +16,7 @@
 #include <cmath>
 #include <csignal>
 #include <limits>
+#include <memory>
 #include <sys/resource.h>
 
 using namespace quv;
@@ -113,7 +114,7 @@ class DataFileWritten : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir = new QTemporaryDir;
+        dir = std::make_unique<QTemporaryDir>();
         path = dir->filePath(QStringLiteral("SN1_written.qrec"));
         TQuvZipWriteFile f;
         ASSERT_TRUE(f.OpenFile(path));
@@ -140,19 +141,18 @@ protected:
         f.GetChannel(200)->SetName(QString(65536, QLatin1Char('x')));
         f.GetChannel(201)->SetName(QString(65535, QLatin1Char('y')));
         f.CloseFile();
-        dump = new QJsonObject(pyDump(path));
+        dump = std::make_unique<QJsonObject>(pyDump(path));
     }
     static void TearDownTestSuite()
     {
-        delete dump;
-        delete dir;
+        dump.reset();
+        dir.reset();
     }
-    static QJsonObject index(int n) { return (*dump)[QStringLiteral("index")].toObject(); }
     static QJsonArray pairs(const QString& entry) { return (*dump)[QStringLiteral("pairs")][entry].toArray(); }
 
-    static inline QTemporaryDir* dir = nullptr;
+    static inline std::unique_ptr<QTemporaryDir> dir;
     static inline QString path;
-    static inline QJsonObject* dump = nullptr;
+    static inline std::unique_ptr<QJsonObject> dump;
 };
 
 TEST_F(DataFileWritten, ZipIsCleanEveryEntryDeflatedWithExactNames)
