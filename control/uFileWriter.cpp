@@ -5,23 +5,11 @@
 #include "core/ubQuvZipFile.h"
 #include "core/ucFiles.h"
 
+#include "core/ucQuvDateTime.h"
+
 #include <QDateTime>
-#include <QTimeZone>
 
 namespace quv {
-
-namespace {
-
-constexpr std::int64_t kNsPerSecond = 1000000000;
-
-// Whole seconds of a ns count, rounded toward minus infinity (a time before 2000 stays in its second).
-std::int64_t floorSeconds(std::int64_t ns)
-{
-    const std::int64_t s = ns / kNsPerSecond;
-    return (ns % kNsPerSecond < 0) ? s - 1 : s;
-}
-
-} // namespace
 
 TFileWriter::TFileWriter(TBaseController& controller) : TBaseFileWriter(controller) {}
 
@@ -29,10 +17,9 @@ TFileWriter::~TFileWriter() = default;  // an uncommitted file is discarded with
 
 QString TFileWriter::BaseFileName(std::uint32_t serial, std::int64_t time)
 {
-    static const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::utc());
-    const QDateTime utc = epoch.addSecs(floorSeconds(time));
+    // Rounded down to the second: a time just before 2000 stays in 1999.
     return QStringLiteral("SN") + QString::number(serial) + QLatin1Char('_')
-           + utc.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+           + Ns2000ToQDateTime(time).toString(QStringLiteral("yyyyMMdd_HHmmss"));
 }
 
 void TFileWriter::StartSave(const QString& sPath)
@@ -64,7 +51,7 @@ void TFileWriter::RenameChannel(std::uint32_t ID, const QString& sName, const QS
 
 void TFileWriter::SaveValue(std::uint32_t ID, std::int64_t time, float value)
 {
-    if (!FOpen)
+    if (!FFile)
         openFile(time);
     if (!FLastChannel || FLastChannel->ID != ID) {
         FLastChannel = FFile->GetChannel(ID);
@@ -81,13 +68,12 @@ void TFileWriter::openFile(std::int64_t firstTime)
     file->OpenFile(name);
     FFile = std::move(file);
     FFileName = name;
-    FOpen = true;
     FLastChannel = nullptr;
 }
 
 void TFileWriter::FinishSave()
 {
-    if (!FOpen)
+    if (!FFile)
         return;
     const QString deviceName = Controller().getDeviceName();
     const QString model = Controller().getDisplayName();
@@ -105,7 +91,6 @@ void TFileWriter::FinishSave()
     }
     // Listed only once it is on disk complete; a failed commit leaves no file and no entry.
     std::unique_ptr<TQuvZipWriteFile> file = std::move(FFile);
-    FOpen = false;
     FLastChannel = nullptr;
     file->CloseFile();
     QStringList list = Controller().ReadoutFileList();
@@ -116,7 +101,6 @@ void TFileWriter::FinishSave()
 void TFileWriter::AbortSave()
 {
     FFile.reset();
-    FOpen = false;
     FLastChannel = nullptr;
 }
 

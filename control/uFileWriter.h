@@ -45,7 +45,7 @@ public:
     // Drops the file of an interrupted recording.
     void AbortSave();
 
-    bool isOpen() const { return FOpen; }
+    bool isOpen() const { return FFile != nullptr; }
     // Path of the file being written, or of the last one.
     const QString& FileName() const { return FFileName; }
     // "SN" + serial + "_" + the UTC second of `time` as yyyymmdd_hhnnss.
@@ -57,7 +57,6 @@ private:
     std::uint32_t serialNumber() const;
 
     std::unique_ptr<TQuvZipWriteFile> FFile;
-    bool FOpen = false;
     QString FPath;
     QString FFileName;
     TFileChannelList FChannels;
