@@ -458,27 +458,16 @@ bool TQUVN4::isRecActive(int task) const
 {
     if (task < 0 || task >= Tasks().Count())
         return false;
-    const TMTaskQUV& t = Tasks()[task];
-    const int count = Channels().Count();
-    for (int i = 0; i < t.ChannelCount() && i < count; ++i) {
-        const std::int32_t ch = t.getChannel(i);
-        if (ch >= 0 && ch < count && Channels()[ch].RecActive)
-            return true;
-    }
-    return false;
+    bool active = false;
+    forEachTaskChannel(Tasks()[task], *this, [&](const TChannelQUV& ch) { active = active || ch.RecActive; });
+    return active;
 }
 
 void TQUVN4::setRecActive(int task, bool active)
 {
     if (task < 0 || task >= Tasks().Count())
         return;
-    const TMTaskQUV& t = Tasks()[task];
-    const int count = Channels().Count();
-    for (int i = 0; i < t.ChannelCount() && i < count; ++i) {
-        const std::int32_t ch = t.getChannel(i);
-        if (ch >= 0 && ch < count)
-            Channels()[ch].RecActive = active;
-    }
+    forEachTaskChannel(Tasks()[task], *this, [&](TChannelQUV& ch) { ch.RecActive = active; });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,20 @@
 
 namespace quv {
 
+// The channels of a task that exist in the model (both families). Positions are walked only
+// while they are below the channel count; a channel number outside the list (bad device data) is
+// passed over.
+template <class Model, class F>
+void forEachTaskChannel(const TMTaskQUV& task, Model& model, F&& fn)
+{
+    const int count = model.Channels().Count();
+    for (int i = 0; i < task.ChannelCount() && i < count; ++i) {
+        const std::int32_t n = task.getChannel(i);
+        if (n >= 0 && n < count)
+            fn(*model.Channels().getItem(n));
+    }
+}
+
 // The limit setting of one channel (both families).
 class TQuvChannelLimit : public TBaseQUVSerializableItem {
 public:
