@@ -1,14 +1,12 @@
 #pragma once
 // Shared by the controller tests: windows that record the order messages they get, the hooks
-// filled with recording fakes, and a spin of the event loop until a condition holds.
+// filled with recording fakes; the event-loop spin comes with support/EventLoop.h.
 
 #include "control/uControlHooks.h"
 #include "control/ubController.h"
 #include "core/utOrder.h"
 #include "support/EventLoop.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
 #include <functional>
