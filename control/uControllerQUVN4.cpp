@@ -1,6 +1,5 @@
 #include "control/uControllerQUVN4.h"
 
-#include "comm/ubRegisteredQUV.h"
 #include "core/uLangText.h"
 #include "core/ubQuvID.h"
 #include "core/ucQuvDlg.h"
@@ -145,15 +144,8 @@ void TControllerQUVN4::closeWLANWarning()
 // ---------------------------------------------------------------------------------------------
 void RegisterControllerQUVN4()
 {
-    const TBaseControllerRef ref = &TBaseController::createAs<TControllerQUVN4>;
-    TRegisteredQuvList& registry = RegisteredQuvList();
-    for (int i = 0; i < registry.Count(); ++i)
-        if (registry.getItem(i)->ControllerRef == ref)
-            return;
-    registry.addController(MCLASS_QUVN4, MakeID(2, 0), MakeID(2, 28), ref);
-    const QString ext = QStringLiteral(".quvcfgn4");
-    if (!RegisteredConfigExtList().contains(ext))
-        RegisteredConfigExtList().append(ext);
+    registerFamilyController(&TBaseController::createAs<TControllerQUVN4>, MCLASS_QUVN4, MakeID(2, 0), MakeID(2, 28),
+                             QStringLiteral(".quvcfgn4"));
 }
 
 } // namespace quv

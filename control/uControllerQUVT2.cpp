@@ -1,6 +1,5 @@
 #include "control/uControllerQUVT2.h"
 
-#include "comm/ubRegisteredQUV.h"
 #include "core/uLangText.h"
 #include "core/ubQuvID.h"
 
@@ -49,15 +48,8 @@ QString TControllerQUVT2::getDeviceName() const
 
 void RegisterControllerQUVT2()
 {
-    const TBaseControllerRef ref = &TBaseController::createAs<TControllerQUVT2>;
-    TRegisteredQuvList& registry = RegisteredQuvList();
-    for (int i = 0; i < registry.Count(); ++i)
-        if (registry.getItem(i)->ControllerRef == ref)
-            return;
-    registry.addController(MCLASS_QUVT2, MakeID(6, 0), MakeID(6, 6), ref);
-    const QString ext = QStringLiteral(".quvcfgt2");
-    if (!RegisteredConfigExtList().contains(ext))
-        RegisteredConfigExtList().append(ext);
+    registerFamilyController(&TBaseController::createAs<TControllerQUVT2>, MCLASS_QUVT2, MakeID(6, 0), MakeID(6, 6),
+                             QStringLiteral(".quvcfgt2"));
 }
 
 } // namespace quv

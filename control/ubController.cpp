@@ -83,6 +83,18 @@ std::optional<TOrder> OrderOfWizardResult(int result)
     }
 }
 
+void registerFamilyController(TBaseControllerRef ref, std::uint16_t deviceClass, std::uint16_t versionFrom,
+                              std::uint16_t versionTo, const QString& configExt)
+{
+    TRegisteredQuvList& registry = RegisteredQuvList();
+    for (int i = 0; i < registry.Count(); ++i)
+        if (registry.getItem(i)->ControllerRef == ref)
+            return;
+    registry.addController(deviceClass, versionFrom, versionTo, ref);
+    if (!RegisteredConfigExtList().contains(configExt))
+        RegisteredConfigExtList().append(configExt);
+}
+
 // ---------------------------------------------------------------------------------------------
 TController::TController(bool VirtualCont) : TBaseController(VirtualCont) {}
 

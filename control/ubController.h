@@ -35,6 +35,11 @@ namespace quv {
 // and every other value.
 std::optional<TOrder> OrderOfWizardResult(int result);
 
+// Registers a family controller class for a device class and firmware range (inclusive), and
+// the family's configuration-file extension. A class registered before changes nothing.
+void registerFamilyController(TBaseControllerRef ref, std::uint16_t deviceClass, std::uint16_t versionFrom,
+                              std::uint16_t versionTo, const QString& configExt);
+
 class TController : public TBaseController {
 public:
     explicit TController(bool VirtualCont);
