@@ -280,12 +280,13 @@ TEST(ReadoutT2, CancelledReadoutAsksTheLoggerBackTo9600)
     ReadoutRig rig(s);
     ASSERT_TRUE(rig.sim.ok());
     rig.prepare({0, 1});
-    // Paced like the wire, so that the cancel meets the second record.
-    rig.sim.pages->setPacedBitRate(2000000);
+    // Paced slowly enough that the cancel meets the second record even when a loaded machine
+    // stalls this thread for a second.
+    rig.sim.pages->setPacedBitRate(400000);
     rig.log.clear();
     rig.sim.logger->clearLog();
     rig.controller->startOrder(orderRecordsReadout, rig.respond.handle());
-    quvtest::spinUntil([&] { return rig.sim.pages->fullPagesServed() >= 60; }, 30000);
+    quvtest::spinUntil([&] { return rig.sim.pages->fullPagesServed() >= 55; }, 30000);
     rig.controller->cancelOrder();
     quvtest::spinUntil([&] { return !rig.controller->isOrderBusy(); }, 30000);
     Message done{};
