@@ -42,7 +42,7 @@ void TTransferCom::openComport(const QString& sPort)
     FhPort = OpenComPort(sPort, BaudrateFromIndex(0), kLinkOpenMode, &error);
     if (!FhPort)
         throw EQuv(tecPORT_OPEN, error.isEmpty() ? QStringLiteral("Port %1 cannot be opened").arg(sPort) : error);
-    FhPort->setTimeouts(TComTimeouts{1, FTiming.readTimeoutConstantMs, 100});
+    applyTiming();
 }
 
 void TTransferCom::closeComport()
@@ -58,6 +58,11 @@ void TTransferCom::setFHPort(TComHandle InH)
 void TTransferCom::setTiming(const TLinkTiming& timing)
 {
     FTiming = timing;
+    applyTiming();
+}
+
+void TTransferCom::applyTiming()
+{
     if (FhPort)
         FhPort->setTimeouts(TComTimeouts{1, FTiming.readTimeoutConstantMs, 100});
 }
@@ -65,8 +70,7 @@ void TTransferCom::setTiming(const TLinkTiming& timing)
 void TTransferCom::openAt(int bitRate)
 {
     FhPort = OpenComPort(FsPort, bitRate, kLinkOpenMode);
-    if (FhPort)
-        FhPort->setTimeouts(TComTimeouts{1, FTiming.readTimeoutConstantMs, 100});
+    applyTiming();
 }
 
 bool TTransferCom::isCancelled() const

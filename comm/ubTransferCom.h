@@ -47,10 +47,9 @@ public:
     bool changeBaudrate(std::uint8_t idxBaudrate, bool bSetBaudrate);
     void setTxBaudrateProc(TTxBaudrateProc proc) { FOnTxBaudrate = std::move(proc); }
 
-    // The open port (nullptr when closed). The WLAN module code takes the port away, reopens it
-    // at another rate and hands a port back.
+    // The open port (nullptr when closed). The WLAN module code closes the link, reopens the
+    // port at another rate and hands the new port in.
     TComPort* getFHPort() const { return FhPort.get(); }
-    TComHandle takeFHPort() { return std::move(FhPort); }
     void setFHPort(TComHandle InH);
 
     std::uint8_t IdxBaudrate() const { return FIdxBaudrate; }
@@ -64,6 +63,8 @@ private:
     bool exchange(TPacket& request, TPacket& answer);
     void writeFrame(const TPacket& packet);
     void openAt(int bitRate);
+    // Gives the open port the link's read time-out.
+    void applyTiming();
     bool isCancelled() const;
     // Sleeps, but returns early once the worker is asked to terminate.
     void waitMs(int ms) const;
