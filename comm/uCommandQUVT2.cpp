@@ -59,25 +59,40 @@ void TCommandQUVT2::send(int code)
     TransferCommand(code, FPacketTx, FPacketRx);
 }
 
-void TCommandQUVT2::sendChannel(int code, int sub, int ch)
+void TCommandQUVT2::requestChannel(int sub, int ch)
 {
     checkChannel(ch);
     request(sub, ch);
+}
+
+void TCommandQUVT2::requestTask(int sub, int task)
+{
+    checkTask(task);
+    request(sub, task);
+}
+
+// The part selector lives in the high nibble, so only 16 tasks fit.
+void TCommandQUVT2::requestFactoryTask(int sub, int part, int task)
+{
+    checkTask(task, 0x0F);
+    request(sub, (part << 4) | task);
+}
+
+void TCommandQUVT2::sendChannel(int code, int sub, int ch)
+{
+    requestChannel(sub, ch);
     send(code);
 }
 
 void TCommandQUVT2::sendTask(int code, int sub, int task)
 {
-    checkTask(task);
-    request(sub, task);
+    requestTask(sub, task);
     send(code);
 }
 
-// The part selector lives in the high nibble, so only 16 tasks fit.
 void TCommandQUVT2::sendFactoryTask(int sub, int part, int task)
 {
-    checkTask(task, 0x0F);
-    request(sub, (part << 4) | task);
+    requestFactoryTask(sub, part, task);
     send(15);
 }
 
@@ -319,11 +334,16 @@ bool TCommandQUVT2::F3_1_getCfgTimeUTC(TDateTime& cfg_time)
     return readTime(1, cfg_time);
 }
 
+bool TCommandQUVT2::readLocalTime(int sub, TDateTime& local)
+{
+    const bool ok = readTime(sub, local);
+    local = UtcToLocal(local);
+    return ok;
+}
+
 bool TCommandQUVT2::F3_1_getCfgTimeLocal(TDateTime& cfg_time)
 {
-    const bool ok = F3_1_getCfgTimeUTC(cfg_time);
-    cfg_time = UtcToLocal(cfg_time);
-    return ok;
+    return readLocalTime(1, cfg_time);
 }
 
 void TCommandQUVT2::F3_2_GetRecordMode(std::uint8_t& startmode, std::uint8_t& stopmode, std::uint16_t& options)
@@ -353,26 +373,9 @@ bool TCommandQUVT2::F3_16_GetRtcTimeUTC(TDateTime& rtc_time) { return readTime(1
 bool TCommandQUVT2::F3_17_GetRtcStartTimeUTC(TDateTime& rtc_time) { return readTime(17, rtc_time); }
 bool TCommandQUVT2::F3_18_GetRtcStopTimeUTC(TDateTime& rtc_time) { return readTime(18, rtc_time); }
 
-bool TCommandQUVT2::F3_16_GetRtcTimeLocal(TDateTime& rtc_time)
-{
-    const bool ok = F3_16_GetRtcTimeUTC(rtc_time);
-    rtc_time = UtcToLocal(rtc_time);
-    return ok;
-}
-
-bool TCommandQUVT2::F3_17_GetRtcStartTimeLocal(TDateTime& rtc_time)
-{
-    const bool ok = F3_17_GetRtcStartTimeUTC(rtc_time);
-    rtc_time = UtcToLocal(rtc_time);
-    return ok;
-}
-
-bool TCommandQUVT2::F3_18_GetRtcStopTimeLocal(TDateTime& rtc_time)
-{
-    const bool ok = F3_18_GetRtcStopTimeUTC(rtc_time);
-    rtc_time = UtcToLocal(rtc_time);
-    return ok;
-}
+bool TCommandQUVT2::F3_16_GetRtcTimeLocal(TDateTime& rtc_time) { return readLocalTime(16, rtc_time); }
+bool TCommandQUVT2::F3_17_GetRtcStartTimeLocal(TDateTime& rtc_time) { return readLocalTime(17, rtc_time); }
+bool TCommandQUVT2::F3_18_GetRtcStopTimeLocal(TDateTime& rtc_time) { return readLocalTime(18, rtc_time); }
 
 void TCommandQUVT2::F3_24_getLimitCfg(std::uint16_t& cfg)
 {
@@ -483,8 +486,7 @@ void TCommandQUVT2::F5_17_GetTaskName2(int task, QString& name)
 
 void TCommandQUVT2::writeTaskLong(int sub, int task, std::uint32_t value)
 {
-    checkTask(task);
-    request(sub, task);
+    requestTask(sub, task);
     FPacketTx.SetDWordLH(3, value);
     send(6);
 }
@@ -495,8 +497,7 @@ void TCommandQUVT2::F6_5_setTaskOptions(int task, std::uint32_t options) { write
 
 void TCommandQUVT2::writeTaskName(int sub, int task, const QString& name, int from)
 {
-    checkTask(task);
-    request(sub, task);
+    requestTask(sub, task);
     putChars(3, name, from, 4);
     send(6);
 }
@@ -626,8 +627,7 @@ void TCommandQUVT2::F7_48_GetRecordCfgRate(int ch, std::uint8_t& cfg, std::uint8
 
 void TCommandQUVT2::writeFormatName(int sub, int ch, std::uint8_t formatByte, const QString& name)
 {
-    checkChannel(ch);
-    request(sub, ch);
+    requestChannel(sub, ch);
     FPacketTx.setByte(3, formatByte);
     putChars(4, name, 0, 3);
     send(sub >= 32 ? 15 : 8);
@@ -635,8 +635,7 @@ void TCommandQUVT2::writeFormatName(int sub, int ch, std::uint8_t formatByte, co
 
 void TCommandQUVT2::writeCfgName(int sub, int ch, std::uint8_t cfg, const QString& name)
 {
-    checkChannel(ch);
-    request(sub, ch);
+    requestChannel(sub, ch);
     FPacketTx.setByte(3, cfg);
     putChars(4, name, 3, 3);
     send(sub >= 32 ? 15 : 8);
@@ -644,16 +643,14 @@ void TCommandQUVT2::writeCfgName(int sub, int ch, std::uint8_t cfg, const QStrin
 
 void TCommandQUVT2::writeUnitPart(int sub, int ch, const QString& name, int from)
 {
-    checkChannel(ch);
-    request(sub, ch);
+    requestChannel(sub, ch);
     putChars(4, name, from, 3);
     send(sub >= 32 ? 15 : 8);
 }
 
 void TCommandQUVT2::writeChannelFloat(int sub, int ch, float value)
 {
-    checkChannel(ch);
-    request(sub, ch);
+    requestChannel(sub, ch);
     putFloat(value);
     send(sub >= 36 && sub <= 37 ? 15 : 8);
 }
@@ -693,16 +690,14 @@ void TCommandQUVT2::F8_34_SetChannelCalP2S(int ch, float value) { writeChannelFl
 
 void TCommandQUVT2::F8_35_36_SetChannelCalP2I(int ch, bool enabled, float value)
 {
-    checkChannel(ch);
-    request(enabled ? 36 : 35, ch);
+    requestChannel(enabled ? 36 : 35, ch);
     putFloat(value);
     send(8);
 }
 
 void TCommandQUVT2::F8_20_setLimitSettings(int ch, std::uint8_t ctrl, std::uint8_t ctrl2)
 {
-    checkChannel(ch);
-    request(20, ch);
+    requestChannel(20, ch);
     FPacketTx.setByte(3, ctrl);
     FPacketTx.setByte(4, ctrl2);
     send(8);
@@ -710,8 +705,7 @@ void TCommandQUVT2::F8_20_setLimitSettings(int ch, std::uint8_t ctrl, std::uint8
 
 void TCommandQUVT2::F8_48_SetRecordCfg(int ch, std::uint8_t cfg, std::uint8_t mask)
 {
-    checkChannel(ch);
-    request(48, ch);
+    requestChannel(48, ch);
     FPacketTx.setByte(3, cfg);
     FPacketTx.setByte(4, mask);
     send(8);
@@ -719,8 +713,7 @@ void TCommandQUVT2::F8_48_SetRecordCfg(int ch, std::uint8_t cfg, std::uint8_t ma
 
 void TCommandQUVT2::F8_49_SetRecordRate(int ch, std::uint16_t rateL, std::uint16_t rateH)
 {
-    checkChannel(ch);
-    request(49, ch);
+    requestChannel(49, ch);
     FPacketTx.SetWordLH(3, rateL);
     FPacketTx.SetWordLH(5, rateH);
     send(8);
@@ -892,8 +885,7 @@ void TCommandQUVT2::F15_16_getTaskName2(int task, QString& name)
 
 void TCommandQUVT2::F15_17_setTaskConfig0(int task, std::uint8_t all_task_no, std::uint8_t slot_mask, std::uint16_t config1)
 {
-    checkTask(task, 0x0F);
-    request(17, task);
+    requestFactoryTask(17, 0, task);
     FPacketTx.setByte(3, all_task_no);
     FPacketTx.setByte(4, slot_mask);
     FPacketTx.SetWordLH(5, config1);
@@ -902,8 +894,7 @@ void TCommandQUVT2::F15_17_setTaskConfig0(int task, std::uint8_t all_task_no, st
 
 void TCommandQUVT2::F15_17_setTaskConfig1(int task, std::uint16_t config2, std::uint16_t pin_mask_EIF)
 {
-    checkTask(task, 0x0F);
-    request(17, 0x10 | task);
+    requestFactoryTask(17, 1, task);
     FPacketTx.SetWordLH(3, config2);
     FPacketTx.SetWordLH(5, pin_mask_EIF);
     send(15);
@@ -911,8 +902,7 @@ void TCommandQUVT2::F15_17_setTaskConfig1(int task, std::uint16_t config2, std::
 
 void TCommandQUVT2::F15_17_setTaskConfig2(int task, std::uint16_t pin_mask_ADC, std::uint16_t pin_mask_SD)
 {
-    checkTask(task, 0x0F);
-    request(17, 0x20 | task);
+    requestFactoryTask(17, 2, task);
     FPacketTx.SetWordLH(3, pin_mask_ADC);
     FPacketTx.SetWordLH(5, pin_mask_SD);
     send(15);
@@ -920,16 +910,14 @@ void TCommandQUVT2::F15_17_setTaskConfig2(int task, std::uint16_t pin_mask_ADC, 
 
 void TCommandQUVT2::F15_17_setTaskName1(int task, const QString& name)
 {
-    checkTask(task, 0x0F);
-    request(17, 0x30 | task);
+    requestFactoryTask(17, 3, task);
     putChars(3, name, 0, 4);
     send(15);
 }
 
 void TCommandQUVT2::F15_17_setTaskName2(int task, const QString& name)
 {
-    checkTask(task, 0x0F);
-    request(17, 0x40 | task);
+    requestFactoryTask(17, 4, task);
     putChars(3, name, 4, 4);
     send(15);
 }
@@ -942,8 +930,7 @@ void TCommandQUVT2::F15_18_GetDisabledTask(int task, std::uint8_t& all_task_no)
 
 void TCommandQUVT2::F15_19_SetDisabledTask(int task, std::uint8_t all_task_no)
 {
-    checkTask(task);
-    request(19, task);
+    requestTask(19, task);
     FPacketTx.setByte(3, all_task_no);
     send(15);
 }

@@ -202,6 +202,10 @@ public:
 private:
     // Clears the request and sets b1 and b2.
     void request(int sub, int selector = 0);
+    // As request, with a channel or task as the selector once the frame is known to carry it.
+    void requestChannel(int sub, int ch);
+    void requestTask(int sub, int task);
+    void requestFactoryTask(int sub, int part, int task);
     void send(int code);
     void sendChannel(int code, int sub, int ch);
     void sendTask(int code, int sub, int task);
@@ -226,6 +230,7 @@ private:
     void writeTaskLong(int sub, int task, std::uint32_t value);
     void writeTaskName(int sub, int task, const QString& name, int from);
     bool readTime(int sub, TDateTime& utc);
+    bool readLocalTime(int sub, TDateTime& local);
     void writeTime(int sub, TDateTime utc);
     void writeName(int sub, std::uint8_t addr, const QString& name);
     void eraseRequest(int selector, std::uint16_t index);
