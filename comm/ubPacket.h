@@ -1,7 +1,7 @@
 #pragma once
 // The byte buffer of one request or answer on the logger link, with addressed field access.
 // HL fields put the most significant byte first, LH fields the least significant byte first.
-// Fields must lie inside the packet; the accessors assert it.
+// Fields must lie inside the packet; the accessors raise std::out_of_range otherwise.
 
 #include <cstdint>
 #include <vector>
