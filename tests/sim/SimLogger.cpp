@@ -45,6 +45,11 @@ const char* faultName(Fault f)
     return "?";
 }
 
+void appendNote(LogEntry& entry, const std::string& note)
+{
+    entry.note += entry.note.empty() ? note : "; " + note;
+}
+
 } // namespace
 
 int rateIndexOf(int bitRate)
@@ -166,12 +171,6 @@ void SimLogger::setLateMs(int ms)
     lateMs_ = ms;
 }
 
-void SimLogger::setStrictRate(bool strict)
-{
-    std::lock_guard lock(mutex_);
-    strictRate_ = strict;
-}
-
 void SimLogger::disconnect()
 {
     std::unique_lock lock(mutex_);
@@ -228,7 +227,7 @@ void SimLogger::noteCurrent(const std::string& note)
 {
     std::lock_guard lock(mutex_);
     if (current_)
-        current_->note += current_->note.empty() ? note : "; " + note;
+        appendNote(*current_, note);
 }
 
 std::int64_t SimLogger::nowMs() const
@@ -367,15 +366,15 @@ void SimLogger::handleFrame(const Frame& frame)
         changed_.notify_all();
         return;
     }
-    if (strictRate_ && portAtArrival != rateAtArrival) {
-        entry->note += entry->note.empty() ? "rate mismatch" : "; rate mismatch";
+    // A logger at another bit rate than the port hears only noise: it stays silent.
+    if (portAtArrival != rateAtArrival) {
+        appendNote(*entry, "rate mismatch");
         changed_.notify_all();
         return;
     }
     const auto fault = takeFault(req.code());
-    if (fault) {
-        entry->note += entry->note.empty() ? faultName(*fault) : std::string("; ") + faultName(*fault);
-    }
+    if (fault)
+        appendNote(*entry, faultName(*fault));
     entry->answered = !fault || (*fault != Fault::Silent && *fault != Fault::Disconnect);
     changed_.notify_all();
     if (fault == Fault::Disconnect) {

@@ -101,8 +101,6 @@ public:
     void injectFault(Fault fault, int count = 1, int onlyCode = -1);
     void clearFaults();
     void setLateMs(int ms);
-    // Strict: stay silent while the port's bit rate differs from the logger's (default on).
-    void setStrictRate(bool strict);
     // Closes the line at once, as if the cable were pulled.
     void disconnect();
 
@@ -148,7 +146,6 @@ private:
     Bytes input_;
     int loggerRate_ = 0;
     int lateMs_ = 700;
-    bool strictRate_ = true;
     int master_ = -1;
     int slave_ = -1;
     std::string slavePath_;
