@@ -100,8 +100,10 @@ TEST_F(TransferTest, LateAnswerIsDiscardedAndTheRequestRepeated)
     sim->setLateMs(1500);
     sim->injectFault(Fault::Late, 1);
     ASSERT_TRUE(echo());
-    // The late answer may fall into the next attempt's window, where it is purged or rejected.
-    EXPECT_GE(quvtest::countCommands(sim->log(), 0), 2);
+    // The late answer may fall into a later attempt's window and be taken for that attempt's
+    // answer while the simulator has not yet read the repeats waiting on the line.
+    EXPECT_TRUE(sim->waitFor([](const auto& log) { return quvtest::countCommands(log, 0) >= 2; }, 2000))
+        << "the request was not repeated";
     ASSERT_TRUE(echo());
 }
 
