@@ -33,37 +33,8 @@ std::unique_ptr<TChannelQUV> TChannelQUVN4::createCopy() const
 
 void TChannelQUVN4::copyFrom(const TChannelQUV& source)
 {
-    const auto& other = dynamic_cast<const TChannelQUVN4&>(source);
-    TChannelQUV::copyFrom(source);
-    Cfg = other.Cfg;
-    RecRateL = other.RecRateL;
-    RecRateH = other.RecRateH;
-    DeviceInfo = other.DeviceInfo;
-    BaseInfo = other.BaseInfo;
-    DispInfo = other.DispInfo;
-}
-
-template <class IO, class Self>
-void TChannelQUVN4::visitFields(IO& io, Self& self)
-{
-    io.field("Cfg", self.Cfg);
-    io.field("RecRateL", self.RecRateL);
-    io.field("RecRateH", self.RecRateH);
-    io.object("DeviceInfo", [&](IO& sub) { visitChannelInfo(sub, self.DeviceInfo); });
-    io.object("BaseInfo", [&](IO& sub) { visitChannelInfo(sub, self.BaseInfo); });
-    io.object("DispInfo", [&](IO& sub) { visitChannelInfo(sub, self.DispInfo); });
-}
-
-void TChannelQUVN4::writeJson(TJsonObjectWriter& writer) const
-{
-    TChannelQUV::writeJson(writer);
-    visitFields(writer, *this);
-}
-
-void TChannelQUVN4::readJson(TJsonObjectReader& reader)
-{
-    TChannelQUV::readJson(reader);
-    visitFields(reader, *this);
+    (void)dynamic_cast<const TChannelQUVN4&>(source); // only from this family
+    TChannelQUVLevels::copyFrom(source);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -78,26 +49,13 @@ std::unique_ptr<TMTaskQUV> TMTaskQUVN4::createCopy() const
 
 void TMTaskQUVN4::copyFrom(const TMTaskQUV& source)
 {
-    const auto& other = dynamic_cast<const TMTaskQUVN4&>(source);
-    TMTaskQUV::copyFrom(source);
-    task_config = other.task_config;
-    reg_config = other.reg_config;
-    MeasRate = other.MeasRate;
-    MeasRateMin = other.MeasRateMin;
-    PreTime = other.PreTime;
-    Options = other.Options;
+    (void)dynamic_cast<const TMTaskQUVN4&>(source); // only from this family
+    TMTaskQUVRates::copyFrom(source);
 }
 
 double TMTaskQUVN4::getMeasureTime_s() const
 {
     return MeasRate > 0 ? MeasRate / 1024.0 : 0.0;
-}
-
-void TMTaskQUVN4::setFastPeak(bool active)
-{
-    if (!isFastPeakAvailable())
-        return;
-    Options = active ? (Options | 1u) : (Options & ~1u);
 }
 
 bool TMTaskQUVN4::hasRecordedChannel(const TQUV& model) const
@@ -134,29 +92,6 @@ double TMTaskQUVN4::calculateBytesPerSeconds(const TQUV& model) const
             bytes += channel.getAmountBytes();
     }
     return bytes / seconds;
-}
-
-template <class IO, class Self>
-void TMTaskQUVN4::visitFields(IO& io, Self& self)
-{
-    io.field("task_config", self.task_config);
-    io.field("reg_config", self.reg_config);
-    io.field("MeasRate", self.MeasRate);
-    io.field("MeasRateMin", self.MeasRateMin);
-    io.field("PreTime", self.PreTime);
-    io.field("Options", self.Options);
-}
-
-void TMTaskQUVN4::writeJson(TJsonObjectWriter& writer) const
-{
-    TMTaskQUV::writeJson(writer);
-    visitFields(writer, *this);
-}
-
-void TMTaskQUVN4::readJson(TJsonObjectReader& reader)
-{
-    TMTaskQUV::readJson(reader);
-    visitFields(reader, *this);
 }
 
 // ---------------------------------------------------------------------------------------------

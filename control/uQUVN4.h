@@ -24,41 +24,18 @@
 
 namespace quv {
 
-class TChannelQUVN4 : public TChannelQUV {
+class TChannelQUVN4 : public TChannelQUVLevels {
 public:
-    std::uint8_t Cfg = 0;
-    std::uint16_t RecRateL = 0;
-    std::uint16_t RecRateH = 0;
-    TQuvChannelInfo DeviceInfo;
-    TQuvChannelInfo BaseInfo;
-    TQuvChannelInfo DispInfo;
-
     // A flex channel is named after its sensor: the name without the sensor's serial number,
     // then " Flex" and the serial number.
     QString getName() const override;
-    QString GetUnit() const override { return Info.sUnit; }
     std::unique_ptr<TChannelQUV> createCopy() const override;
     void copyFrom(const TChannelQUV& source) override;
-
-protected:
-    void writeJson(TJsonObjectWriter& writer) const override;
-    void readJson(TJsonObjectReader& reader) override;
-
-private:
-    template <class IO, class Self>
-    static void visitFields(IO& io, Self& self);
 };
 
 // Measuring intervals of this family count in 1/1024 s.
-class TMTaskQUVN4 : public TMTaskQUV {
+class TMTaskQUVN4 : public TMTaskQUVRates {
 public:
-    std::uint16_t task_config = 0;
-    std::uint16_t reg_config = 0;
-    std::uint32_t MeasRate = 0;     // 1/1024 s
-    std::uint32_t MeasRateMin = 0;  // 1/1024 s
-    std::uint32_t PreTime = 0;
-    std::uint32_t Options = 0;      // bit 0: fast peak on
-
     std::unique_ptr<TMTaskQUV> createCopy() const override;
     void copyFrom(const TMTaskQUV& source) override;
     double calculateCurrent_uA(const TQUV& model) const override;
@@ -66,17 +43,7 @@ public:
     double getMeasureTime_s() const override;
     // isHidden keeps the base answer: this family hides no task.
 
-    bool isFastPeakAvailable() const { return (reg_config & 0x0100) != 0; }
-    bool isFastPeakActive() const { return isFastPeakAvailable() && (Options & 1u) != 0; }
-    void setFastPeak(bool active);
-
-protected:
-    void writeJson(TJsonObjectWriter& writer) const override;
-    void readJson(TJsonObjectReader& reader) override;
-
 private:
-    template <class IO, class Self>
-    static void visitFields(IO& io, Self& self);
     // True when one of the task's channels is recorded.
     bool hasRecordedChannel(const TQUV& model) const;
 };

@@ -28,16 +28,9 @@ void TQuvChannelLimit::copyFrom(const TQuvChannelLimit& source)
 }
 
 // ---------------------------------------------------------------------------------------------
-std::unique_ptr<TChannelQUV> TChannelQUVT2::createCopy() const
+void TChannelQUVLevels::copyFrom(const TChannelQUV& source)
 {
-    auto copy = std::make_unique<TChannelQUVT2>();
-    copy->copyFrom(*this);
-    return copy;
-}
-
-void TChannelQUVT2::copyFrom(const TChannelQUV& source)
-{
-    const auto& other = dynamic_cast<const TChannelQUVT2&>(source);
+    const auto& other = dynamic_cast<const TChannelQUVLevels&>(source);
     TChannelQUV::copyFrom(source);
     Cfg = other.Cfg;
     RecRateL = other.RecRateL;
@@ -47,16 +40,64 @@ void TChannelQUVT2::copyFrom(const TChannelQUV& source)
     DispInfo = other.DispInfo;
 }
 
-void TChannelQUVT2::writeJson(TJsonObjectWriter& writer) const
+void TChannelQUVLevels::writeJson(TJsonObjectWriter& writer) const
 {
     TChannelQUV::writeJson(writer);
     visitFields(writer, *this);
 }
 
-void TChannelQUVT2::readJson(TJsonObjectReader& reader)
+void TChannelQUVLevels::readJson(TJsonObjectReader& reader)
 {
     TChannelQUV::readJson(reader);
     visitFields(reader, *this);
+}
+
+std::unique_ptr<TChannelQUV> TChannelQUVT2::createCopy() const
+{
+    auto copy = std::make_unique<TChannelQUVT2>();
+    copy->copyFrom(*this);
+    return copy;
+}
+
+void TChannelQUVT2::copyFrom(const TChannelQUV& source)
+{
+    (void)dynamic_cast<const TChannelQUVT2&>(source); // only from this family
+    TChannelQUVLevels::copyFrom(source);
+}
+
+// ---------------------------------------------------------------------------------------------
+void TMTaskQUVRates::copyFrom(const TMTaskQUV& source)
+{
+    const auto& other = dynamic_cast<const TMTaskQUVRates&>(source);
+    TMTaskQUV::copyFrom(source);
+    task_config = other.task_config;
+    reg_config = other.reg_config;
+    MeasRate = other.MeasRate;
+    MeasRateMin = other.MeasRateMin;
+    PreTime = other.PreTime;
+    Options = other.Options;
+}
+
+void TMTaskQUVRates::writeJson(TJsonObjectWriter& writer) const
+{
+    TMTaskQUV::writeJson(writer);
+    visitFields(writer, *this);
+}
+
+void TMTaskQUVRates::readJson(TJsonObjectReader& reader)
+{
+    TMTaskQUV::readJson(reader);
+    visitFields(reader, *this);
+}
+
+void TMTaskQUVRates::setFastPeak(bool active)
+{
+    if (!isFastPeakAvailable())
+        return;
+    if (active)
+        Options |= 0x0001;
+    else
+        Options &= ~std::uint32_t{0x0001};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -69,41 +110,13 @@ std::unique_ptr<TMTaskQUV> TMTaskQUVT2::createCopy() const
 
 void TMTaskQUVT2::copyFrom(const TMTaskQUV& source)
 {
-    const auto& other = dynamic_cast<const TMTaskQUVT2&>(source);
-    TMTaskQUV::copyFrom(source);
-    task_config = other.task_config;
-    reg_config = other.reg_config;
-    MeasRate = other.MeasRate;
-    MeasRateMin = other.MeasRateMin;
-    PreTime = other.PreTime;
-    Options = other.Options;
-}
-
-void TMTaskQUVT2::writeJson(TJsonObjectWriter& writer) const
-{
-    TMTaskQUV::writeJson(writer);
-    visitFields(writer, *this);
-}
-
-void TMTaskQUVT2::readJson(TJsonObjectReader& reader)
-{
-    TMTaskQUV::readJson(reader);
-    visitFields(reader, *this);
+    (void)dynamic_cast<const TMTaskQUVT2&>(source); // only from this family
+    TMTaskQUVRates::copyFrom(source);
 }
 
 double TMTaskQUVT2::getMeasureTime_s() const
 {
     return MeasRate > 0 ? MeasRate / 512.0 : 0;
-}
-
-void TMTaskQUVT2::setFastPeak(bool active)
-{
-    if (!isFastPeakAvailable())
-        return;
-    if (active)
-        Options |= 0x0001;
-    else
-        Options &= ~std::uint32_t{0x0001};
 }
 
 bool TMTaskQUVT2::anyChannelRecorded(const TQUV& model) const

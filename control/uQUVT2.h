@@ -64,19 +64,19 @@ private:
 // Entry i belongs to channel i; the list may be shorter than the channel list.
 class TLimitList : public TQuvSerializableList<TQuvChannelLimit> {};
 
-class TChannelQUVT2 : public TChannelQUV {
+// The channel fields both families keep beyond the base: the configuration byte, the recording
+// rates and the scaling at device, base and display level (Info holds what the readout applies).
+class TChannelQUVLevels : public TChannelQUV {
 public:
     std::uint8_t Cfg = 0;  // channel configuration
     std::uint16_t RecRateL = 0;
     std::uint16_t RecRateH = 0;
-    // The channel's scaling at device, base and display level; Info holds what the readout applies.
     TQuvChannelInfo DeviceInfo;
     TQuvChannelInfo BaseInfo;
     TQuvChannelInfo DispInfo;
 
-    QString getName() const override { return Info.sName; }
     QString GetUnit() const override { return Info.sUnit; }
-    std::unique_ptr<TChannelQUV> createCopy() const override;
+    // From a channel with these fields (another raises std::bad_cast); the family checks its own class.
     void copyFrom(const TChannelQUV& source) override;
 
 protected:
@@ -96,22 +96,25 @@ private:
     }
 };
 
-class TMTaskQUVT2 : public TMTaskQUV {
+class TChannelQUVT2 : public TChannelQUVLevels {
 public:
-    std::uint16_t task_config = 0;  // bit 0: hidden task
+    QString getName() const override { return Info.sName; }
+    std::unique_ptr<TChannelQUV> createCopy() const override;
+    void copyFrom(const TChannelQUV& source) override;
+};
+
+// The task fields both families keep beyond the base; the family gives the interval its unit.
+class TMTaskQUVRates : public TMTaskQUV {
+public:
+    std::uint16_t task_config = 0;  // bit 0: hidden task (first family)
     std::uint16_t reg_config = 0;   // bit 8: fast peak available
-    std::uint32_t MeasRate = 0;     // measuring interval, 1/512 s
-    std::uint32_t MeasRateMin = 0;  // smallest allowed interval, 1/512 s
+    std::uint32_t MeasRate = 0;     // measuring interval in the family's ticks
+    std::uint32_t MeasRateMin = 0;  // smallest allowed interval, same unit
     std::uint32_t PreTime = 0;
     std::uint32_t Options = 0;      // bit 0: fast peak on
 
-    std::unique_ptr<TMTaskQUV> createCopy() const override;
+    // From a task with these fields (another raises std::bad_cast); the family checks its own class.
     void copyFrom(const TMTaskQUV& source) override;
-    double calculateCurrent_uA(const TQUV& model) const override;
-    double calculateBytesPerSeconds(const TQUV& model) const override;
-    // MeasRate / 512; 0 without an interval.
-    double getMeasureTime_s() const override;
-    bool isHidden() const override { return (task_config & 0x0001) != 0; }
 
     bool isFastPeakAvailable() const { return (reg_config & 0x0100) != 0; }
     bool isFastPeakActive() const { return isFastPeakAvailable() && (Options & 0x0001) != 0; }
@@ -133,7 +136,20 @@ private:
         io.field("PreTime", self.PreTime);
         io.field("Options", self.Options);
     }
+};
 
+// Measuring intervals of this family count in 1/512 s.
+class TMTaskQUVT2 : public TMTaskQUVRates {
+public:
+    std::unique_ptr<TMTaskQUV> createCopy() const override;
+    void copyFrom(const TMTaskQUV& source) override;
+    double calculateCurrent_uA(const TQUV& model) const override;
+    double calculateBytesPerSeconds(const TQUV& model) const override;
+    // MeasRate / 512; 0 without an interval.
+    double getMeasureTime_s() const override;
+    bool isHidden() const override { return (task_config & 0x0001) != 0; }
+
+private:
     // True when one of the task's channels is recorded.
     bool anyChannelRecorded(const TQUV& model) const;
 };

@@ -406,6 +406,15 @@ TEST(QUVN4Copy, OnlyFromTheSameFamily)
     EXPECT_THROW(n4.copyFrom(t2), std::bad_cast);
     EXPECT_THROW(t2.copyFrom(n4), std::bad_cast);
     EXPECT_THROW(n4.copyRecState(t2), std::bad_cast);
+    // The families' channels and tasks share their fields, but not their classes.
+    TChannelQUVN4 n4Channel;
+    TChannelQUVT2 t2Channel;
+    EXPECT_THROW(n4Channel.copyFrom(t2Channel), std::bad_cast);
+    EXPECT_THROW(t2Channel.copyFrom(n4Channel), std::bad_cast);
+    TMTaskQUVN4 n4Task;
+    TMTaskQUVT2 t2Task;
+    EXPECT_THROW(n4Task.copyFrom(t2Task), std::bad_cast);
+    EXPECT_THROW(t2Task.copyFrom(n4Task), std::bad_cast);
 }
 
 TEST(QUVN4Copy, RecordingStateOnly)
