@@ -1,7 +1,7 @@
 // ctest-label: loggers-view
 // The logger tiles: selection by clicks, the guards while an order runs or the port is gone, the
 // progress bar of an order, the first family's status lines and the unsupported tile.
-#include "shell_test_env.h"
+#include "support/HermeticHome.h"
 
 #include "app/uFrameDatalogger.h"
 #include "app/uFrameDataloggerUnsupported.h"
@@ -77,7 +77,7 @@ class TileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(shelltest::kHermetic);
+        ASSERT_TRUE(quvtest::kHermetic);
         QuvPortList().setPortSource(std::make_shared<NoPorts>());
         view = TQUVFrame::create<TViewDataloggers>(nullptr, nullptr);
         view->resize(1400, 700);

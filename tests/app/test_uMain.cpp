@@ -1,5 +1,5 @@
 // ctest-label: shell
-#include "shell_test_env.h"
+#include "support/HermeticHome.h"
 
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
@@ -104,7 +104,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(shelltest::kHermetic);
+        ASSERT_TRUE(quvtest::kHermetic);
         QSettings(QSettings::NativeFormat, QSettings::UserScope, "Quvanta", "Quvora").clear();
         ResetRegistryConfig();
     }
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, DestructionWritesRegistryThenSettings)
         main.setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(main));
         ASSERT_TRUE(AppSettings);
         iniPath = AppSettings->IniFileLocation();
-        EXPECT_TRUE(iniPath.startsWith(shelltest::hermeticHome().path())) << iniPath.toStdString();
+        EXPECT_TRUE(iniPath.startsWith(quvtest::hermeticHome().path())) << iniPath.toStdString();
         RegistryConfig.iRegLocDate = 3;
         AppSettings->setShowConnectionLog(true);
     }

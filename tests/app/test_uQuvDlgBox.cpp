@@ -1,5 +1,5 @@
 // ctest-label: shell
-#include "shell_test_env.h"
+#include "support/HermeticHome.h"
 
 #include "app/uQuvDlgBox.h"
 #include "core/uLangText.h"

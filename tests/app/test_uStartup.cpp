@@ -1,5 +1,5 @@
 // ctest-label: shell
-#include "shell_test_env.h"
+#include "support/HermeticHome.h"
 
 #include "app/uMain.h"
 #include "app/uStartup.h"
@@ -103,7 +103,7 @@ TEST(InstallState, LanguageAndConfigurationByState)
 
 TEST(InstallState, FirstRunWritesLanguageVersionAndInstallationNumber)
 {
-    ASSERT_TRUE(shelltest::kHermetic);
+    ASSERT_TRUE(quvtest::kHermetic);
     {
         QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Quvanta", "Quvora");
         s.clear();
@@ -178,7 +178,7 @@ TEST(SingleInstance, OneHolderAndStaleLocksRecovered)
     stale.close();
     TSingleInstance third(path);
     EXPECT_EQ(third.acquire(), TSingleInstance::Acquired);
-    EXPECT_TRUE(TSingleInstance::DefaultPath().startsWith(shelltest::hermeticHome().path()));
+    EXPECT_TRUE(TSingleInstance::DefaultPath().startsWith(quvtest::hermeticHome().path()));
 }
 
 TEST(Shutdown, RegistryFirstViewsThenSettingsEvenWhenViewsFail)

@@ -2,7 +2,7 @@
 // The data loggers view with simulated loggers on pseudo-terminals: tiles appear for the loggers
 // discovery finds, unplugged loggers go after the safe-disconnect delay, the ribbon's commands
 // reach the logger, and a readout writes data files into the data folder.
-#include "shell_test_env.h"
+#include "support/HermeticHome.h"
 
 #include "app/uFrameDatalogger.h"
 #include "app/uFrameDataloggerUnsupported.h"
@@ -146,7 +146,7 @@ class LoggersViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(shelltest::kHermetic);
+        ASSERT_TRUE(quvtest::kHermetic);
         ASSERT_TRUE(dataDir.isValid());
         QuvPortList().setPortSource(ports);
         QuvPortList().setProbeTiming(TQuvProbeTiming{20ms, 300ms});

@@ -1,5 +1,5 @@
 // ctest-label: shell
-#include "shell_test_env.h"
+#include "support/HermeticHome.h"
 
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
@@ -63,7 +63,7 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(shelltest::kHermetic);
+        ASSERT_TRUE(quvtest::kHermetic);
         ApplicationClosing = false;
         main = std::make_unique<TMainForm>();
         main->setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(*main));

@@ -1,5 +1,5 @@
 // ctest-label: shell
-#include "shell_test_env.h"
+#include "support/HermeticHome.h"
 
 #include "app/uFrameLoadingOverlay.h"
 #include "app/uGUIApplication.h"
@@ -41,7 +41,7 @@ class ViewManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(shelltest::kHermetic);
+        ASSERT_TRUE(quvtest::kHermetic);
         main = std::make_unique<TMainForm>();
         main->setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(*main));
         app = main->GUIApp();

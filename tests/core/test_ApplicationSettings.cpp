@@ -1,4 +1,5 @@
 // ctest-label: shell
+#include "support/HermeticHome.h"
 #include "core/uApplicationSettings.h"
 #include "core/uLangText.h"
 #include "core/ucIniFile.h"
@@ -15,23 +16,11 @@
 #include <gtest/gtest.h>
 
 using namespace quv;
+using quvtest::hermeticHome;
+using quvtest::kHermetic;
 
 namespace {
 
-QTemporaryDir& hermeticHome()
-{
-    static QTemporaryDir home;
-    return home;
-}
-const bool kHermetic = [] {
-    const QString h = hermeticHome().path();
-    qputenv("HOME", h.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (h + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (h + "/data").toUtf8());
-    qputenv("XDG_CACHE_HOME", (h + "/cache").toUtf8());
-    QStandardPaths::setTestModeEnabled(true);
-    return true;
-}();
 
 const QString kOneMonitor = "0=96DPI(True,0,0,1920,1080)";
 const QString kTwoMonitors = "0=96DPI(True,0,0,1920,1080):1=144DPI(False,1920,0,2560,1440)";

@@ -1,4 +1,5 @@
 // ctest-label: shell
+#include "support/HermeticHome.h"
 #include "core/ucIniFile.h"
 #include "core/ucQuvReg.h"
 
@@ -13,28 +14,11 @@
 #include <gtest/gtest.h>
 
 using namespace quv;
+using quvtest::hermeticHome;
+using quvtest::kHermetic;
 
 namespace {
 
-// Every folder the program may touch points into one temporary home, before anything runs.
-QTemporaryDir& hermeticHome()
-{
-    static QTemporaryDir home;
-    return home;
-}
-const bool kHermetic = [] {
-    const QString h = hermeticHome().path();
-    qputenv("HOME", h.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (h + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (h + "/data").toUtf8());
-    qputenv("XDG_CACHE_HOME", (h + "/cache").toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", (h + "/Documents").toUtf8());
-    QDir().mkpath(h + "/runtime");
-    QFile::setPermissions(h + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", (h + "/runtime").toUtf8());
-    QStandardPaths::setTestModeEnabled(true);
-    return true;
-}();
 
 QSettings store()
 {

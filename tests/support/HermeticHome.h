@@ -1,13 +1,13 @@
 #pragma once
-// Points every folder the program may touch into one temporary home before anything runs, and
-// offers a main window with its views for the tests of the shell.
+// Points every folder the program may touch into one temporary home before anything runs, so
+// that no test reads or writes the real user's settings, registry configuration or documents.
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-namespace shelltest {
+namespace quvtest {
 
 inline QTemporaryDir& hermeticHome()
 {
@@ -22,6 +22,7 @@ inline bool makeHermetic()
     qputenv("XDG_CONFIG_HOME", (h + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (h + "/data").toUtf8());
     qputenv("XDG_CACHE_HOME", (h + "/cache").toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", (h + "/Documents").toUtf8());
     QDir().mkpath(h + "/runtime");
     QFile::setPermissions(h + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", (h + "/runtime").toUtf8());
@@ -31,4 +32,4 @@ inline bool makeHermetic()
 
 inline const bool kHermetic = makeHermetic();
 
-} // namespace shelltest
+} // namespace quvtest
