@@ -1,6 +1,7 @@
 // Responsiveness of the GUI thread while the data loggers view refreshes eight simulated
 // first-family loggers together: a 10 ms timer ticks on the GUI thread, and the longest gap
 // between two ticks during the refresh is the figure.
+#include "tests/support/EventLoop.h"
 #include "app/uFrameDatalogger.h"
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
@@ -37,18 +38,6 @@ public:
     QList<PortInfo> list;
 };
 
-bool spinUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 bool allIdle()
 {
@@ -124,7 +113,7 @@ int main(int argc, char** argv)
     main->GUIApp()->activateView(view);
     main->resize(1280, 800);
     main->show();
-    if (!spinUntil(&allTilesReady, 60000)) {
+    if (!quvtest::spinUntil(&allTilesReady, 60000)) {
         std::fprintf(stderr, "bench_loggers_view: the loggers did not come up\n");
         return 1;
     }
@@ -144,7 +133,7 @@ int main(int argc, char** argv)
         lastTick = now;
     });
     ticker.start();
-    spinUntil([] { return false; }, 100); // the ticker settles
+    quvtest::spinUntil([] { return false; }, 100); // the ticker settles
 
     qint64 refreshNs = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -152,11 +141,11 @@ int main(int argc, char** argv)
         measuring = true;
         const qint64 start = clock.nsecsElapsed();
         view->tmrGUILoggerUpdateStatesTimer();
-        if (!spinUntil(&allIdle, 30000)) {
+        if (!quvtest::spinUntil(&allIdle, 30000)) {
             std::fprintf(stderr, "bench_loggers_view: a refresh did not end\n");
             return 1;
         }
-        spinUntil([] { return false; }, 20); // the last tile refresh is part of the round
+        quvtest::spinUntil([] { return false; }, 20); // the last tile refresh is part of the round
         refreshNs = std::max(refreshNs, clock.nsecsElapsed() - start);
         measuring = false;
     }

@@ -2,6 +2,7 @@
 // The data loggers view with simulated loggers on pseudo-terminals: tiles appear for the loggers
 // discovery finds, unplugged loggers go after the safe-disconnect delay, the ribbon's commands
 // reach the logger, and a readout writes data files into the data folder.
+#include "support/EventLoop.h"
 #include "support/HermeticHome.h"
 
 #include "app/uFrameDatalogger.h"
@@ -38,22 +39,11 @@
 #include <functional>
 
 using namespace quv;
+using quvtest::spinUntil;
 using namespace std::chrono_literals;
 
 namespace {
 
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 // The ports the test plugs in and pulls out.
 class TestPorts : public PortSource {

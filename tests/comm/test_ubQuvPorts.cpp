@@ -1,4 +1,5 @@
 // ctest-label: discovery
+#include "support/EventLoop.h"
 #include "comm/ubQuvPorts.h"
 #include "comm/ubRegisteredQUV.h"
 #include "comm/ucQuvConstants.h"
@@ -59,18 +60,6 @@ public:
     }
 };
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeout.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 std::unique_ptr<SimLogger> startSim(Persona persona, const std::function<void(SimLogger&)>& setUp = {})
 {
@@ -109,7 +98,7 @@ protected:
     // whether a known logger answered.
     bool finishProbe(TQuvPort& port, std::size_t messagesBefore)
     {
-        const bool arrived = waitUntil([&] {
+        const bool arrived = quvtest::spinUntil([&] {
             return std::count(receiver.probed.begin() + static_cast<std::ptrdiff_t>(messagesBefore),
                               receiver.probed.end(), static_cast<std::uint64_t>(port.ID))
                    > 0;
@@ -322,7 +311,7 @@ TEST_F(QuvPortsTest, ProbeComPortAnswers)
         gone = windowHandle(&shortLived);
     }
     EXPECT_EQ(list->ProbeComPort(gone, adapter), kProbeStarted);
-    EXPECT_TRUE(waitUntil([&] { return port.thread_id.load() == 0; }));
+    EXPECT_TRUE(quvtest::spinUntil([&] { return port.thread_id.load() == 0; }));
     EXPECT_EQ(port.error, qpeOK);
 
     // Names are exact: another spelling is another port, with the next ID.

@@ -1,4 +1,5 @@
 // ctest-label: discovery
+#include "support/EventLoop.h"
 #include "comm/ubUsb.h"
 #include "platform/SerialPortSource.h"
 #include "sim/SimLogger.h"
@@ -41,18 +42,6 @@ struct Notice {
     bool onGuiThread;
 };
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeout.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 class UsbNotifierTest : public ::testing::Test {
 protected:
@@ -89,12 +78,12 @@ TEST_F(UsbNotifierTest, ReportsAdapterPortsThatComeAndGo)
 
     source->add(QStringLiteral("ttyS0"), QStringLiteral("/dev/ttyS0"), false); // another driver: never reported
     source->add(QStringLiteral("ttyUSB1"), QStringLiteral("/dev/ttyUSB1"), true);
-    ASSERT_TRUE(waitUntil([&] { return notices.size() == 1; }));
+    ASSERT_TRUE(quvtest::spinUntil([&] { return notices.size() == 1; }));
     source->remove(QStringLiteral("ttyUSB0"));
     source->remove(QStringLiteral("ttyS0"));
-    ASSERT_TRUE(waitUntil([&] { return notices.size() == 2; }));
+    ASSERT_TRUE(quvtest::spinUntil([&] { return notices.size() == 2; }));
     source->add(QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"), true);
-    ASSERT_TRUE(waitUntil([&] { return notices.size() == 3; }));
+    ASSERT_TRUE(quvtest::spinUntil([&] { return notices.size() == 3; }));
     QThread::msleep(30);
     QCoreApplication::processEvents();
 
@@ -129,10 +118,10 @@ TEST_F(UsbNotifierTest, FailingCallbackDoesNotStopLaterNotices)
     };
     notifier->FOnUsbRemoval = nullptr; // unset callbacks are skipped
     source->add(QStringLiteral("ttyUSB1"), QStringLiteral("/dev/ttyUSB1"), true);
-    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    ASSERT_TRUE(quvtest::spinUntil([&] { return calls == 1; }));
     source->remove(QStringLiteral("ttyUSB1"));
     source->add(QStringLiteral("ttyUSB2"), QStringLiteral("/dev/ttyUSB2"), true);
-    ASSERT_TRUE(waitUntil([&] { return calls == 2; }));
+    ASSERT_TRUE(quvtest::spinUntil([&] { return calls == 2; }));
 }
 
 TEST_F(UsbNotifierTest, PortNameOfDevicePath)
