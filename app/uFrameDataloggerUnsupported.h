@@ -2,7 +2,7 @@
 // The tile of a logger whose class or firmware the program does not support: never selectable,
 // it says why.
 
-#include "app/uFrameDatalogger.h"
+#include "gui/uFrameDatalogger.h"
 
 namespace quv {
 

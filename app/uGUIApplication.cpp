@@ -19,6 +19,11 @@ void TGUIApplication::initializeViews()
     FViewerView = static_cast<TViewViewer*>(addView(&createView<TViewViewer>, QString(), QString()));
 }
 
+TBaseViewDataloggers* TGUIApplication::BaseDataloggersView() const
+{
+    return FDataloggersView;
+}
+
 TGUIApplication* QuvGUIApplication()
 {
     return dynamic_cast<TGUIApplication*>(GUIApplication());

@@ -1,7 +1,7 @@
 #pragma once
 // The program's views: welcome, data loggers, data files and the viewer (no switcher button).
 
-#include "app/ubGUIApplication.h"
+#include "gui/ubGUIApplication.h"
 
 namespace quv {
 
@@ -16,6 +16,7 @@ public:
     TViewDataloggers* DataloggersView() const { return FDataloggersView; }
     TViewDataFiles* DataFilesView() const { return FDataFilesView; }
     TViewViewer* ViewerView() const { return FViewerView; }
+    TBaseViewDataloggers* BaseDataloggersView() const override;
 
 protected:
     explicit TGUIApplication(TMainWindowParts& mainWindow) : TBaseGUIApplication(mainWindow) {}

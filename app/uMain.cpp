@@ -1,7 +1,7 @@
 #include "app/uMain.h"
 
 #include "app/uGUIApplication.h"
-#include "app/uRibbon.h"
+#include "gui/uRibbon.h"
 #include "app/uSplashScreen.h"
 #include "app/uViewDataFiles.h"
 #include "app/uViewWelcome.h"

@@ -3,7 +3,7 @@
 // toolbars, the panel that hosts the views, the application menu (settings, help, external
 // tools, notice) and the status bar.
 
-#include "app/ubGUIApplication.h"
+#include "gui/ubGUIApplication.h"
 #include "core/ubApplicationSettings.h"
 
 #include <QMainWindow>

@@ -2,7 +2,7 @@
 
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
-#include "app/uQuvDlgBox.h"
+#include "gui/uQuvDlgBox.h"
 #include "app/uSplashScreen.h"
 #include "app/uViewDataloggers.h"
 #include "app/uViewWelcome.h"

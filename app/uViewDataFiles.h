@@ -1,7 +1,7 @@
 #pragma once
 // The data files view over the data files cache. Its grid and cache come later.
 
-#include "app/uQUVView.h"
+#include "gui/uQUVView.h"
 
 namespace quv {
 

@@ -1,10 +1,10 @@
 #include "app/uViewDataloggers.h"
 
-#include "app/uFrameDatalogger.h"
+#include "gui/uFrameDatalogger.h"
 #include "app/uFrameDataloggerUnsupported.h"
 #include "app/uGUIApplication.h"
 #include "app/uViewDataFiles.h"
-#include "app/ufProgress.h"
+#include "gui/ufProgress.h"
 #include "comm/ubQuvPorts.h"
 #include "comm/ubUsb.h"
 #include "control/uControlHooks.h"
@@ -159,7 +159,8 @@ void RegisterDataloggerClasses()
     RegisterControllerQUVN4();
 }
 
-TViewDataloggers::TViewDataloggers(QWidget* AOwner, TBaseController* InController) : TQUVView(AOwner, InController)
+TViewDataloggers::TViewDataloggers(QWidget* AOwner, TBaseController* InController)
+    : TBaseViewDataloggers(AOwner, InController)
 {
     setObjectName(QStringLiteral("ViewDataloggers"));
     buildParts();

@@ -5,7 +5,7 @@
 // commands on the selected loggers, chains the orders several loggers run together, refreshes
 // every idle logger's state while it is shown, and frees the loggers that are gone.
 
-#include "app/uQUVView.h"
+#include "gui/ubViewDataloggers.h"
 
 #include <QString>
 #include <memory>
@@ -26,7 +26,7 @@ class TUsbNotifier;
 // else has, and registers the supported controllers. The view runs it before its first scan.
 void RegisterDataloggerClasses();
 
-class TViewDataloggers : public TQUVView {
+class TViewDataloggers : public TBaseViewDataloggers {
 public:
     TViewDataloggers(QWidget* AOwner, TBaseController* InController);
     ~TViewDataloggers() override;
@@ -36,7 +36,7 @@ public:
 
     void WMQuvPortProbed(std::uint64_t lParam);
     void logConnection(const TQuvPort& inPort, bool Removal);
-    void deselectOtherDataloggers(std::int32_t aControllerID);
+    void deselectOtherDataloggers(std::int32_t aControllerID) override;
     void ProcOnUsbArrival(QObject* Sender, const QString& dbcc_name, const QString& comport_name);
     void ProcOnUsbRemoval(QObject* Sender, const QString& dbcc_name, const QString& comport_name);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The chart viewer of data files and live values. Its charts come later.
 
-#include "app/uQUVView.h"
+#include "gui/uQUVView.h"
 
 namespace quv {
 

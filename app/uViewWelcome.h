@@ -2,7 +2,7 @@
 // The welcome view, the first view when no logger is connected. Its web messages, pictures and
 // the download of a new version come later; for now it greets with the program's titles.
 
-#include "app/uQUVView.h"
+#include "gui/uQUVView.h"
 
 namespace quv {
 

@@ -2,7 +2,7 @@
 // first-family loggers together: a 10 ms timer ticks on the GUI thread, and the longest gap
 // between two ticks during the refresh is the figure.
 #include "tests/support/EventLoop.h"
-#include "app/uFrameDatalogger.h"
+#include "gui/uFrameDatalogger.h"
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
 #include "app/uViewDataloggers.h"

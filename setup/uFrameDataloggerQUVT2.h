@@ -2,7 +2,7 @@
 // The tile of a first-family logger: memory, configuration time and start type from the live
 // model, the record status, and an icon when the logger has an SD card.
 
-#include "app/uFrameDatalogger.h"
+#include "gui/uFrameDatalogger.h"
 
 namespace quv {
 

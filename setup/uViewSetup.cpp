@@ -1,7 +1,7 @@
 #include "setup/uViewSetup.h"
 
-#include "app/uGUIApplication.h"
-#include "app/uViewDataloggers.h"
+#include "gui/ubGUIApplication.h"
+#include "gui/ubViewDataloggers.h"
 #include "control/ubController.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
@@ -32,8 +32,8 @@ TViewSetup::TViewSetup(QWidget* AOwner, TBaseController* InController) : TQUVVie
 void TViewSetup::btnViewExitClick()
 {
     // Nothing can be changed here yet, so there are no pending changes to ask about.
-    if (TGUIApplication* app = QuvGUIApplication())
-        app->activateView(app->DataloggersView());
+    if (TBaseGUIApplication* app = GUIApplication())
+        app->activateView(app->BaseDataloggersView());
 }
 
 TController* TViewSetup::QuvController() const

@@ -4,7 +4,7 @@
 // is the shown view, stamps the controller's last setup change, and takes back a logger that
 // was unplugged while it was shown.
 
-#include "app/uQUVView.h"
+#include "gui/uQUVView.h"
 #include "control/uControlHooks.h"
 
 class QAction;

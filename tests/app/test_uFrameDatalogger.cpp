@@ -3,7 +3,7 @@
 // progress bar of an order, the first family's status lines and the unsupported tile.
 #include "support/HermeticHome.h"
 
-#include "app/uFrameDatalogger.h"
+#include "gui/uFrameDatalogger.h"
 #include "app/uFrameDataloggerUnsupported.h"
 #include "app/uViewDataloggers.h"
 #include "comm/ubQuvPorts.h"

@@ -5,7 +5,7 @@
 #include "support/EventLoop.h"
 #include "support/HermeticHome.h"
 
-#include "app/uFrameDatalogger.h"
+#include "gui/uFrameDatalogger.h"
 #include "app/uFrameDataloggerUnsupported.h"
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"

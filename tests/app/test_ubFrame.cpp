@@ -3,7 +3,7 @@
 
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
-#include "app/uQUVFrame.h"
+#include "gui/uQUVFrame.h"
 #include "control/ubController.h"
 #include "core/uLangText.h"
 #include "core/ubExceptions.h"

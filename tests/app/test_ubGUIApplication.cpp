@@ -1,10 +1,10 @@
 // ctest-label: shell
 #include "support/HermeticHome.h"
 
-#include "app/uFrameLoadingOverlay.h"
+#include "gui/uFrameLoadingOverlay.h"
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
-#include "app/uRibbon.h"
+#include "gui/uRibbon.h"
 #include "app/uViewDataFiles.h"
 #include "app/uViewViewer.h"
 #include "app/uViewWelcome.h"

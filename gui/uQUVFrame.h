@@ -2,7 +2,7 @@
 // A frame bound to one controller (or none), made through a class reference so that the views
 // and tiles of a logger can be created from the family's references.
 
-#include "app/ubFrame.h"
+#include "gui/ubFrame.h"
 
 namespace quv {
 

@@ -1,4 +1,4 @@
-#include "app/uFrameLoadingOverlay.h"
+#include "gui/uFrameLoadingOverlay.h"
 
 #include "core/uLangText.h"
 

@@ -1,8 +1,7 @@
-#include "app/uFrameDatalogger.h"
+#include "gui/uFrameDatalogger.h"
 
-#include "app/ubGUIApplication.h"
-#include "app/uGUIApplication.h"
-#include "app/uViewDataloggers.h"
+#include "gui/ubGUIApplication.h"
+#include "gui/ubViewDataloggers.h"
 #include "core/uLangText.h"
 
 #include <QHBoxLayout>
@@ -315,18 +314,18 @@ void TFrameDatalogger::hideProgress()
     setStatusLinesVisible(true);
 }
 
-TViewDataloggers* TFrameDatalogger::dataloggersView() const
+TBaseViewDataloggers* TFrameDatalogger::dataloggersView() const
 {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* view = dynamic_cast<TViewDataloggers*>(w))
+        if (auto* view = dynamic_cast<TBaseViewDataloggers*>(w))
             return view;
-    TGUIApplication* app = QuvGUIApplication();
-    return app ? app->DataloggersView() : nullptr;
+    TBaseGUIApplication* app = GUIApplication();
+    return app ? app->BaseDataloggersView() : nullptr;
 }
 
 void TFrameDatalogger::refreshDataloggersView()
 {
-    if (TViewDataloggers* view = dataloggersView())
+    if (TBaseViewDataloggers* view = dataloggersView())
         view->updateView(viewUPDATE);
 }
 
@@ -398,7 +397,7 @@ void TFrameDatalogger::FrameClick(QPoint pos)
     if (pos.x() < kMarkColumnWidth) {
         controller->setSelected(!controller->Selected());
     } else {
-        if (TViewDataloggers* view = dataloggersView())
+        if (TBaseViewDataloggers* view = dataloggersView())
             view->deselectOtherDataloggers(controller->ControllerID());
         controller->setSelected(true);
     }
@@ -412,7 +411,7 @@ void TFrameDatalogger::FrameDoubleClick(QPoint pos)
         return;
     if (pos.x() < kMarkColumnWidth)
         return;
-    TViewDataloggers* view = dataloggersView();
+    TBaseViewDataloggers* view = dataloggersView();
     if (!view)
         return;
     try {

@@ -1,4 +1,4 @@
-#include "app/uQuvDlgBox.h"
+#include "gui/uQuvDlgBox.h"
 
 #include <QApplication>
 #include <QMessageBox>

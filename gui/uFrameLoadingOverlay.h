@@ -2,7 +2,7 @@
 // A frame that covers its parent with a progress bar (with a text) and a Cancel button while a
 // long operation of the parent runs.
 
-#include "app/ubFrame.h"
+#include "gui/ubFrame.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "app/ufProgress.h"
+#include "gui/ufProgress.h"
 
 #include "core/uLangText.h"
 

@@ -1,7 +1,7 @@
-#include "app/ubGUIApplication.h"
+#include "gui/ubGUIApplication.h"
 
-#include "app/uFrameLoadingOverlay.h"
-#include "app/uRibbon.h"
+#include "gui/uFrameLoadingOverlay.h"
+#include "gui/uRibbon.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
 

@@ -1,4 +1,4 @@
-#include "app/ucQUVFileDialogForms.h"
+#include "gui/ucQUVFileDialogForms.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "app/uRibbon.h"
+#include "gui/uRibbon.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // selects the logger for the view's commands; a double click opens its setup. Each family
 // derives its own tile that fills the status lines from its device model.
 
-#include "app/uQUVFrame.h"
+#include "gui/uQUVFrame.h"
 #include "control/ubController.h"
 
 #include <QColor>
@@ -19,7 +19,7 @@ class QVBoxLayout;
 
 namespace quv {
 
-class TViewDataloggers;
+class TBaseViewDataloggers;
 
 // A label whose text may mark bold parts with "[B]" and "[/B]". Everything else is shown as
 // it stands: the text is escaped before the markers become markup, so a logger or port name
@@ -110,7 +110,7 @@ protected:
     void clearStatusLines();
     void hideProgress();
     void refreshDataloggersView();
-    TViewDataloggers* dataloggersView() const;
+    TBaseViewDataloggers* dataloggersView() const;
 
 private:
     void buildParts();

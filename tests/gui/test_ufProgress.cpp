@@ -1,7 +1,7 @@
 // ctest-label: orders
 #include "support/EventLoop.h"
-#include "app/ufProgress.h"
-#include "app/ufThread.h"
+#include "gui/ufProgress.h"
+#include "gui/ufThread.h"
 #include "control/ubThread.h"
 #include "core/ubExceptions.h"
 

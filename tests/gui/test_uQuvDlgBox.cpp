@@ -1,7 +1,7 @@
 // ctest-label: shell
 #include "support/HermeticHome.h"
 
-#include "app/uQuvDlgBox.h"
+#include "gui/uQuvDlgBox.h"
 #include "core/uLangText.h"
 
 #include <QApplication>

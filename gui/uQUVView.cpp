@@ -1,4 +1,4 @@
-#include "app/uQUVView.h"
+#include "gui/uQUVView.h"
 
 namespace quv {
 

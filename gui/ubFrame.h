@@ -2,7 +2,7 @@
 // Base of every view, tile and embedded panel: turns the two order messages posted to its
 // window into the hooks orderFinished and orderProgress, and offers the refresh hook updateView.
 
-#include "app/utUpdateView.h"
+#include "gui/utUpdateView.h"
 #include "core/utOrder.h"
 
 #include <QWidget>

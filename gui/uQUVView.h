@@ -2,7 +2,7 @@
 // A main view of the window. Its toolbars (its own "bar manager") join the ribbon's main tab
 // while the view is shown; the view manager switches the views.
 
-#include "app/uQUVFrame.h"
+#include "gui/uQUVFrame.h"
 
 #include <QList>
 #include <QString>

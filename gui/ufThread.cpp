@@ -1,4 +1,4 @@
-#include "app/ufThread.h"
+#include "gui/ufThread.h"
 
 namespace quv {
 

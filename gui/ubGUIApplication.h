@@ -4,7 +4,7 @@
 // into the ribbon's main tab. It also gives the views small shared services: the status bar, a
 // loading overlay, a "not yet implemented" notice and the help page.
 
-#include "app/uQUVView.h"
+#include "gui/uQUVView.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,6 +18,7 @@ class QStatusBar;
 
 namespace quv {
 
+class TBaseViewDataloggers;
 class TFrameLoadingOverlay;
 class TRibbonBar;
 class TRibbonGroup;
@@ -71,6 +72,8 @@ public:
     bool ViewChangedByUser() const { return FViewChangedByUser; }
     void setViewChangedByUser(bool value) { FViewChangedByUser = value; }
     TQUVView* CurrentView() const { return FCurrentView; }
+    // The view of the connected loggers, where tiles and setup views return to; none here.
+    virtual TBaseViewDataloggers* BaseDataloggersView() const { return nullptr; }
     TQUVView* PreviousView() const { return FPreviousView; }
     const std::vector<TSwitcherListItem>& SwitcherList() const { return FViewSwitcherList; }
     TRibbonGroup* ViewSwitcherToolbar() const;

@@ -1,6 +1,6 @@
-#include "app/ubFrame.h"
+#include "gui/ubFrame.h"
 
-#include "app/ubGUIApplication.h"
+#include "gui/ubGUIApplication.h"
 #include "control/ubController.h"
 #include "core/uLangText.h"
 #include "core/ubExceptions.h"

@@ -1,5 +1,5 @@
 // ctest-label: files
-#include "app/ucQUVFileDialogForms.h"
+#include "gui/ucQUVFileDialogForms.h"
 
 #include <QApplication>
 #include <QMainWindow>

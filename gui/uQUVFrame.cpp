@@ -1,4 +1,4 @@
-#include "app/uQUVFrame.h"
+#include "gui/uQUVFrame.h"
 
 #include "core/ubClasses.h"
 
