@@ -173,9 +173,11 @@ void TWebTransfer::onMetaData()
 
 void TWebTransfer::onReadyRead()
 {
-    if (!FReply || !FError.isEmpty())
+    if (!FReply)
         return;
     const QByteArray chunk = FReply->readAll();
+    if (!FError.isEmpty())
+        return; // ending: what still arrives is dropped
     FReceived += chunk.size();
     if (FReceived > FLimits.maxBytes) {
         fail(InterfaceText("The answer is too large.", "Die Antwort ist zu groß."));
@@ -202,8 +204,14 @@ void TWebTransfer::fail(const QString& error)
     if (!FError.isEmpty())
         return;
     FError = error;
-    if (FReply)
-        FReply->abort(); // finishes the reply: onFinished reports
+    // Aborted from the event loop, not from inside the reply's own signal: the reply then
+    // finishes and onFinished reports.
+    QMetaObject::invokeMethod(
+        this, [this] {
+            if (FReply)
+                FReply->abort();
+        },
+        Qt::QueuedConnection);
 }
 
 void TWebTransfer::onFinished()
