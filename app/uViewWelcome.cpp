@@ -184,6 +184,9 @@ void TViewWelcome::buildNotifications(QWidget* content)
     lblGeneralMessage = plainLabel(QString(), "lblGeneralMessage", pnlNotifications);
     lblGeneralMessage->setWordWrap(true);
     lblGeneralMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont message = lblGeneralMessage->font();
+    message.setPointSizeF(message.pointSizeF() * 1.1);
+    lblGeneralMessage->setFont(message);
     lblGeneralMessage->hide();
     column->addWidget(lblGeneralMessage);
 
@@ -207,7 +210,13 @@ void TViewWelcome::buildNotifications(QWidget* content)
     column->addWidget(pnlNewApplicationAvailable);
 
     pnlNotifications->hide();
-    static_cast<QVBoxLayout*>(content->layout())->addWidget(pnlNotifications, 0, Qt::AlignHCenter);
+    // Centred, as wide as the view allows up to its maximum, so the wrapped texts get their room.
+    pnlNotifications->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(pnlNotifications, 20);
+    centred->addStretch(1);
+    static_cast<QVBoxLayout*>(content->layout())->addLayout(centred);
 }
 
 void TViewWelcome::buildSlides(QWidget* content)

@@ -13,6 +13,11 @@
 
 namespace quv {
 
+namespace {
+constexpr int kTextWidth = 460;
+constexpr int kMaxTextHeight = 420;
+} // namespace
+
 TFormImportantMessage::TFormImportantMessage(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormImportantMessage"));
@@ -29,13 +34,12 @@ TFormImportantMessage::TFormImportantMessage(QWidget* parent) : QDialog(parent)
     cxLabel1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     cxLabel1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // A long message scrolls inside the dialog instead of growing it past the screen.
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(cxLabel1);
-    scroll->setMinimumSize(460, 90);
-    scroll->setMaximumHeight(420);
-    column->addWidget(scroll, 1);
+    FScroll = new QScrollArea(this);
+    FScroll->setFrameShape(QFrame::NoFrame);
+    FScroll->setWidgetResizable(true);
+    FScroll->setWidget(cxLabel1);
+    FScroll->setMinimumWidth(kTextWidth);
+    column->addWidget(FScroll, 1);
 
     cxCheckBox1 = new QCheckBox(LoadLangText(ltDoNotShowTheImportant), this);
     cxCheckBox1->setObjectName(QStringLiteral("cxCheckBox1"));
@@ -52,6 +56,7 @@ TFormImportantMessage::TFormImportantMessage(QWidget* parent) : QDialog(parent)
 void TFormImportantMessage::setMessage(const QString& text)
 {
     cxLabel1->setText(text);
+    FScroll->setFixedHeight(qBound(24, cxLabel1->heightForWidth(kTextWidth) + 4, kMaxTextHeight));
 }
 
 bool TFormImportantMessage::showMessage(const QString& text)

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace quv {
 
@@ -26,6 +27,8 @@ public:
 
 private:
     void cxButton1Click();
+
+    QScrollArea* FScroll = nullptr;
 };
 
 } // namespace quv
