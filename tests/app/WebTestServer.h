@@ -3,7 +3,10 @@
 // Python's http.server on 127.0.0.1, started here and ended with the object. The test sets its
 // answers and reads what the server saw, so the requests are checked outside our own code.
 
+#include "support/HermeticHome.h"
+
 #include "app/uWebMessageService.h"
+#include "core/uApplicationSettings.h"
 #include "core/ucQuvReg.h"
 
 #include <QFile>
@@ -13,7 +16,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QUrlQuery>
+#include <gtest/gtest.h>
 
 namespace quvtest {
 
@@ -87,6 +90,28 @@ private:
     QTemporaryDir dir_;
     QProcess process_;
     int port_ = 0;
+};
+
+// A test with its own settings (internet use allowed), a clean registry configuration and a
+// server the program's service address points at.
+class WebServiceFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kHermetic);
+        quv::ResetRegistryConfig();
+        quv::AppSettings = quv::TBaseApplicationSettings::create<quv::TApplicationSettings>(dir.filePath("settings.ini"));
+        ASSERT_TRUE(server.running());
+        server.serveTheProgram();
+    }
+    void TearDown() override
+    {
+        quv::AppSettings.reset();
+        quv::ResetRegistryConfig();
+    }
+
+    QTemporaryDir dir;
+    WebTestServer server;
 };
 
 } // namespace quvtest

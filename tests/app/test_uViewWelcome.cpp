@@ -4,7 +4,6 @@
 // bad answer, and the download (compared with the served bytes by Python's hashlib; a failed
 // download leaves the folder as it was). Offscreen, with the dialog service scripted.
 #include "support/EventLoop.h"
-#include "support/HermeticHome.h"
 #include "WebTestServer.h"
 
 #include "app/uGUIApplication.h"
@@ -55,15 +54,13 @@ QString runningVersionText()
     return QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.release);
 }
 
-class WelcomeViewTest : public ::testing::Test {
+class WelcomeViewTest : public quvtest::WebServiceFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(quvtest::kHermetic);
-        ResetRegistryConfig();
-        AppSettings = TBaseApplicationSettings::create<TApplicationSettings>(dir.filePath("settings.ini"));
-        ASSERT_TRUE(server.running());
-        server.serveTheProgram();
+        WebServiceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         view = TQUVFrame::create<TViewWelcome>(&host, nullptr);
         view->setSaveFileChooser([this](const QString& title, const QString& folder, const QString& proposed) {
             chooserCalls << title + "|" + folder + "|" + proposed;
@@ -73,8 +70,7 @@ protected:
     void TearDown() override
     {
         delete view;
-        AppSettings.reset();
-        ResetRegistryConfig();
+        WebServiceFixture::TearDown();
     }
 
     void serveSet(const QJsonObject& set, QJsonObject routes = {})
@@ -84,8 +80,6 @@ protected:
     }
     bool noticeShown() const { return !view->pnlNewApplicationAvailable->isHidden(); }
 
-    QTemporaryDir dir;
-    WebTestServer server;
     QWidget host;
     TViewWelcome* view = nullptr;
     QString chosenPath;

@@ -2,7 +2,6 @@
 // The web message service: addresses, answers, versions and the start-up message's rules as
 // pure functions; the requests against a local Python http.server, whose own log says what
 // reached it (the "nocache" stamp, the language suffix, nothing at all with internet use off).
-#include "support/HermeticHome.h"
 #include "WebTestServer.h"
 
 #include "app/uWebMessageService.h"
@@ -12,7 +11,6 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace quv;
@@ -22,25 +20,7 @@ namespace {
 
 const QDateTime kStampTime(QDate(2024, 3, 5), QTime(14, 7, 9, 42));
 
-class WebServiceTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(quvtest::kHermetic);
-        ResetRegistryConfig();
-        AppSettings = TBaseApplicationSettings::create<TApplicationSettings>(dir.filePath("settings.ini"));
-        ASSERT_TRUE(server.running());
-        server.serveTheProgram();
-    }
-    void TearDown() override
-    {
-        AppSettings.reset();
-        ResetRegistryConfig();
-    }
-
-    QTemporaryDir dir;
-    WebTestServer server;
-};
+using WebServiceTest = quvtest::WebServiceFixture;
 
 } // namespace
 
