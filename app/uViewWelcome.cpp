@@ -344,7 +344,7 @@ void TViewWelcome::renderInternetData()
 
 void TViewWelcome::downloadLatestVersion()
 {
-    if (FDownload || !FMessageSet)
+    if (FDownload || !FMessageSet || !InternetAllowed())
         return;
     const QJsonValue address = FMessageSet->value(QLatin1String("software_latest_version_url"));
     if (!address.isString())

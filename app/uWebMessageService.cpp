@@ -256,7 +256,7 @@ TWebAnswer WebGetSync(const QUrl& url, const TWebLimits& limits)
             loop.quit();
         });
     if (!transfer.start()) {
-        answer.result.error = QStringLiteral("request not allowed");
+        answer.result.error = InterfaceText("The request is not allowed.", "Die Anfrage ist nicht erlaubt.");
         return answer;
     }
     if (!finished)

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 using namespace quv;
@@ -36,6 +37,28 @@ TEST(WebAddresses, StampAndServicePaths)
         SCOPED_TRACE(base);
         EXPECT_FALSE(MessageSetUrl(base, kStampTime).isValid());
     }
+}
+
+TEST(WebAddresses, ServiceAddressIsReadFromTheConfigurationNeverWritten)
+{
+    ASSERT_TRUE(quvtest::kHermetic);
+    {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Quvanta", "Quvora");
+        s.clear();
+    }
+    ReadRegistryConfig();
+    EXPECT_TRUE(RegistryConfig.sRegWebServiceAddress.isEmpty()) << "no address built in: no request";
+    EXPECT_FALSE(MessageSetUrl(RegistryConfig.sRegWebServiceAddress, kStampTime).isValid());
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Quvanta", "Quvora")
+        .setValue("WebServiceAddress", "https://messages.example");
+    ReadRegistryConfig();
+    EXPECT_EQ(RegistryConfig.sRegWebServiceAddress, "https://messages.example");
+    RegistryConfig.sRegWebServiceAddress = "https://changed.example";
+    WriteRegistryConfig();
+    EXPECT_EQ(QSettings(QSettings::NativeFormat, QSettings::UserScope, "Quvanta", "Quvora").value("WebServiceAddress"),
+              "https://messages.example");
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Quvanta", "Quvora").clear();
+    ResetRegistryConfig();
 }
 
 TEST(WebAddresses, PlainHttpOnlyToTheTestOrigin)
