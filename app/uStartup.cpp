@@ -9,8 +9,10 @@
 #include "app/uWebMessageService.h"
 #include "app/ufImportantMessage.h"
 #include "app/ufInternDebugView.h"
+#include "control/uControlHooks.h"
 #include "control/ubController.h"
 #include "core/uApplicationSettings.h"
+#include "core/ucFiles.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
 #include "core/ucQuvReg.h"
@@ -102,6 +104,16 @@ void SettleInstallState(TInstallStateOps& ops)
     }
 }
 
+QString ChooseConfigFile(const TConfigFileDialog& dialog)
+{
+    QString chosen;
+    const QString filter = dialog.filter + QStringLiteral("|*") + dialog.defaultExt;
+    const QString inFile = IncludeTrailingPathDelimiter(dialog.initialDir) + dialog.proposedName;
+    if (!QuvDlg().SaveFile(dialog.title, inFile, dialog.defaultExt, filter, false, chosen))
+        return QString();
+    return chosen;
+}
+
 bool AskUsePreviousSettings()
 {
     return QuvDlg().ShowMsgBox(LoadLangText(ltQUVSoftwareHasBeenNewly), mtInformation, {mbYes, mbNo}, mbYes) == mrYes;
@@ -185,6 +197,8 @@ void TQuvoraStartup::createForms()
     FInternDebug = std::make_unique<TfrmInternDebug>();
     setInternDebug(FInternDebug.get());
     FImportantMessage = std::make_unique<TFormImportantMessage>();
+    if (!ControlHooks().chooseConfigFile)
+        ControlHooks().chooseConfigFile = &ChooseConfigFile;
 }
 
 bool TQuvoraStartup::useInternet()

@@ -44,14 +44,16 @@ def items(text):
 
 def check_rows(rows, problems):
     numbers = [r.get('n') for r in rows]
-    if len(rows) != ROW_COUNT:
-        problems.append(f'{len(rows)} rows, expected {ROW_COUNT}')
+    # Rows up to 722 are the table's own; rows above it are texts the program adds.
+    table_rows = [n for n in numbers if isinstance(n, int) and n <= 722]
+    if len(table_rows) != ROW_COUNT:
+        problems.append(f'{len(table_rows)} table rows, expected {ROW_COUNT}')
     if len(set(numbers)) != len(numbers):
         problems.append('text numbers repeat')
     if numbers != sorted(numbers):
         problems.append('rows are not in ascending order')
-    if numbers and (min(numbers) != 2 or max(numbers) != 722):
-        problems.append(f'numbers run {min(numbers)}..{max(numbers)}, expected 2..722')
+    if numbers and (min(numbers) != 2 or max(numbers) > 65535 or 722 not in numbers):
+        problems.append(f'numbers run {min(numbers)}..{max(numbers)}, expected 2..722 and own rows up to 65535')
     for r in rows:
         n, en, de = r.get('n'), r.get('en'), r.get('de')
         if not isinstance(en, str) or not en or not isinstance(de, str) or not de:
@@ -87,8 +89,8 @@ def header_constants(root):
 
 def check_code(root, by_number, problems):
     consts = header_constants(root)
-    if len(consts) != ROW_COUNT:
-        problems.append(f'uLangText.h names {len(consts)} rows, expected {ROW_COUNT}')
+    if len(consts) != len(by_number):
+        problems.append(f'uLangText.h names {len(consts)} rows, the table has {len(by_number)}')
     for name, (n, base) in consts.items():
         if n not in by_number:
             problems.append(f'{name}: text {n} is not in the table')
