@@ -6,11 +6,9 @@
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
 #include "core/ucQuvReg.h"
-#include "core/utOrder.h"
-#include "gui/ucQUVFileDialogForms.h"
 
 #include <QAction>
-#include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,24 +84,10 @@ QString shownWebText(const QString& text)
     return text.size() <= kMaxShownWebText ? text : text.left(kMaxShownWebText) + QStringLiteral("…");
 }
 
-QString chooseSaveFile(const QString& title, const QString& folder, const QString& proposedName)
-{
-    if (ApplicationClosing)
-        return {};
-    TQUVSaveDialogForm dialog(QUVMainWindow());
-    dialog.setWindowTitle(title);
-    dialog.setDirectory(folder);
-    dialog.setDefaultSuffix(QStringLiteral("zip"));
-    dialog.selectFile(proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
 } // namespace
 
 TViewWelcome::TViewWelcome(QWidget* AOwner, TBaseController* InController)
-    : TQUVView(AOwner, InController), FChooseSaveFile(&chooseSaveFile)
+    : TQUVView(AOwner, InController)
 {
     initWelcomeResources();
     setObjectName(QStringLiteral("ViewWelcome"));
@@ -351,15 +335,13 @@ void TViewWelcome::downloadLatestVersion()
         return;
     const QUrl url(address.toString().trimmed(), QUrl::StrictMode);
     if (!IsAllowedWebUrl(url)) {
-        QuvDlg().ShowErrMsg(InterfaceText("The download address is not a secure (https) address. Nothing was downloaded.",
-                                          "Die Download-Adresse ist keine sichere (https-)Adresse. Es wurde nichts "
-                                          "heruntergeladen."));
+        QuvDlg().ShowErrMsg(LoadLangText(ltTheDownloadAddressIsNotSecure));
         return;
     }
-    const QString path = FChooseSaveFile(LoadLangText(ltSaveLatestQuvora),
-                                         QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
-                                         DownloadFileName(url, QString::fromLatin1(kFallbackDownloadName)));
-    if (path.isEmpty())
+    const QString proposed = QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
+                                 .filePath(DownloadFileName(url, QString::fromLatin1(kFallbackDownloadName)));
+    QString path;
+    if (!QuvDlg().SaveFile(LoadLangText(ltSaveLatestQuvora), proposed, QStringLiteral("zip"), QString(), false, path))
         return;
     FDownloadFilename = path;
     // Written to a temporary file beside the target and renamed over it only when complete.
@@ -375,11 +357,11 @@ void TViewWelcome::downloadLatestVersion()
     FDownload->setProgress([this](qint64 received, qint64 total) { showDownloadProgress(received, total); });
     if (!FDownload->start()) {
         FDownload.reset();
-        downloadFailed(InterfaceText("Internet use is not allowed.", "Die Internetnutzung ist nicht erlaubt."));
+        downloadFailed(LoadLangText(ltInternetUseIsNotAllowed));
         return;
     }
     progSoftwareDownload->setRange(0, 0);
-    progSoftwareDownload->setFormat(InterfaceText("Downloading...", "Wird heruntergeladen..."));
+    progSoftwareDownload->setFormat(LoadLangText(ltDownloading));
     progSoftwareDownload->show();
 }
 
@@ -389,7 +371,7 @@ void TViewWelcome::showDownloadProgress(qint64 received, qint64 total)
         return;
     progSoftwareDownload->setRange(0, 100);
     progSoftwareDownload->setValue(static_cast<int>(qBound<qint64>(qint64(0), received * 100 / total, qint64(100))));
-    progSoftwareDownload->setFormat(InterfaceText("Downloading...", "Wird heruntergeladen...") + QStringLiteral(" %p%"));
+    progSoftwareDownload->setFormat(LoadLangText(ltDownloading) + QStringLiteral(" %p%"));
 }
 
 void TViewWelcome::downloadFinished(const TWebResult& result)
@@ -417,9 +399,7 @@ void TViewWelcome::downloadFailed(const QString& reason)
     // An uncommitted file is discarded: an existing file of that name stays as it was.
     FDownloadFile.reset();
     progSoftwareDownload->hide();
-    QuvDlg().ShowErrMsg(InterfaceText("The download failed: %1\nNo file was saved.",
-                                      "Der Download ist fehlgeschlagen: %1\nEs wurde keine Datei gespeichert.")
-                            .arg(reason));
+    QuvDlg().ShowErrMsg(LoadLangText(ltTheDownloadFailed).replace(QStringLiteral("%s"), reason));
 }
 
 // ---- events ----

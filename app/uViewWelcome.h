@@ -8,7 +8,6 @@
 #include "gui/uQUVView.h"
 
 #include <QJsonObject>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,10 +35,6 @@ public:
     QString getImportantMessageText() const;
     void updateView(TUpdateView view) override;
 
-    // The download's save dialog: the chosen path, or empty when the user cancelled.
-    using TSaveFileChooser =
-        std::function<QString(const QString& title, const QString& folder, const QString& proposedName)>;
-    void setSaveFileChooser(TSaveFileChooser chooser) { FChooseSaveFile = std::move(chooser); }
     // What a click on the new-version notice does.
     void downloadLatestVersion();
     bool downloadRunning() const { return FDownload != nullptr; }
@@ -78,7 +73,6 @@ private:
     QString FDownloadFilename;
     QString FVersionString;
     bool FInternetDataRendered = false;
-    TSaveFileChooser FChooseSaveFile;
     // The transfer writes into the file: declared after it, so it goes first.
     std::unique_ptr<QSaveFile> FDownloadFile;
     std::unique_ptr<TWebTransfer> FDownload;

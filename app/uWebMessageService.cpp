@@ -49,6 +49,11 @@ QUrl serviceUrl(const QString& base, const QString& tail, const QDateTime& local
     return url;
 }
 
+QString httpStatusText(int status)
+{
+    return LoadLangText(ltTheServerAnsweredWithHTTPStatus).replace(QStringLiteral("%d"), QString::number(status));
+}
+
 bool isDigits(const QString& text)
 {
     if (text.isEmpty() || text.size() > 9)
@@ -60,11 +65,6 @@ bool isDigits(const QString& text)
 }
 
 } // namespace
-
-QString InterfaceText(const char* english, const char* german)
-{
-    return QString::fromUtf8(CurrentLanguage() == langGerman ? german : english);
-}
 
 // ---- addresses ----
 
@@ -150,7 +150,7 @@ bool TWebTransfer::start()
     FDeadline = new QTimer(this);
     FDeadline->setSingleShot(true);
     connect(FDeadline, &QTimer::timeout, this,
-            [this] { fail(InterfaceText("The server did not answer in time.", "Der Server hat nicht rechtzeitig geantwortet.")); });
+            [this] { fail(LoadLangText(ltTheServerDidNotAnswerInTime)); });
     FDeadline->start(FLimits.deadlineMs);
     return true;
 }
@@ -163,12 +163,12 @@ void TWebTransfer::onMetaData()
     if (status >= 300 && status < 400)
         return; // a redirect: judged by onRedirected
     if (status != 0 && status != 200) {
-        fail(InterfaceText("The server answered with HTTP status %1.", "Der Server antwortete mit HTTP-Status %1.").arg(status));
+        fail(httpStatusText(status));
         return;
     }
     const QVariant length = FReply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > FLimits.maxBytes)
-        fail(InterfaceText("The answer is too large.", "Die Antwort ist zu groß."));
+        fail(LoadLangText(ltTheAnswerIsTooLarge));
 }
 
 void TWebTransfer::onReadyRead()
@@ -180,11 +180,11 @@ void TWebTransfer::onReadyRead()
         return; // ending: what still arrives is dropped
     FReceived += chunk.size();
     if (FReceived > FLimits.maxBytes) {
-        fail(InterfaceText("The answer is too large.", "Die Antwort ist zu groß."));
+        fail(LoadLangText(ltTheAnswerIsTooLarge));
         return;
     }
     if (FSink && !FSink(chunk))
-        fail(InterfaceText("The answer could not be stored.", "Die Antwort konnte nicht gespeichert werden."));
+        fail(LoadLangText(ltTheAnswerCouldNotBeStored));
 }
 
 void TWebTransfer::onRedirected(const QUrl& target)
@@ -192,8 +192,7 @@ void TWebTransfer::onRedirected(const QUrl& target)
     if (!FReply)
         return;
     if (!IsAllowedWebUrl(target)) {
-        fail(InterfaceText("The server redirected to an address that is not allowed.",
-                           "Der Server leitete auf eine nicht zulässige Adresse um."));
+        fail(LoadLangText(ltTheServerRedirectedToAnAddress));
         return;
     }
     Q_EMIT FReply->redirectAllowed();
@@ -227,12 +226,11 @@ void TWebTransfer::onFinished()
     if (!FError.isEmpty())
         result.error = FError;
     else if (reply->error() == QNetworkReply::OperationCanceledError)
-        result.error = InterfaceText("The server did not answer in time.", "Der Server hat nicht rechtzeitig geantwortet.");
+        result.error = LoadLangText(ltTheServerDidNotAnswerInTime);
     else if (reply->error() != QNetworkReply::NoError)
         result.error = reply->errorString();
     else if (result.httpStatus != 200)
-        result.error = InterfaceText("The server answered with HTTP status %1.", "Der Server antwortete mit HTTP-Status %1.")
-                           .arg(result.httpStatus);
+        result.error = httpStatusText(result.httpStatus);
     else
         result.ok = true;
     reply->deleteLater();
@@ -256,7 +254,7 @@ TWebAnswer WebGetSync(const QUrl& url, const TWebLimits& limits)
             loop.quit();
         });
     if (!transfer.start()) {
-        answer.result.error = InterfaceText("The request is not allowed.", "Die Anfrage ist nicht erlaubt.");
+        answer.result.error = LoadLangText(ltTheRequestIsNotAllowed);
         return answer;
     }
     if (!finished)
@@ -290,7 +288,7 @@ TMessageSetParse ParseMessageSet(const QByteArray& body)
     if (error.error != QJsonParseError::NoError)
         return {std::nullopt, box(error.errorString())};
     if (!doc.isObject())
-        return {std::nullopt, box(InterfaceText("The answer is not a JSON object.", "Die Antwort ist kein JSON-Objekt."))};
+        return {std::nullopt, box(LoadLangText(ltTheAnswerIsNotAJSONObject))};
     return {doc.object(), QString()};
 }
 

@@ -23,9 +23,6 @@ class QTimer;
 
 namespace quv {
 
-// A text of our own that the language table does not hold, in the interface language.
-QString InterfaceText(const char* english, const char* german);
-
 // ---- addresses ----
 
 // "yyyymmddhhnnsszzz" of the local time: 17 digits, so that no cache answers.

@@ -28,6 +28,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -62,10 +63,6 @@ protected:
         if (HasFatalFailure())
             return;
         view = TQUVFrame::create<TViewWelcome>(&host, nullptr);
-        view->setSaveFileChooser([this](const QString& title, const QString& folder, const QString& proposed) {
-            chooserCalls << title + "|" + folder + "|" + proposed;
-            return chosenPath;
-        });
     }
     void TearDown() override
     {
@@ -82,8 +79,6 @@ protected:
 
     QWidget host;
     TViewWelcome* view = nullptr;
-    QString chosenPath;
-    QStringList chooserCalls;
 };
 
 } // namespace
@@ -193,14 +188,21 @@ TEST_F(WelcomeViewTest, DownloadSavesExactlyTheServedBytes)
     view->updateView(viewACTIVATE);
 
     QTemporaryDir target;
-    chosenPath = target.filePath("setup-1.4.0.zip");
+    const QString chosenPath = target.filePath("setup-1.4.0.zip");
     TScopedScriptedQuvDlg boxes;
+    boxes->answerFiles({chosenPath});
     QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(view->lblNewApplicationAvailable, &click);
-    ASSERT_EQ(chooserCalls.size(), 1);
-    EXPECT_TRUE(chooserCalls[0].startsWith(LoadLangText(ltSaveLatestQuvora) + "|"));
-    EXPECT_TRUE(chooserCalls[0].endsWith("|setup-1.4.0.zip"));
+    ASSERT_EQ(boxes->fileDialogs.size(), 1u);
+    const TFileDlgRequest& dialog = boxes->fileDialogs[0];
+    EXPECT_EQ(dialog.kind, fdSave);
+    EXPECT_EQ(dialog.title, LoadLangText(ltSaveLatestQuvora));
+    EXPECT_EQ(dialog.proposedName, "setup-1.4.0.zip");
+    EXPECT_EQ(dialog.defaultExt, "zip");
+    EXPECT_TRUE(dialog.overwritePrompt);
+    EXPECT_EQ(QDir(dialog.initialDir).absolutePath(),
+              QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).absolutePath());
     ASSERT_TRUE(quvtest::spinUntil([&] { return !view->downloadRunning(); }, 30000));
 
     ASSERT_EQ(boxes->shown.size(), 1u);
@@ -217,13 +219,14 @@ TEST_F(WelcomeViewTest, FailedDownloadLeavesTheOldFileAndNoOther)
               {"software_latest_version_url", server.origin() + "/files/missing.zip"}});
     ASSERT_TRUE(view->fetchQUVXInternetData());
     QTemporaryDir target;
-    chosenPath = target.filePath("missing.zip");
+    const QString chosenPath = target.filePath("missing.zip");
     QFile old(chosenPath);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("the previous download");
     old.close();
 
     TScopedScriptedQuvDlg boxes;
+    boxes->answerFiles({chosenPath});
     view->downloadLatestVersion();
     ASSERT_TRUE(quvtest::spinUntil([&] { return !view->downloadRunning(); }, 30000));
     ASSERT_EQ(boxes->shown.size(), 1u);
@@ -235,6 +238,19 @@ TEST_F(WelcomeViewTest, FailedDownloadLeavesTheOldFileAndNoOther)
     EXPECT_TRUE(view->progSoftwareDownload->isHidden());
 }
 
+TEST_F(WelcomeViewTest, CancelledSaveDialogFetchesNothing)
+{
+    serveSet({{"software_latest_version", "99.0.0"},
+              {"software_latest_version_url", server.origin() + "/files/setup.zip"}});
+    ASSERT_TRUE(view->fetchQUVXInternetData());
+    TScopedScriptedQuvDlg boxes;
+    view->downloadLatestVersion();
+    EXPECT_EQ(boxes->fileDialogs.size(), 1u);
+    EXPECT_FALSE(view->downloadRunning());
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_EQ(server.requests().size(), 1u) << "only the message set was asked for";
+}
+
 TEST_F(WelcomeViewTest, DownloadOnlyFromAnAllowedAddress)
 {
     for (const QString& address : {QString("http://downloads.example/setup.zip"), QString("ftp://x.example/a.zip"),
@@ -242,18 +258,15 @@ TEST_F(WelcomeViewTest, DownloadOnlyFromAnAllowedAddress)
         SCOPED_TRACE(address.toStdString());
         delete view;
         view = TQUVFrame::create<TViewWelcome>(&host, nullptr);
-        view->setSaveFileChooser([this](const QString&, const QString&, const QString&) {
-            chooserCalls << "called";
-            return QString();
-        });
         serveSet({{"software_latest_version", "99.0.0"}, {"software_latest_version_url", address}});
         ASSERT_TRUE(view->fetchQUVXInternetData());
         TScopedScriptedQuvDlg boxes;
         view->downloadLatestVersion();
-        EXPECT_EQ(boxes->shown.size(), 1u);
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        EXPECT_EQ(boxes->shown[0].message, LoadLangText(ltTheDownloadAddressIsNotSecure));
+        EXPECT_TRUE(boxes->fileDialogs.empty()) << "no save dialog for a refused address";
         EXPECT_FALSE(view->downloadRunning());
     }
-    EXPECT_TRUE(chooserCalls.isEmpty()) << "no save dialog for a refused address";
 }
 
 TEST_F(WelcomeViewTest, SlidesOnlyOnAWideView)
