@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QResizeEvent>
@@ -413,6 +414,7 @@ void TViewWelcome::resizeEvent(QResizeEvent* event)
 bool TViewWelcome::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
         && (watched == pnlNewApplicationAvailable || watched == lblNewApplicationAvailable)) {
         downloadLatestVersion();
         return true;

@@ -8,6 +8,7 @@
 
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
+#include "app/uViewDataloggers.h"
 #include "app/uViewWelcome.h"
 #include "app/ufImportantMessage.h"
 #include "core/uApplicationSettings.h"
@@ -15,6 +16,7 @@
 #include "core/ucQuvDlg.h"
 #include "core/ucQuvReg.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QJsonArray>
@@ -154,8 +156,9 @@ TEST_F(WelcomeViewTest, BadAnswersGiveOneErrorBoxFailuresAreSilent)
         TScopedScriptedQuvDlg boxes;
         EXPECT_FALSE(view->fetchQUVXInternetData());
         ASSERT_EQ(boxes->shown.size(), size_t(c.boxes));
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_TRUE(boxes->shown[0].message.endsWith("Error parsing JSON"));
+        }
         view->updateView(viewACTIVATE);
         EXPECT_TRUE(view->pnlNotifications->isHidden());
         EXPECT_TRUE(view->getImportantMessageText().isEmpty());
@@ -302,7 +305,7 @@ TEST(ImportantMessageDialog, TickedBoxAnswersYesTextIsPlain)
     }
 }
 
-TEST(WelcomeMainWindow, NoticePageShowsTheImportantMessage)
+TEST(WelcomeMainWindow, NoticePageShowsTheImportantMessageTestButtonOpensTheLoggers)
 {
     ASSERT_TRUE(quvtest::kHermetic);
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "Quvanta", "Quvora").clear();
@@ -317,5 +320,10 @@ TEST(WelcomeMainWindow, NoticePageShowsTheImportantMessage)
     main.show();
     EXPECT_FALSE(main.backstagePages->item(TMainForm::bsTabImportantMessage)->isHidden());
     EXPECT_EQ(main.memImportantMessages->toPlainText(), "<i>Service notice</i>");
+
+    // The welcome view's "Test" button leads to the data loggers view.
+    main.GUIApp()->activateView(main.GUIApp()->WelcomeView());
+    main.GUIApp()->WelcomeView()->btnTest->trigger();
+    EXPECT_EQ(main.GUIApp()->CurrentView(), static_cast<TQUVView*>(main.GUIApp()->DataloggersView()));
     main.hide();
 }

@@ -192,8 +192,9 @@ TEST(ImportantMessage, SuppressionRules)
             });
         EXPECT_EQ(shown.size(), c.shown ? 1 : 0);
         EXPECT_EQ(after.suppressed, c.suppressedAfter);
-        if (c.message.compare(c.sign, Qt::CaseInsensitive) != 0)
+        if (c.message.compare(c.sign, Qt::CaseInsensitive) != 0) {
             EXPECT_EQ(after.sign, c.message);
+        }
     }
 }
 
