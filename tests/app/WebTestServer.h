@@ -27,13 +27,14 @@ struct SeenRequest {
 
 class WebTestServer {
 public:
-    WebTestServer()
+    // With a certificate and key the server speaks HTTPS.
+    explicit WebTestServer(const QStringList& certAndKey = {}) : scheme_(certAndKey.isEmpty() ? "http" : "https")
     {
         // Nothing of the machine's proxy settings may send the requests elsewhere.
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         setRoutes({});
         const QString script = qEnvironmentVariable("QUV_TEST_SOURCE_DIR") + "/tests/tools/web_test_server.py";
-        process_.start("/usr/bin/python3", {script, routesPath(), logPath()});
+        process_.start("/usr/bin/python3", QStringList{script, routesPath(), logPath()} + certAndKey);
         if (!process_.waitForStarted(10000))
             return;
         while (!process_.canReadLine() && process_.waitForReadyRead(20000)) {
@@ -50,7 +51,7 @@ public:
     WebTestServer& operator=(const WebTestServer&) = delete;
 
     bool running() const { return port_ > 0; }
-    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    QString origin() const { return QStringLiteral("%1://127.0.0.1:%2").arg(scheme_).arg(port_); }
     // Points the program's service address at this server and lets plain HTTP reach it.
     void serveTheProgram()
     {
@@ -87,6 +88,7 @@ public:
     QString filePath(const QString& name) const { return dir_.filePath(name); }
 
 private:
+    QString scheme_;
     QTemporaryDir dir_;
     QProcess process_;
     int port_ = 0;

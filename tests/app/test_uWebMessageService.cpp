@@ -10,6 +10,7 @@
 #include "core/ucQuvReg.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -323,4 +324,26 @@ TEST_F(WebServiceTest, PlainHttpNeedsTheTestSwitch)
     ShowStartupMessage([&](const QString&) { return ++shown, false; });
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(server.requests().empty()) << "the address setting alone never allows plain HTTP";
+}
+
+TEST_F(WebServiceTest, CertificatesAreChecked)
+{
+    // A server whose certificate nobody vouches for: the request fails before any HTTP is spoken.
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                              "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", dir.filePath("key.pem"), "-out",
+                              dir.filePath("cert.pem")});
+    if (!openssl.waitForStarted(5000))
+        GTEST_SKIP() << "no openssl to make a certificate";
+    ASSERT_TRUE(openssl.waitForFinished(30000));
+    ASSERT_EQ(openssl.exitCode(), 0);
+    WebTestServer tls({dir.filePath("cert.pem"), dir.filePath("key.pem")});
+    ASSERT_TRUE(tls.running());
+    tls.setRoutes({{"/ok", WebTestServer::body("fine")}});
+    ASSERT_TRUE(tls.origin().startsWith("https://"));
+    const TWebAnswer answer = WebGetSync(QUrl(tls.origin() + "/ok"));
+    EXPECT_FALSE(answer.result.ok);
+    EXPECT_NE(answer.result.error, LoadLangText(ltTheServerDidNotAnswerInTime)) << "refused, not timed out";
+    EXPECT_TRUE(answer.body.isEmpty());
+    EXPECT_TRUE(tls.requests().empty());
 }

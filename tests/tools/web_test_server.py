@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A stand-in for the maker's web message service, for the tests. Plain HTTP on 127.0.0.1 only.
 
-Usage: web_test_server.py ROUTES LOG
+Usage: web_test_server.py ROUTES LOG [CERT KEY]
   ROUTES  a JSON file, read again for every request: {path: answer}; the path is matched without
           its query. An answer is one of
             {"status": 200, "body": "text"}          a body given as text (UTF-8)
@@ -11,9 +11,11 @@ Usage: web_test_server.py ROUTES LOG
             {"drip": "text", "interval": 1.0}        announce the length, then one byte per interval
           Any other path answers 404.
   LOG     every request is appended as one JSON line {"path": ..., "query": ...} before it is answered.
+  CERT KEY  speak HTTPS with this certificate and key instead of plain HTTP.
 Prints the port it listens on as its first line.
 """
 import json
+import ssl
 import sys
 import threading
 import time
@@ -86,6 +88,10 @@ class Server(ThreadingHTTPServer):
 
 def main():
     server = Server(('127.0.0.1', 0), Handler)
+    if len(sys.argv) > 4:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[3], sys.argv[4])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
 
