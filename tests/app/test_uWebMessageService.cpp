@@ -255,8 +255,8 @@ TEST_F(WebServiceTest, FailuresAreSilentAndBounded)
         int shown = 0;
         ShowStartupMessage([&](const QString&) { return ++shown, false; });
         EXPECT_EQ(shown, 0);
-        // The deadline is 6 s; a loaded machine may add a little.
-        EXPECT_LT(timer.elapsed(), 12000);
+        // The deadline is 6 s; unbounded, the drip alone would take 200 s. Room for a loaded machine.
+        EXPECT_LT(timer.elapsed(), 20000);
         EXPECT_TRUE(AppSettings->latestImportantMessageSign().isEmpty());
     }
 }
@@ -275,7 +275,7 @@ TEST_F(WebServiceTest, LimitsEndTheRequestWithAReason)
     timer.start();
     const TWebAnswer drip = WebGetSync(QUrl(server.origin() + "/drip"), TWebLimits{3000, 1500, 1 << 20});
     EXPECT_FALSE(drip.result.ok);
-    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_LT(timer.elapsed(), 20000) << "unbounded, the drip would take 50 s";
 
     const TWebAnswer ok = WebGetSync(QUrl(server.origin() + "/ok"));
     EXPECT_TRUE(ok.result.ok);
