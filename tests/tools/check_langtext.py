@@ -9,6 +9,10 @@ import re
 import sys
 
 ROW_COUNT = 627
+# German texts given without the trailing blank their English has: kept as given.
+QUOTED_WITHOUT_BLANK = {282, 416, 620, 649}
+# English texts whose "&" is a word, not an access key, with German given without it.
+QUOTED_WITHOUT_AMPERSAND = {503, 504}
 PLACEHOLDER = re.compile(r'%[ds]|\[/?B\]|\[Page #\]|\[Total Pages\]')
 SOURCE_DIRS = ('core', 'comm', 'control', 'export', 'report', 'setup', 'app', 'platform')
 
@@ -63,7 +67,7 @@ def check_rows(rows, problems):
             problems.append(f'{n}: placeholders differ')
         if en.count('\n') != de.count('\n'):
             problems.append(f'{n}: line breaks differ')
-        if len(en) - len(en.rstrip(' ')) != len(de) - len(de.rstrip(' ')):
+        if n not in QUOTED_WITHOUT_BLANK and len(en) - len(en.rstrip(' ')) != len(de) - len(de.rstrip(' ')):
             problems.append(f'{n}: trailing blanks differ')
         if len(en) - len(en.lstrip(' ')) != len(de) - len(de.lstrip(' ')):
             problems.append(f'{n}: leading blanks differ')
@@ -72,7 +76,7 @@ def check_rows(rows, problems):
             problems.append(f'{n}: only one language is an item list')
         elif en_items is not None and len(en_items) != len(de_items):
             problems.append(f'{n}: {len(en_items)} English items, {len(de_items)} German')
-        if en.count('&') != de.count('&'):
+        if n not in QUOTED_WITHOUT_AMPERSAND and en.count('&') != de.count('&'):
             problems.append(f'{n}: access keys differ')
 
 
