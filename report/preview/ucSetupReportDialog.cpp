@@ -53,7 +53,7 @@ void ExportSetupReportWithDialog(TBaseController* AController, QWidget* AOwner, 
         dialog.defaultExt = QStringLiteral(".pdf");
         dialog.initialDir = GetLoggerConfigFolder();
         dialog.proposedName = controller ? ProposedSetupReportFileName(*controller) : QString();
-        QString name = AChoose(dialog, AOwner);
+        QString name = AChoose(dialog, AOwner).trimmed();
         if (name.isEmpty())
             return;
         if (QFileInfo(name).suffix().isEmpty())
