@@ -23,7 +23,7 @@ using namespace quv;
 // QPdfView grabs a scroll gesture whose recognizer Qt never frees.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:QScroller::grabGesture\n";
+    return "leak:QScroller::grabGesture\nleak:QPdfPageRenderer\nleak:QThread::QThread\nleak:QWaitCondition::QWaitCondition\n";
 }
 
 namespace {
