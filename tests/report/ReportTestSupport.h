@@ -2,7 +2,7 @@
 // Shared by the report tests: a first-family controller with a filled model, and poppler's
 // pdftotext and pdfinfo as independent readers of the PDFs written.
 
-#include "support/HermeticHome.h"
+#include "../support/HermeticHome.h"
 
 #include "control/uControllerQUVT2.h"
 #include "control/uQUVT2.h"
