@@ -7,6 +7,7 @@
 #include "control/uControllerQUVT2.h"
 #include "control/uQUVT2.h"
 #include "control/ubController.h"
+#include "report/ucSetupReportEngine.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,6 +16,21 @@
 #include <memory>
 
 namespace quvtest {
+
+// Fixed text metrics: every glyph 6 px wide, lines 12 px high.
+class FixedMeasure : public quv::TTextMeasure {
+public:
+    int wrappedHeight(const QString& text, int width, const quv::TReportFont&) const override
+    {
+        const int perLine = std::max(width / 6, 1);
+        int lines = 0;
+        for (const QString& part : QString(text).remove('\r').split('\n'))
+            lines += std::max(1, (static_cast<int>(part.size()) + perLine - 1) / perLine);
+        return lines * 12;
+    }
+    double textWidth(const QString& text, const quv::TReportFont&) const override { return 6.0 * text.size(); }
+    int lineHeight(const quv::TReportFont&) const override { return 12; }
+};
 
 // n channels "Ch<i>" in "°C" of one task "Climate" (id 1), every level enabled on even channels,
 // a limit per channel, calibration points of 0.1.

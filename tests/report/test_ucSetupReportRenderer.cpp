@@ -75,6 +75,11 @@ TEST_F(ReportRoad, ExportHasCoverThenInformationThenSectionsOnA4)
     EXPECT_TRUE(all.contains("Cellar [north]"));
     EXPECT_FALSE(all.contains("[["));
     EXPECT_TRUE(all.contains(QChar(0x2611))) << "ballot box of a ticked option";
+    // Every font is embedded.
+    const QStringList fonts = quvtest::runTool("pdffonts", {file}).split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const QString& line : fonts)
+        EXPECT_TRUE(line.contains(QRegularExpression("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+"))) << line.toStdString();
 }
 
 TEST_F(ReportRoad, UnreadSectionsArePlaceholdersInThePreviewAndLeftOutOfTheExport)

@@ -2,6 +2,8 @@
 // The section renderer's layout with fixed text metrics (every glyph 6 px wide, lines 12 px), so
 // widths, heights and page breaks are exact whatever fonts are installed.
 
+#include "ReportTestSupport.h"
+
 #include "report/ucSetupReportBuilderBase.h"
 #include "report/ucSetupReportSectionRenderer.h"
 #include "report/ucSetupReportTheme.h"
@@ -12,22 +14,8 @@ using namespace quv;
 
 namespace {
 
-class FixedMeasure : public TTextMeasure {
-public:
-    int wrappedHeight(const QString& text, int width, const TReportFont&) const override
-    {
-        const int perLine = std::max(width / 6, 1);
-        int lines = 0;
-        for (const QString& part : QString(text).remove('\r').split('\n'))
-            lines += std::max(1, (static_cast<int>(part.size()) + perLine - 1) / perLine);
-        return lines * 12;
-    }
-    double textWidth(const QString& text, const TReportFont&) const override { return 6.0 * text.size(); }
-    int lineHeight(const TReportFont&) const override { return 12; }
-};
-
 struct Rig {
-    FixedMeasure measure;
+    quvtest::FixedMeasure measure;
     TReportPage page;
     TSetupReportSectionRenderer renderer{measure};
 
