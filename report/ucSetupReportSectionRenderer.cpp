@@ -353,7 +353,8 @@ void TSetupReportSectionRenderer::LayoutRowMemos(TReportBand& ABand, const std::
         const int w = AWidths[ui];
         m.GapX = 8;
         m.GapY = g;
-        m.WordWrap = !AHeader;
+        // Header captions wrap too: a long caption (German ones are) would otherwise be cut off.
+        m.WordWrap = true;
         m.FrameColor = theme::gridLine;
         m.Frame = AHeader || tile ? TFrameSides::All : TFrameSides::Bottom;
         m.VAlign = TVerticalAlign::Top;
@@ -367,12 +368,8 @@ void TSetupReportSectionRenderer::LayoutRowMemos(TReportBand& ABand, const std::
         const int measureW = tile ? std::max(static_cast<int>(std::lround(m.Bounds.width())) - 20, 28)
                                   : std::max(w - 16, 32);
         const int lineH = MeasureLineHeight(m.Font);
-        int textH = lineH;
-        int extra = 0;
-        if (!AHeader) {
-            textH = MeasureTextHeight(ACells.values.at(i), measureW, m.Font);
-            extra = textH > lineH + 2 ? 4 : 0;
-        }
+        const int textH = MeasureTextHeight(ACells.values.at(i), measureW, m.Font);
+        const int extra = !AHeader && textH > lineH + 2 ? 4 : 0;
         h = std::max(h, textH + 2 * static_cast<int>(std::lround(m.GapY)) + extra);
         x += w;
         last = &m;

@@ -103,6 +103,11 @@ TEST(SectionRenderer, CellStyles)
     EXPECT_EQ(rig.renderer.RowMemo(1)->Frame, TFrameSides::None);
     // Two lines of 12 px, tile gaps 8 on both sides, 4 for the extra line.
     EXPECT_EQ(rig.renderer.RowBand()->Height, 24 + 16 + 4);
+    // A caption longer than its column wraps instead of being cut off.
+    TSetupReportTableBlock& status = s.AddTable("t", srtsGrid, {"Bereich", "Datum/Uhrzeit der Konfiguration", "x"});
+    status.SetColumnWeights({25, 25, 50});
+    rig.renderer.RenderTableHeader(status, rig.renderer.ColumnWidths(status));
+    EXPECT_EQ(rig.renderer.HeaderBand()->Height, 2 * 12 + 2 * 6);
 }
 
 TEST(SectionRenderer, PageBreaksRepeatTitleBlockTitleAndHeader)
