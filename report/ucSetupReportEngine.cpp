@@ -152,22 +152,24 @@ void TReportPicture::draw(QPainter& painter, const TPageTokens&) const
 
 // ---------------------------------------------------------------------------------------------
 
+template <class T>
+T& TReportBand::addObject(const QString& name)
+{
+    auto object = std::make_unique<T>();
+    object->Name = name;
+    T& result = *object;
+    FObjects.push_back(std::move(object));
+    return result;
+}
+
 TReportMemo& TReportBand::addMemo(const QString& name)
 {
-    auto memo = std::make_unique<TReportMemo>();
-    memo->Name = name;
-    TReportMemo& result = *memo;
-    FObjects.push_back(std::move(memo));
-    return result;
+    return addObject<TReportMemo>(name);
 }
 
 TReportPicture& TReportBand::addPicture(const QString& name)
 {
-    auto picture = std::make_unique<TReportPicture>();
-    picture->Name = name;
-    TReportPicture& result = *picture;
-    FObjects.push_back(std::move(picture));
-    return result;
+    return addObject<TReportPicture>(name);
 }
 
 TReportObject* TReportBand::find(const QString& name) const

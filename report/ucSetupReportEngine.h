@@ -116,6 +116,9 @@ public:
     bool PrintOnFirstPage = true;
 
 private:
+    template <class T>
+    T& addObject(const QString& name);
+
     std::vector<std::unique_ptr<TReportObject>> FObjects;
 };
 

@@ -50,13 +50,7 @@ int main(int argc, char** argv)
     ControlHooks().createProgressForm = [&progress](TBaseController&) { return progress.handle(); };
     ControlHooks().addNewQUVFileList = [&written](const QStringList& files, bool) { written << files; };
 
-    auto controller = TBaseController::create<quvtest::ReadoutControllerQUVT2>(false);
-    TQuvPort record;
-    record.comport = port;
-    record.id_class = MCLASS_QUVT2;
-    controller->setQuvPort(record);
-    controller->GUI()->setDatalogger(&progress);
-    respond.controller = controller.get();
+    auto controller = quvtest::toolController(port, respond, progress);
 
     if (auto error = runOrder(*controller, respond, orderReadInitialInfo))
         return fail(*error);

@@ -52,13 +52,7 @@ int main(int argc, char** argv)
     quvtest::OrderWindow progress;
     ControlHooks().createProgressForm = [&progress](TBaseController&) { return progress.handle(); };
 
-    auto controller = TBaseController::create<quvtest::ReadoutControllerQUVT2>(false);
-    TQuvPort record;
-    record.comport = port;
-    record.id_class = MCLASS_QUVT2;
-    controller->setQuvPort(record);
-    controller->GUI()->setDatalogger(&progress);
-    respond.controller = controller.get();
+    auto controller = quvtest::toolController(port, respond, progress);
     progress.controller = controller.get();
 
     if (auto error = quvtest::runOrder(*controller, respond, orderReadInitialInfo))

@@ -46,6 +46,20 @@ inline QString orderFailureText(quv::TOrder order, int code, const QStringList& 
     return text;
 }
 
+// The first family's controller on a port, with the progress window as its tile.
+inline quv::TControllerOwner<ReadoutControllerQUVT2> toolController(const QString& port, OrderWindow& respond,
+                                                                      OrderWindow& progress)
+{
+    auto controller = quv::TBaseController::create<ReadoutControllerQUVT2>(false);
+    quv::TQuvPort record;
+    record.comport = port;
+    record.id_class = quv::MCLASS_QUVT2;
+    controller->setQuvPort(record);
+    controller->GUI()->setDatalogger(&progress);
+    respond.controller = controller.get();
+    return controller;
+}
+
 // Runs one order to its completion; the error text when it failed.
 inline std::optional<QString> runOrder(ReadoutControllerQUVT2& c, OrderWindow& respond, quv::TOrder order)
 {
