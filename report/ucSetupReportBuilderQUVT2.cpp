@@ -7,6 +7,7 @@
 #include "core/ucConvert.h"
 #include "core/ucQuvDateTime.h"
 
+#include <tuple>
 #include <typeinfo>
 
 namespace quv {

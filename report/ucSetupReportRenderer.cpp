@@ -206,8 +206,11 @@ void TSetupReportRenderer::ExportToPdf(const TSetupReportDocument* ADocument, co
     const std::unique_ptr<TReportEngine> engine = BuildPages(*ADocument, AOutputMode);
     QSaveFile file(AFileName);
     const QString creator = QStringLiteral("Quvora " QUVORA_VERSION);
-    if (!file.open(QIODevice::WriteOnly) || !engine->WritePdf(file, ADocument->ReportTitle, creator) || !file.commit())
-        throw ESetupReport(QStringLiteral("The PDF file \"%1\" cannot be written: %2.").arg(AFileName, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) || !engine->WritePdf(file, ADocument->ReportTitle, creator) || !file.commit()) {
+        const QString reason = file.errorString().isEmpty() ? QStringLiteral("the pages could not be drawn")
+                                                            : file.errorString();
+        throw ESetupReport(QStringLiteral("The PDF file \"%1\" cannot be written: %2.").arg(AFileName, reason));
+    }
 }
 
 } // namespace quv

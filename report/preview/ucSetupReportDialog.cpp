@@ -43,9 +43,9 @@ QString ChooseReportFile(const TConfigFileDialog& dialog, QWidget* owner)
 
 void ExportSetupReportWithDialog(TBaseController* AController, QWidget* AOwner, const TReportFileChooser& AChoose)
 {
-    auto* controller = dynamic_cast<TController*>(AController);
     if (!AController)
         return;
+    const auto* controller = dynamic_cast<const TController*>(AController);
     try {
         TConfigFileDialog dialog;
         dialog.title = LoadLangText(ltPleaseChooseANameAnd);
