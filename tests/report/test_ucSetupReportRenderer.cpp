@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -107,8 +108,22 @@ TEST_F(ReportRoad, DefaultTemplateIsWrittenOnceAndAnEditedOneTakesEffect)
     ExportSetupReportToPdf(c.get(), out("a.pdf"), sromExport);
     const QString path = templatePath();
     ASSERT_TRUE(QFileInfo::exists(path));
+    // Python reads the template: the seven named memos, A4 with 12 mm margins, the page tokens.
+    static const char* kCheck = R"PY(
+import json, sys
+t = json.load(open(sys.argv[1], encoding="utf-8"))
+page = [p for p in t["pages"] if p["type"] == "report"][0]
+names = [o["name"] for band in ("pageHeader", "pageFooter") for o in page[band]["objects"]]
+assert names == ["HeaderBgMemo", "HeaderTitleMemo", "HeaderMetaMemo", "HeaderRuleMemo",
+                 "FooterRuleMemo", "FooterStateMemo", "FooterPageMemo"], names
+assert page["paperSize"] == 9 and page["margins"] == {"left": 12, "top": 12, "right": 12, "bottom": 12}
+assert page["pageHeader"]["height"] == 36 and page["pageHeader"]["printOnFirstPage"] is False
+pageMemo = page["pageFooter"]["objects"][2]
+assert pageMemo["text"] == "[Page#] / [TotalPages#]" and pageMemo["expressions"] is True
+assert t["reportName"] == "QUV Setup Report"
+)PY";
     int code = -1;
-    quvtest::runTool("/usr/bin/python3", {"-m", "json.tool", path}, &code);
+    quvtest::runTool("/usr/bin/python3", {"-c", kCheck, path}, &code);
     EXPECT_EQ(code, 0);
     const QByteArray written = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     const QDateTime stamp = QFileInfo(path).lastModified();
@@ -194,6 +209,26 @@ TEST_F(ReportRoad, LongTableContinuesOnTheNextPageWithItsHeader)
             ++continued;
     }
     EXPECT_GE(continued, 1);
+}
+
+TEST_F(ReportRoad, ColoursAsPopplerDrawsThem)
+{
+    quvtest::ReportController c;
+    const QString file = out("colours.pdf");
+    ExportSetupReportToPdf(c.get(), file, sromExport);
+    // At 96 dpi one image pixel is one report pixel, the body starting 12 mm (45 px) in.
+    const auto pixel = [&](int page, int x, int y) {
+        const QString stem = out(QStringLiteral("p%1").arg(page));
+        quvtest::runTool("pdftoppm", {"-r", "96", "-f", QString::number(page), "-l", QString::number(page), "-png",
+                                      "-singlefile", file, stem});
+        return QImage(stem + ".png").pixelColor(45 + x, 45 + y).name();
+    };
+    // Page 2: the information body, its block titles as grey bars (36 header + 10 + 10 down).
+    EXPECT_EQ(pixel(2, 30, 36 + 10 + 18), QColor(0x72, 0x72, 0x72).name());
+    // Page 3: the device section's title bar in the accent blue.
+    EXPECT_EQ(pixel(3, 30, 36 + 10 + 18), QColor(0x1A, 0x4F, 0xD6).name());
+    // Page 1 (cover): no header rule where the header would be.
+    EXPECT_EQ(pixel(1, 100, 30), QColor(Qt::white).name());
 }
 
 TEST_F(ReportRoad, ResolveTemplateName)
