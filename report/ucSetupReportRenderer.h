@@ -28,8 +28,6 @@ public:
     // The template's path in the application-data folder; empty when there is no such folder.
     static QString TemplatePath(const QString& ATemplateName);
 
-    const TReportPage* Page() const { return FPage.get(); }
-
 private:
     void LoadTemplate(const QString& ATemplateName);
     void ApplyPageChrome(const TSetupReportDocument& ADocument, TSetupReportOutputMode AOutputMode);

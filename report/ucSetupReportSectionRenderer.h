@@ -30,13 +30,8 @@ public:
     void RenderTableHeader(const TSetupReportTableBlock& ATable, const std::vector<int>& AWidths);
     void RenderTableRow(const TSetupReportTableBlock& ATable, const TSetupReportTableRow& ARow,
                         const std::vector<int>& AWidths, int ARowIndex);
-    void PrepareSectionTitle(const QString& ATitle, TSetupReportSectionLayout ALayout);
-    void PrepareNote(const QString& AText);
-    void PreparePlaceholderNote(const QString& AText);
     const TReportBand* RowBand() const { return FTableRowBand; }
     const TReportBand* HeaderBand() const { return FTableHeaderBand; }
-    const TReportBand* SectionBand() const { return FSectionBand; }
-    const TReportBand* NoteBand() const { return FNoteBand; }
     const TReportMemo* RowMemo(int i) const { return FRowMemos[static_cast<std::size_t>(i)]; }
 
 private:
@@ -52,7 +47,10 @@ private:
     void ContinueOnNewPage(const TSetupReportSection& ASection, const QString& ABlockTitle,
                            const TSetupReportTableBlock* ATable, const std::vector<int>& AWidths, bool AWithHeader);
     void ShowSectionTitle(const QString& ATitle, TSetupReportSectionLayout ALayout, bool AAfterBreak);
+    void PrepareSectionTitle(const QString& ATitle, TSetupReportSectionLayout ALayout);
     void PrepareBlockTitle(const QString& ATitle);
+    void PrepareNote(const QString& AText);
+    void PreparePlaceholderNote(const QString& AText);
     int BlockLeadHeight(const TSetupReportBlock& ABlock);
     static bool HeaderWanted(const TSetupReportTableBlock& ATable);
     void LayoutRowMemos(TReportBand& ABand, const std::array<TReportMemo*, kMaxColumns>& AMemos, const Cells& ACells,

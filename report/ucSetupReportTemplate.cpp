@@ -30,7 +30,7 @@ QString fileOf(const QString& path)
 
 // --- writing --------------------------------------------------------------------------------
 
-struct MemoSpec {
+struct MemoDefault {
     const char* name;
     double left, top, width, height;
     bool bold = false;
@@ -41,7 +41,7 @@ struct MemoSpec {
     const char* hAlign = "left";
 };
 
-QJsonObject memoJson(const MemoSpec& m)
+QJsonObject memoJson(const MemoDefault& m)
 {
     QJsonObject o{{"type", "memo"},          {"name", m.name},         {"left", m.left},
                   {"top", m.top},            {"width", m.width},       {"height", m.height},
@@ -55,10 +55,10 @@ QJsonObject memoJson(const MemoSpec& m)
     return o;
 }
 
-QJsonObject bandJson(double height, bool onFirstPage, std::initializer_list<MemoSpec> memos)
+QJsonObject bandJson(double height, bool onFirstPage, std::initializer_list<MemoDefault> memos)
 {
     QJsonArray objects;
-    for (const MemoSpec& m : memos)
+    for (const MemoDefault& m : memos)
         objects.append(memoJson(m));
     return {{"height", height}, {"printOnFirstPage", onFirstPage}, {"objects", objects}};
 }
