@@ -874,6 +874,8 @@ inline constexpr TLangRes ltDeviceConfigurationWizard{722, "Device configuration
 inline constexpr TLangRes ltDialogTitleError{900, "Error"};
 inline constexpr TLangRes ltDialogTitleInformation{901, "Information"};
 inline constexpr TLangRes ltDialogTitleConfirm{902, "Confirm"};
+inline constexpr TLangRes ltPleaseEnterANumberFor{903, "Please enter a number for \"%s\"."};
+inline constexpr TLangRes ltTheMeasurementFailed{904, "The measurement failed."};
 
 // The web message service and the download of a new version.
 inline constexpr TLangRes ltTheServerDidNotAnswerInTime{1300, "The server did not answer in time."};
