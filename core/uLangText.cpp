@@ -15,7 +15,9 @@ namespace quv {
 
 namespace {
 
-constexpr int TableSize = 723;  // text numbers run up to 722
+// Text numbers of the original table run up to 722; the program's own texts follow in blocks
+// above it. A number beyond this is ignored.
+constexpr int TableSize = 4000;
 const char* const TablePath = ":/langtext.json";
 
 using RowTexts = std::array<QString, LanguageCount>;

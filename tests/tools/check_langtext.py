@@ -8,7 +8,8 @@ import os
 import re
 import sys
 
-ROW_COUNT = 627
+ROW_COUNT = 627      # rows of the original table, numbered up to ORIGINAL_MAX
+ORIGINAL_MAX = 722   # the program's own texts follow in blocks above it
 PLACEHOLDER = re.compile(r'%[ds]|\[/?B\]|\[Page #\]|\[Total Pages\]')
 SOURCE_DIRS = ('core', 'comm', 'control', 'export', 'report', 'setup', 'app', 'platform')
 
@@ -44,14 +45,15 @@ def items(text):
 
 def check_rows(rows, problems):
     numbers = [r.get('n') for r in rows]
-    if len(rows) != ROW_COUNT:
-        problems.append(f'{len(rows)} rows, expected {ROW_COUNT}')
+    original = [n for n in numbers if n <= ORIGINAL_MAX]
+    if len(original) != ROW_COUNT:
+        problems.append(f'{len(original)} rows up to {ORIGINAL_MAX}, expected {ROW_COUNT}')
     if len(set(numbers)) != len(numbers):
         problems.append('text numbers repeat')
     if numbers != sorted(numbers):
         problems.append('rows are not in ascending order')
-    if numbers and (min(numbers) != 2 or max(numbers) != 722):
-        problems.append(f'numbers run {min(numbers)}..{max(numbers)}, expected 2..722')
+    if original and (min(original) != 2 or max(original) != ORIGINAL_MAX):
+        problems.append(f'numbers run {min(original)}..{max(original)}, expected 2..{ORIGINAL_MAX}')
     for r in rows:
         n, en, de = r.get('n'), r.get('en'), r.get('de')
         if not isinstance(en, str) or not en or not isinstance(de, str) or not de:
@@ -87,8 +89,8 @@ def header_constants(root):
 
 def check_code(root, by_number, problems):
     consts = header_constants(root)
-    if len(consts) != ROW_COUNT:
-        problems.append(f'uLangText.h names {len(consts)} rows, expected {ROW_COUNT}')
+    if len(consts) != len(by_number):
+        problems.append(f'uLangText.h names {len(consts)} rows, expected {len(by_number)}')
     for name, (n, base) in consts.items():
         if n not in by_number:
             problems.append(f'{name}: text {n} is not in the table')
@@ -121,7 +123,9 @@ def main():
     check_code(root, {r['n']: r for r in rows}, problems)
     for p in problems:
         print(p)
-    print(f'{len(rows)} rows checked, {len(problems)} problems')
+    added = [r for r in rows if r.get('n', 0) > ORIGINAL_MAX]
+    print(f'{len(added)} added rows checked')
+    print(f'{len(rows) - len(added)} rows checked, {len(problems)} problems')
     return 1 if problems else 0
 
 

@@ -1,0 +1,133 @@
+#pragma once
+// Fixtures of the export tests: small data files written with the program's data-file writer,
+// and Python (csv, zipfile, openpyxl) as the independent reader of what the export wrote.
+
+#include "core/ubQuvZipFile.h"
+#include "core/ucQuvDateTime.h"
+#include "export/uQuvExport.h"
+#include "support/EventLoop.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace quvtest {
+
+struct ChannelSpec {
+    QString name;
+    QString unit;
+    std::vector<std::pair<std::int64_t, float>> values;
+    QString sn = QStringLiteral("4711");
+    QString quvName = QStringLiteral("Logger A");
+};
+
+// Writes a data file with one channel per spec (IDs 1, 2, ...).
+inline void writeDataFile(const QString& path, const std::vector<ChannelSpec>& channels)
+{
+    quv::TQuvZipWriteFile file;
+    file.OpenFile(path);
+    std::uint32_t id = 1;
+    for (const ChannelSpec& spec : channels) {
+        quv::TQuvZipChannel* channel = file.AddChannel(id);
+        channel->SetName(spec.name);
+        channel->SetUnit(spec.unit);
+        channel->SetQuvName(spec.quvName);
+        channel->SetQuvSN(spec.sn);
+        for (const auto& [t, v] : spec.values)
+            channel->AddValue(t, v);
+        ++id;
+    }
+    file.CloseFile();
+}
+
+constexpr std::int64_t kSecond = 1'000'000'000;
+
+// ns since 2000 of a UTC calendar time.
+inline std::int64_t utcNs(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return quv::DateTimeToNs2000(quv::EncodeDateTime(y, mo, d, h, mi, s, ms));
+}
+
+// Runs a Python script (inline source) with arguments; its standard output, failing the test on
+// a non-zero exit.
+inline QString runPython(const QString& script, const QStringList& args = {})
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
+    EXPECT_TRUE(python.waitForFinished(120000));
+    const QString err = QString::fromUtf8(python.readAllStandardError());
+    EXPECT_EQ(python.exitCode(), 0) << err.toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+// The rows of a CSV file as Python's csv module reads them (encoding utf-8-sig).
+inline std::vector<QStringList> readCsv(const QString& path, const QString& delimiter)
+{
+    const QString out = runPython(QStringLiteral(
+        "import csv, json, sys\n"
+        "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+        "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2], strict=True))))\n"),
+        {path, delimiter});
+    std::vector<QStringList> rows;
+    for (const QJsonValue& row : QJsonDocument::fromJson(out.toUtf8()).array()) {
+        QStringList cells;
+        for (const QJsonValue& cell : row.toArray())
+            cells << cell.toString();
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// Every row of the workbook's only sheet as openpyxl reads it: per cell [value, data_type], with
+// None as null. Also checks the sheet's name.
+inline QJsonArray readXlsx(const QString& path)
+{
+    const QString out = runPython(QStringLiteral(
+        "import json, sys, openpyxl\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "assert wb.sheetnames == ['Export'], wb.sheetnames\n"
+        "ws = wb['Export']\n"
+        "rows = []\n"
+        "for r in range(1, ws.max_row + 1):\n"
+        "    row = [c for c in ws[r]]\n"
+        "    while row and row[-1].value is None: row.pop()\n"
+        "    rows.append([[c.value, c.data_type] for c in row])\n"
+        "print(json.dumps(rows))\n"),
+        {path});
+    return QJsonDocument::fromJson(out.toUtf8()).array();
+}
+
+// Runs a job synchronously and returns its error text.
+inline QString runJob(quv::TQuvExportJob& job)
+{
+    QString error = QStringLiteral("<not finished>");
+    job.setOnFinished([&](quv::TQuvExportJob*, const QString& e) { error = e; });
+    job.Execute();
+    return error;
+}
+
+inline quv::TQuvExportOptions optionsFor(quv::TQuvExportFormat format, const QString& outPath)
+{
+    quv::TQuvExportOptions o = format == quv::qefXLSX ? quv::TQuvExportOptions::CreateDefaultXLSX()
+                                                      : quv::TQuvExportOptions::CreateDefaultCSV();
+    o.OutputDirectory = QFileInfo(outPath).absolutePath();
+    o.BaseFileName = outPath;
+    return o;
+}
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace quvtest
