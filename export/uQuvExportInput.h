@@ -60,9 +60,9 @@ std::vector<TExportRow> ExportHeaderRows(const TExportInput& input, const TQuvEx
 int ExportTimeLayout(const TQuvExportOptions& options);
 int ExportTimeCellCount(int layout);
 
-// Time range bounds at whole milliseconds: a sample time truncated to the millisecond is compared
-// with the bounds rounded to the nearest millisecond, so a range taken from the samples' own
-// times keeps every sample.
+// Time range bounds at whole milliseconds (rounded to the nearest). A sample is inside when its
+// time, taken to whole milliseconds up or down, meets the bounds: a range taken from the samples'
+// own times keeps both end samples whichever way their conversions rounded.
 struct TExportRangeMs {
     bool use = false;
     std::int64_t startMs = 0;  // ms since 2000-01-01 UTC
@@ -70,8 +70,9 @@ struct TExportRangeMs {
 
     explicit TExportRangeMs(const TQuvExportTimeRange& range);
     bool after(std::int64_t ns) const { return use && floorMs(ns) > endMs; }
-    bool contains(std::int64_t ns) const { return !use || (floorMs(ns) >= startMs && floorMs(ns) <= endMs); }
+    bool contains(std::int64_t ns) const { return !use || (ceilMs(ns) >= startMs && floorMs(ns) <= endMs); }
     static std::int64_t floorMs(std::int64_t ns);
+    static std::int64_t ceilMs(std::int64_t ns) { return floorMs(ns) + (ns % 1'000'000 != 0 ? 1 : 0); }
 };
 
 // The k-way merge: one current value per channel; every distinct time stamp is one step.
