@@ -45,7 +45,7 @@ public:
         FBuffer.append(text, size);
         quoteFrom(start);
     }
-    // The caller appends the cell's text to buffer() between beginCell and endCell.
+    // The caller appends the cell's text to the returned buffer between beginCell and endCell.
     std::string& beginCell()
     {
         separate();
@@ -53,6 +53,17 @@ public:
         return FBuffer;
     }
     void endCell() { quoteFrom(FCellStart); }
+    // A number text holds digits, a sign, "E" and the decimal separator: it needs the check only
+    // when the separator is one of those.
+    void endNumberCell()
+    {
+        if (FNumbersNeedCheck)
+            quoteFrom(FCellStart);
+    }
+    void setNumberCharacters(std::string_view characters)
+    {
+        FNumbersNeedCheck = FSeparator.size() != 1 || characters.find(FSeparator[0]) != std::string_view::npos;
+    }
     void endRow()
     {
         FBuffer += FLineBreak;
@@ -77,10 +88,21 @@ private:
         FFirstCell = false;
     }
 
+    bool needsQuotes(std::string_view text) const
+    {
+        if (FSeparator.size() != 1)
+            return text.find(FSeparator) != std::string_view::npos || text.find_first_of("\"\r\n") != std::string_view::npos;
+        const char sep = FSeparator[0];
+        for (const char c : text)
+            if (c == sep || c == '"' || c == '\r' || c == '\n')
+                return true;
+        return false;
+    }
+
     void quoteFrom(std::size_t start)
     {
         const std::string_view text(FBuffer.data() + start, FBuffer.size() - start);
-        if (text.find(FSeparator) == std::string_view::npos && text.find_first_of("\"\r\n") == std::string_view::npos)
+        if (!needsQuotes(text))
             return;
         std::string quoted = "\"";
         for (const char c : text) {
@@ -118,6 +140,7 @@ private:
     std::string FBuffer;
     std::size_t FCellStart = 0;
     bool FFirstCell = true;
+    bool FNumbersNeedCheck = true;
 };
 
 TExportNumberPattern numberPattern(int index)
@@ -173,6 +196,7 @@ void TQuvExportJob::ExportToCSV()
     const char decimal = FormatSettings().DecimalSeparator.toLatin1();
     const TExportNumberPattern pattern = numberPattern(o.NumberFormatIndex);
     const std::string missing = missingText(o.NaNFormatIndex);
+    out.setNumberCharacters(std::string("0123456789+-.EINFa") + decimal);
     const QString blockText = LoadLangText(ltWritingCSVDataBlocks);
     std::int32_t blocks = 0;
 
@@ -188,7 +212,7 @@ void TQuvExportJob::ExportToCSV()
         if (range.contains(t)) {
             if (layout == 0) {
                 AppendSecondsFixed6(out.beginCell(), t - t0, decimal);
-                out.endCell();
+                out.endNumberCell();
             } else {
                 timeCells.cells(ExportLocalMs(t, offsetMs), [&](const QString& text) { out.cell(text); });
             }
@@ -198,7 +222,7 @@ void TQuvExportJob::ExportToCSV()
                     continue;
                 }
                 AppendExportNumber(out.beginCell(), static_cast<double>(merge.value(i)), pattern, decimal);
-                out.endCell();
+                out.endNumberCell();
             }
             out.endRow();
         }

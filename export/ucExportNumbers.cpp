@@ -85,15 +85,20 @@ void appendFixed(std::string& out, double x, int decimals, char sep)
     // A widened single times 10^3 needs at most 34 bits: the product and its rounding are exact.
     const double scaled = std::fabs(x) * 1000.0;
     if (decimals == 3 && static_cast<double>(static_cast<float>(x)) == x && scaled < 0x1p50) {
-        const auto k = static_cast<std::uint64_t>(std::floor(scaled + 0.5));
-        if (x < 0 && k != 0)
-            out += '-';
-        appendDigits(out, k / 1000);
-        out += sep;
-        const auto frac = static_cast<unsigned>(k % 1000);
-        out += static_cast<char>('0' + frac / 100);
-        out += static_cast<char>('0' + frac / 10 % 10);
-        out += static_cast<char>('0' + frac % 10);
+        std::uint64_t k = static_cast<std::uint64_t>(std::floor(scaled + 0.5));
+        char buf[24];
+        char* p = buf + sizeof buf;
+        for (int i = 0; i < 3; ++i, k /= 10)
+            *--p = static_cast<char>('0' + k % 10);
+        *--p = sep;
+        do {
+            *--p = static_cast<char>('0' + k % 10);
+            k /= 10;
+        } while (k != 0);
+        const bool zero = scaled + 0.5 < 1.0;
+        if (x < 0 && !zero)
+            *--p = '-';
+        out.append(p, static_cast<std::size_t>(buf + sizeof buf - p));
         return;
     }
     char buf[400];
