@@ -15,9 +15,8 @@ namespace quv {
 
 namespace {
 
-// Text numbers of the original table run up to 722; the program's own texts follow in blocks
-// above it. A number beyond this is ignored.
-constexpr int TableSize = 4000;
+// Text numbers are 16-bit; the table is as long as its highest row needs.
+constexpr int MaxTableSize = 65536;
 const char* const TablePath = ":/langtext.json";
 
 using RowTexts = std::array<QString, LanguageCount>;
@@ -37,7 +36,7 @@ QString developmentText(int number, const QString& english)
 
 std::vector<std::optional<RowTexts>> loadTable()
 {
-    std::vector<std::optional<RowTexts>> rows(TableSize);
+    std::vector<std::optional<RowTexts>> rows;
     QFile file(QString::fromLatin1(TablePath));
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("language table %s is missing; base texts stay", TablePath);
@@ -52,8 +51,10 @@ std::vector<std::optional<RowTexts>> loadTable()
     for (const QJsonValue& value : doc.array()) {
         const QJsonObject row = value.toObject();
         const int number = row.value(QLatin1String("n")).toInt(-1);
-        if (number < 1 || number >= TableSize)
+        if (number < 1 || number >= MaxTableSize)
             continue;
+        if (static_cast<std::size_t>(number) >= rows.size())
+            rows.resize(static_cast<std::size_t>(number) + 1);
         const QString en = row.value(QLatin1String("en")).toString();
         const QString de = row.value(QLatin1String("de")).toString();
         rows[number] = RowTexts{en, de.isEmpty() ? en : de, developmentText(number, en)};

@@ -870,7 +870,12 @@ inline constexpr TLangRes ltStartingXLSXExport_720{720, "Starting XLSX export...
 inline constexpr TLangRes ltQRECFiles{721, "QREC files"};
 inline constexpr TLangRes ltDeviceConfigurationWizard{722, "Device configuration wizard "};
 
-// Texts of the export beyond the original table.
+// Texts of the program's own, beyond the table's numbers.
+inline constexpr TLangRes ltDialogTitleError{900, "Error"};
+inline constexpr TLangRes ltDialogTitleInformation{901, "Information"};
+inline constexpr TLangRes ltDialogTitleConfirm{902, "Confirm"};
+
+// The export's texts (a block of its own).
 inline constexpr TLangRes ltExportJobIsAlreadyRunning{1801, "Export job is already running."};
 inline constexpr TLangRes ltNoInputFilesSpecified{1802, "No input files specified."};
 inline constexpr TLangRes ltOutputDirectoryIsNotSet{1803, "Output directory is not set."};
@@ -888,8 +893,12 @@ inline constexpr TLangRes ltWritingXLSXData{1814, "Writing XLSX data"};
 inline constexpr TLangRes ltWritingXLSXDataBlocks{1815, "Writing XLSX data (%d/%d blocks)"};
 inline constexpr TLangRes ltXLSXExportFinished{1816, "XLSX export finished"};
 inline constexpr TLangRes ltExportFormatNotSupported{1817, "Export format not supported."};
-inline constexpr TLangRes ltWorksheetRowLimit{1818, "The data does not fit into one worksheet (at most %d data rows). Choose a shorter time range or export to CSV."};
-inline constexpr TLangRes ltWorksheetColumnLimit{1819, "The data does not fit into one worksheet (at most %d columns). Select fewer channels or export to CSV."};
+inline constexpr TLangRes ltWorksheetRowLimit{1818,
+    "The data does not fit into one worksheet (at most %d data rows). Choose a shorter time range or "
+    "export to CSV."};
+inline constexpr TLangRes ltWorksheetColumnLimit{1819,
+    "The data does not fit into one worksheet (at most %d columns). Select fewer channels or export "
+    "to CSV."};
 inline constexpr TLangRes ltCannotWriteFile{1820, "Cannot write file \"%s\": %s"};
 inline constexpr TLangRes ltCannotCreateFolder{1821, "Cannot create folder \"%s\"."};
 inline constexpr TLangRes ltInvalidOutputFileName{1822, "Invalid output file name: %s"};
