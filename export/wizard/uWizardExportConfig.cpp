@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -91,8 +92,8 @@ void TWizardExportConfig::buildPage()
     FRangeLayout = new QFormLayout(lgTimeRange);
     deStartTime = makeDateEdit(lgTimeRange, "deStartTime");
     deEndTime = makeDateEdit(lgTimeRange, "deEndTime");
-    FRangeLayout->addRow(QString(), deStartTime);
-    FRangeLayout->addRow(QString(), deEndTime);
+    FRangeLayout->addRow(new QLabel(lgTimeRange), deStartTime);
+    FRangeLayout->addRow(new QLabel(lgTimeRange), deEndTime);
     layout->addWidget(lgTimeRange);
 
     lgSettings = new QGroupBox(page);
@@ -108,10 +109,12 @@ void TWizardExportConfig::buildPage()
     cbxFileExt = makeList(lgSettings, "cbxFileExt");
     for (QComboBox* list : {cbxColumnSeparator, cbxDecimalSeparator, cbxNumberFormat, cbxNaN, cbxTimeColumn,
                             cbxDateFormat, cbxTimeFormat, cbxFileExt})
-        FSettingsLayout->addRow(QString(), list);
+        FSettingsLayout->addRow(new QLabel(lgSettings), list);
     layout->addWidget(lgSettings);
     layout->addStretch(1);
     addPage(page);  // no header: the form's caption says it all
+    btnNext->hide();  // one page: Finish or Cancel
+    setMinimumWidth(520);
 
     connect(cbxTimeColumn, &QComboBox::currentTextChanged, this, [this] { cbxTimeColumnPropertiesChange(); });
     connect(deStartTime, &QDateTimeEdit::dateTimeChanged, this, [this] { deStartTimePropertiesChange(); });
