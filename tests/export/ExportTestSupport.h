@@ -14,7 +14,9 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -122,6 +124,52 @@ inline quv::TQuvExportOptions optionsFor(quv::TQuvExportFormat format, const QSt
     o.OutputDirectory = QFileInfo(outPath).absolutePath();
     o.BaseFileName = outPath;
     return o;
+}
+
+// A job whose writers wait at a gate first, so that a test can act while the run is under way; a
+// cancel request opens the gate too.
+class GatedJob : public quv::TQuvExportJob {
+public:
+    using TQuvExportJob::TQuvExportJob;
+    std::atomic<bool> gate{false};
+    std::atomic<bool> entered{false};
+
+protected:
+    void ExportToCSV() override
+    {
+        waitAtGate();
+        TQuvExportJob::ExportToCSV();
+    }
+    void ExportToXLSX() override
+    {
+        waitAtGate();
+        TQuvExportJob::ExportToXLSX();
+    }
+
+private:
+    void waitAtGate()
+    {
+        entered = true;
+        while (!gate && !IsCancelRequested())
+            QThread::msleep(1);
+    }
+};
+
+// Starts the job on its worker and cancels it once the writer is under way; the completion's
+// error text.
+inline QString cancelMidway(GatedJob& job)
+{
+    QString error = QStringLiteral("<not finished>");
+    bool finished = false;
+    job.setOnFinished([&](quv::TQuvExportJob*, const QString& e) {
+        error = e;
+        finished = true;
+    });
+    job.ExecuteAsync();
+    EXPECT_TRUE(spinUntil([&] { return job.entered.load(); }));
+    job.CancelClick();
+    EXPECT_TRUE(spinUntil([&] { return finished; }));
+    return error;
 }
 
 inline QByteArray fileBytes(const QString& path)

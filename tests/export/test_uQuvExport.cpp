@@ -9,30 +9,13 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <atomic>
 
 namespace {
 
 using namespace quv;
 using quvtest::spinUntil;
 
-// A job whose CSV writer waits at a gate first, so that a test can act while the run is under
-// way; a cancel request opens the gate too.
-class GatedJob : public TQuvExportJob {
-public:
-    using TQuvExportJob::TQuvExportJob;
-    std::atomic<bool> gate{false};
-    std::atomic<bool> entered{false};
-
-protected:
-    void ExportToCSV() override
-    {
-        entered = true;
-        while (!gate && !IsCancelRequested())
-            QThread::msleep(1);
-        TQuvExportJob::ExportToCSV();
-    }
-};
+using quvtest::GatedJob;
 
 struct JobRig {
     QTemporaryDir dir;
@@ -214,17 +197,7 @@ TEST(ExportJob, CancelStopsTheWriterAndLeavesNoFile)
     GatedJob job(quvtest::optionsFor(qefCSV, rig.out));
     job.Files().AddFile(rig.data);
     job.CancelClick();  // idle: nothing happens
-    QString error;
-    bool finished = false;
-    job.setOnFinished([&](TQuvExportJob*, const QString& e) {
-        error = e;
-        finished = true;
-    });
-    job.ExecuteAsync();
-    ASSERT_TRUE(spinUntil([&] { return job.entered.load(); }));
-    job.CancelClick();
-    ASSERT_TRUE(spinUntil([&] { return finished; }));
-    EXPECT_EQ(error, QStringLiteral("Cancelled by user"));
+    EXPECT_EQ(quvtest::cancelMidway(job), QStringLiteral("Cancelled by user"));
     EXPECT_EQ(quvtest::fileBytes(rig.out), QByteArray("older export"));
     EXPECT_EQ(QDir(rig.dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file left";
 

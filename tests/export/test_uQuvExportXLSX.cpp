@@ -12,8 +12,6 @@
 #include "support/ScopedTimeZone.h"
 
 #include <QJsonObject>
-#include <QThread>
-#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -209,33 +207,9 @@ TEST_F(ExportXLSXFailure, SucceedsAndReplacesTheOlderWorkbook)
 
 TEST_F(ExportXLSXFailure, CancelKeepsTheOlderWorkbook)
 {
-    class GatedJob : public TQuvExportJob {
-    public:
-        using TQuvExportJob::TQuvExportJob;
-        std::atomic<bool> entered{false};
-
-    protected:
-        void ExportToXLSX() override
-        {
-            entered = true;
-            while (!IsCancelRequested())
-                QThread::msleep(1);
-            TQuvExportJob::ExportToXLSX();
-        }
-    };
-    GatedJob job(rig.options());
+    quvtest::GatedJob job(rig.options());
     job.Files().AddFile(rig.fileA);
-    QString error;
-    bool finished = false;
-    job.setOnFinished([&](TQuvExportJob*, const QString& e) {
-        error = e;
-        finished = true;
-    });
-    job.ExecuteAsync();
-    ASSERT_TRUE(quvtest::spinUntil([&] { return job.entered.load(); }));
-    job.CancelClick();
-    ASSERT_TRUE(quvtest::spinUntil([&] { return finished; }));
-    EXPECT_EQ(error, QStringLiteral("Cancelled by user"));
+    EXPECT_EQ(quvtest::cancelMidway(job), QStringLiteral("Cancelled by user"));
     expectOldFileOnly();
 }
 
