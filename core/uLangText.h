@@ -904,5 +904,6 @@ inline constexpr TLangRes ltCannotCreateFolder{1821, "Cannot create folder \"%s\
 inline constexpr TLangRes ltInvalidOutputFileName{1822, "Invalid output file name: %s"};
 inline constexpr TLangRes ltCannotReadFile{1823, "Cannot read file \"%s\": %s"};
 inline constexpr TLangRes ltExportSelectedFilesToXLSX{1824, "Export selected files to XLSX"};
+inline constexpr TLangRes ltExportVisibleChannelsToXLSX{1825, "Export visible channels to XLSX"};
 
 } // namespace quv

@@ -148,7 +148,7 @@ public:
     // A writer that stopped on a cancel says so; only then does the run report "Cancelled by user".
     void markCancelHonoured() { FCancelHonoured = true; }
 
-    // The output path of the current options (Part of both writers); raises EQuvExport.
+    // The output path of the current options, as both writers name it; raises EQuvExport.
     QString OutputFileName(const QString& extension) const;
 
 protected:

@@ -24,13 +24,13 @@ constexpr int kDeflateLevel = 1;
 constexpr const char* kBom = "\xEF\xBB\xBF";
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 
-struct Part {
+struct PackagePart {
     const char* file;     // in the temporary folder
     const char* archive;  // name in the package
     const char* body;     // after the declaration; no line end after the last line
 };
 
-constexpr Part kFixedParts[] = {
+constexpr PackagePart kFixedParts[] = {
     {"[Content_Types].xml", "[Content_Types].xml",
      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\r\n"
      "  <Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>\r\n"
@@ -248,7 +248,7 @@ void TXlsxStreamWriter::finish()
 {
     closeSheet();
     const QDir root(FTemp.path());
-    for (const Part& part : kFixedParts) {
+    for (const PackagePart& part : kFixedParts) {
         QFile file(root.filePath(QString::fromLatin1(part.file)));
         const QByteArray bytes = QByteArray(kBom) + kDeclaration + part.body;
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
@@ -283,7 +283,7 @@ void TXlsxStreamWriter::finish()
         if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel) != 0)
             fail();
     };
-    for (const Part& part : kFixedParts)
+    for (const PackagePart& part : kFixedParts)
         add(part.file, part.archive);
     add(kSheetFile, kSheetFile);
     if (zip_close(za) != 0)

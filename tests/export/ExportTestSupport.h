@@ -24,7 +24,7 @@
 
 namespace quvtest {
 
-struct ChannelSpec {
+struct ChannelFixture {
     QString name;
     QString unit;
     std::vector<std::pair<std::int64_t, float>> values;
@@ -32,19 +32,19 @@ struct ChannelSpec {
     QString quvName = QStringLiteral("Logger A");
 };
 
-// Writes a data file with one channel per spec (IDs 1, 2, ...).
-inline void writeDataFile(const QString& path, const std::vector<ChannelSpec>& channels)
+// Writes a data file with one channel per fixture (IDs 1, 2, ...).
+inline void writeDataFile(const QString& path, const std::vector<ChannelFixture>& channels)
 {
     quv::TQuvZipWriteFile file;
     file.OpenFile(path);
     std::uint32_t id = 1;
-    for (const ChannelSpec& spec : channels) {
+    for (const ChannelFixture& fixture : channels) {
         quv::TQuvZipChannel* channel = file.AddChannel(id);
-        channel->SetName(spec.name);
-        channel->SetUnit(spec.unit);
-        channel->SetQuvName(spec.quvName);
-        channel->SetQuvSN(spec.sn);
-        for (const auto& [t, v] : spec.values)
+        channel->SetName(fixture.name);
+        channel->SetUnit(fixture.unit);
+        channel->SetQuvName(fixture.quvName);
+        channel->SetQuvSN(fixture.sn);
+        for (const auto& [t, v] : fixture.values)
             channel->AddValue(t, v);
         ++id;
     }
