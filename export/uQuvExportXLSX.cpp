@@ -150,11 +150,9 @@ void TQuvExportJob::ExportToXLSX()
             DoProgress(blocks, total, FillPlaceholders(blockText, {QString::number(blocks), QString::number(total)}));
         }
     }
-    if (IsCancelRequested()) {
+    // A cancel while the archive is packed still leaves the target untouched.
+    if (IsCancelRequested() || !sheet.finish([this] { return IsCancelRequested(); }))
         markCancelHonoured();
-        return;
-    }
-    sheet.finish();
 }
 
 } // namespace quv

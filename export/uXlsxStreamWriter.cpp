@@ -244,7 +244,7 @@ void TXlsxStreamWriter::closeSheet()
     FSheet.close();
 }
 
-void TXlsxStreamWriter::finish()
+bool TXlsxStreamWriter::finish(const std::function<bool()>& cancelled)
 {
     closeSheet();
     const QDir root(FTemp.path());
@@ -286,10 +286,19 @@ void TXlsxStreamWriter::finish()
     for (const PackagePart& part : kFixedParts)
         add(part.file, part.archive);
     add(kSheetFile, kSheetFile);
-    if (zip_close(za) != 0)
+    zip_register_cancel_callback_with_state(
+        za, [](zip_t*, void* state) { return (*static_cast<const std::function<bool()>*>(state))() ? 1 : 0; },
+        nullptr, const_cast<std::function<bool()>*>(&cancelled));
+    if (zip_close(za) != 0) {
+        if (zip_error_code_zip(zip_get_error(za)) == ZIP_ER_CANCELLED) {
+            zip_discard(za);
+            return false;
+        }
         fail();
+    }
     if (!syncToDisk(FTarget))
         failWrite(FTarget, QString());
+    return true;
 }
 
 void TXlsxStreamWriter::failWrite(const QString& path, const QString& reason) const

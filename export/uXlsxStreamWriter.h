@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,10 @@ public:
     std::int64_t rowCount() const { return FRow; }
     void setRowLimitText(const QString& text) { FRowLimitText = text; }
 
-    // Closes the worksheet, writes the fixed parts and the archive at the target path.
-    void finish();
+    // Closes the worksheet, writes the fixed parts and the archive at the target path. Packing a
+    // large sheet takes a while: when cancelled() turns true meanwhile, the archive is dropped,
+    // the target stays as it was and the result is false.
+    bool finish(const std::function<bool()>& cancelled);
 
     static std::string ColumnLetters(int column);
     // & < > " ' escaped; control characters other than TAB, LF and CR, lone surrogates and the

@@ -213,6 +213,23 @@ TEST_F(ExportXLSXFailure, CancelKeepsTheOlderWorkbook)
     expectOldFileOnly();
 }
 
+TEST_F(ExportXLSXFailure, CancelWhilePackingKeepsTheOlderWorkbook)
+{
+    {
+        TXlsxStreamWriter sheet(rig.out);
+        for (int i = 0; i < 2000; ++i) {
+            sheet.beginRow();
+            sheet.numberCell(std::to_string(i));
+            sheet.stringCell(QStringLiteral("row"));
+            sheet.endRow();
+        }
+        int asked = 0;
+        EXPECT_FALSE(sheet.finish([&] { return ++asked > 1; }));
+        EXPECT_GT(asked, 1);
+    }
+    expectOldFileOnly();
+}
+
 TEST_F(ExportXLSXFailure, DamagedInputKeepsTheOlderWorkbook)
 {
     QFile damaged(rig.fileB);
