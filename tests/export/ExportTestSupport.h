@@ -17,10 +17,12 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
+#include <sys/resource.h>
 
 namespace quvtest {
 
@@ -170,6 +172,41 @@ inline QString cancelMidway(GatedJob& job)
     job.CancelClick();
     EXPECT_TRUE(spinUntil([&] { return finished; }));
     return error;
+}
+
+// A file size limit stands in for a full disk while it lives: writes past it fail with EFBIG.
+class ScopedFullDisk {
+public:
+    explicit ScopedFullDisk(rlim_t bytes) : FOldHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &FSaved);
+        rlimit small = FSaved;
+        small.rlim_cur = bytes;
+        FActive = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~ScopedFullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &FSaved);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    ScopedFullDisk(const ScopedFullDisk&) = delete;
+    ScopedFullDisk& operator=(const ScopedFullDisk&) = delete;
+    bool active() const { return FActive; }
+
+private:
+    rlimit FSaved{};
+    void (*FOldHandler)(int);
+    bool FActive = false;
+};
+
+// Values once a second from t0.
+inline std::vector<std::pair<std::int64_t, float>> rampValues(std::int64_t t0, int count)
+{
+    std::vector<std::pair<std::int64_t, float>> values;
+    values.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        values.emplace_back(t0 + i * kSecond, static_cast<float>(i));
+    return values;
 }
 
 inline QByteArray fileBytes(const QString& path)

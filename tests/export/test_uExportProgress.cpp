@@ -28,9 +28,7 @@ struct PanelRig {
 
     PanelRig()
     {
-        std::vector<std::pair<std::int64_t, float>> values;
-        for (int i = 0; i < 30000; ++i)
-            values.emplace_back(i * quvtest::kSecond, static_cast<float>(i));
+        const auto values = quvtest::rampValues(0, 30000);
         quvtest::writeDataFile(data, {{QStringLiteral("T"), QStringLiteral("°C"), values},
                                       {QStringLiteral("U"), QStringLiteral("V"), values}});
     }

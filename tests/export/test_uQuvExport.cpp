@@ -24,10 +24,7 @@ struct JobRig {
 
     JobRig()
     {
-        std::vector<std::pair<std::int64_t, float>> values;
-        for (int i = 0; i < 25000; ++i)
-            values.emplace_back(i * quvtest::kSecond, static_cast<float>(i));
-        quvtest::writeDataFile(data, {{QStringLiteral("T"), QStringLiteral("°C"), values}});
+        quvtest::writeDataFile(data, {{QStringLiteral("T"), QStringLiteral("°C"), quvtest::rampValues(0, 25000)}});
     }
 };
 

@@ -11,9 +11,7 @@
 #include "support/ScopedTimeZone.h"
 
 #include <QProcess>
-#include <csignal>
 #include <cmath>
-#include <sys/resource.h>
 
 namespace {
 
@@ -320,20 +318,13 @@ TEST_F(ExportCSVFailure, DamagedFileIsNamed)
 
 TEST_F(ExportCSVFailure, FullDiskLeavesNoPartialFile)
 {
-    std::vector<std::pair<std::int64_t, float>> values;
-    for (int i = 0; i < 20000; ++i)
-        values.emplace_back(kT0 + i * kSecond, static_cast<float>(i));
-    quvtest::writeDataFile(rig.fileA, {{QStringLiteral("T"), QString(), values}});
-    // A file size limit stands in for a full disk: writes past it fail with EFBIG.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 100'000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString error = run({rig.fileA});
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    quvtest::writeDataFile(rig.fileA, {{QStringLiteral("T"), QString(), quvtest::rampValues(kT0, 20000)}});
+    QString error;
+    {
+        const quvtest::ScopedFullDisk full(100'000);
+        ASSERT_TRUE(full.active());
+        error = run({rig.fileA});
+    }
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write file \"") + rig.out)) << error.toStdString();
     expectOldFileOnly();
 }

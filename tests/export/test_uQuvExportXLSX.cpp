@@ -230,6 +230,19 @@ TEST_F(ExportXLSXFailure, CancelWhilePackingKeepsTheOlderWorkbook)
     expectOldFileOnly();
 }
 
+TEST_F(ExportXLSXFailure, FullDiskKeepsTheOlderWorkbook)
+{
+    quvtest::writeDataFile(rig.fileA, {{QStringLiteral("T"), QString(), quvtest::rampValues(kT0, 20000)}});
+    QString error;
+    {
+        const quvtest::ScopedFullDisk full(200'000);
+        ASSERT_TRUE(full.active());
+        error = rig.run(rig.options());
+    }
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write file \""))) << error.toStdString();
+    expectOldFileOnly();
+}
+
 TEST_F(ExportXLSXFailure, DamagedInputKeepsTheOlderWorkbook)
 {
     QFile damaged(rig.fileB);
