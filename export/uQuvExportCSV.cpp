@@ -83,9 +83,12 @@ public:
 private:
     void separate()
     {
-        if (!FFirstCell)
+        if (FFirstCell)
+            FFirstCell = false;
+        else if (FSeparator.size() == 1)
+            FBuffer.push_back(FSeparator[0]);
+        else
             FBuffer += FSeparator;
-        FFirstCell = false;
     }
 
     bool needsQuotes(std::string_view text) const
