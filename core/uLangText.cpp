@@ -15,7 +15,21 @@ namespace quv {
 
 namespace {
 
-constexpr int TableSize = 723;  // text numbers run up to 722
+// Text numbers run from 2 to 722, and the viewer's from 59000 on; the two ranges share one array.
+constexpr int MainRangeEnd = 723;
+constexpr int ViewerRangeStart = 59000;
+constexpr int ViewerRangeEnd = 60100;
+constexpr int TableSize = MainRangeEnd + (ViewerRangeEnd - ViewerRangeStart);
+
+// The array slot of a text number; -1 for a number outside both ranges.
+int slotOf(int number)
+{
+    if (number >= 1 && number < MainRangeEnd)
+        return number;
+    if (number >= ViewerRangeStart && number < ViewerRangeEnd)
+        return MainRangeEnd + number - ViewerRangeStart;
+    return -1;
+}
 const char* const TablePath = ":/langtext.json";
 
 using RowTexts = std::array<QString, LanguageCount>;
@@ -50,11 +64,12 @@ std::vector<std::optional<RowTexts>> loadTable()
     for (const QJsonValue& value : doc.array()) {
         const QJsonObject row = value.toObject();
         const int number = row.value(QLatin1String("n")).toInt(-1);
-        if (number < 1 || number >= TableSize)
+        const int slot = slotOf(number);
+        if (slot < 0)
             continue;
         const QString en = row.value(QLatin1String("en")).toString();
         const QString de = row.value(QLatin1String("de")).toString();
-        rows[number] = RowTexts{en, de.isEmpty() ? en : de, developmentText(number, en)};
+        rows[static_cast<std::size_t>(slot)] = RowTexts{en, de.isEmpty() ? en : de, developmentText(number, en)};
     }
     return rows;
 }
@@ -88,17 +103,19 @@ constexpr std::array<DatePattern, 6> DatePatterns = {{
 
 QString LoadLangText(const TLangRes& res)
 {
-    if (res.number < currentTexts.size() && currentTexts[res.number])
-        return *currentTexts[res.number];
+    const int slot = slotOf(res.number);
+    if (slot >= 0 && static_cast<std::size_t>(slot) < currentTexts.size() && currentTexts[slot])
+        return *currentTexts[slot];
     return QString::fromUtf8(res.base);
 }
 
 QString LoadLangTextIn(const TLangRes& res, int language)
 {
     const auto& rows = table();
-    if (res.number >= rows.size() || !rows[res.number])
+    const int slot = slotOf(res.number);
+    if (slot < 0 || !rows[static_cast<std::size_t>(slot)])
         return QString::fromUtf8(res.base);
-    return (*rows[res.number])[static_cast<std::size_t>(ClampLanguage(language))];
+    return (*rows[static_cast<std::size_t>(slot)])[static_cast<std::size_t>(ClampLanguage(language))];
 }
 
 QStringList LangTextItems(const QString& commaText)

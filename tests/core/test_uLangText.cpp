@@ -40,7 +40,18 @@ TEST(LanguageTable, ResourceFileIsConsistent)
     ASSERT_TRUE(python.waitForFinished(60000));
     const QString output = QString::fromUtf8(python.readAllStandardOutput());
     EXPECT_EQ(python.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("627 rows checked, 0 problems"))) << output.toStdString();
+    // The main table's 627 rows and the viewer's 56.
+    EXPECT_TRUE(output.contains(QStringLiteral("683 rows checked, 0 problems"))) << output.toStdString();
+}
+
+TEST(LanguageTable, ViewerTextsLiveOutsideTheMainRange)
+{
+    EXPECT_EQ(LoadLangTextIn(ltCanceling_60004, langGerman), QStringLiteral("Vorgang wird abgebrochen..."));
+    EXPECT_EQ(LoadLangTextIn(ltExportFailed_59272, langEnglish), QStringLiteral("Export failed."));
+    EXPECT_EQ(LoadLangTextIn(ltChartTools_60031, langGerman), QStringLiteral("Diagrammwerkzeuge"));
+    EXPECT_EQ(LoadLangTextIn(ltCanceling_60004, langDevelopment), QStringLiteral("60004"));
+    // A number outside both ranges has no row: its base text stays.
+    EXPECT_EQ(LoadLangTextIn(TLangRes{61000, "base"}, langGerman), QStringLiteral("base"));
 }
 
 TEST(LanguageTable, LanguagesYieldTheirTexts)

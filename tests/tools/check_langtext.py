@@ -8,7 +8,8 @@ import os
 import re
 import sys
 
-ROW_COUNT = 627
+ROW_COUNT = 627 + 56  # the main table and the viewer's texts
+VIEWER_RANGE = (59000, 60099)
 PLACEHOLDER = re.compile(r'%[ds]|\[/?B\]|\[Page #\]|\[Total Pages\]')
 SOURCE_DIRS = ('core', 'comm', 'control', 'export', 'report', 'setup', 'app', 'platform')
 
@@ -50,8 +51,12 @@ def check_rows(rows, problems):
         problems.append('text numbers repeat')
     if numbers != sorted(numbers):
         problems.append('rows are not in ascending order')
-    if numbers and (min(numbers) != 2 or max(numbers) != 722):
-        problems.append(f'numbers run {min(numbers)}..{max(numbers)}, expected 2..722')
+    main = [n for n in numbers if n <= 722]
+    outside = [n for n in numbers if n > 722 and not VIEWER_RANGE[0] <= n <= VIEWER_RANGE[1]]
+    if main and (min(main) != 2 or max(main) != 722):
+        problems.append(f'numbers run {min(main)}..{max(main)}, expected 2..722')
+    if outside:
+        problems.append(f'numbers outside 2..722 and the viewer range: {outside}')
     for r in rows:
         n, en, de = r.get('n'), r.get('en'), r.get('de')
         if not isinstance(en, str) or not en or not isinstance(de, str) or not de:
