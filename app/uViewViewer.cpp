@@ -721,7 +721,8 @@ void TViewViewer::refreshChartSources()
             sources.push_back({list.get(), sensor.get()});
     FDataTableModel->setSources(nullptr, QString());
     FChartMain->setSources(std::move(sources));
-    FDataTableModel->setSources(&FChartMain->Sources(), LoadLangText(ltDateTime_60001));
+    if (btnShowGrid->isChecked())
+        btnShowGridClick();
 }
 
 QStandardItem* TViewViewer::groupRow(const QString& loggerName, std::int32_t listID)

@@ -87,6 +87,8 @@ private:
 
 void TViewViewer::btnChartClick()
 {
+    // The table's header keeps a record per row: it holds the values only while it is shown.
+    FDataTableModel->setSources(nullptr, QString());
     FChartDataGrid->hide();
     FSplitter->show();
     FGrid->setVisible(btnShowLegend->isChecked());

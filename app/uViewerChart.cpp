@@ -89,9 +89,10 @@ TViewerChart::TViewerChart(QWidget* parent)
     FChart->legend()->hide();
     FChart->setBackgroundRoundness(0);
     FChart->setBackgroundVisible(false);
-    // Round local times fall on the grid lines; the labels below them are drawn over the picture.
+    // The time axis' grid lines and labels fall on round local times: the chart draws them
+    // itself, the axis only maps.
     FAxisX = new QValueAxis;
-    FAxisX->setTickType(QValueAxis::TicksDynamic);
+    FAxisX->setTickCount(2);
     FAxisX->setLabelsVisible(false);
     FAxisX->setTitleVisible(false);
     FAxisX->setGridLineVisible(false);
@@ -285,9 +286,6 @@ void TViewerChart::updateAxisLabels()
         step *= 2;
     FLabelStep = step;
     FAxisX->setRange(FRangeX.min, FRangeX.max);
-    // Steps of a day or less fall on the wall clock's round times.
-    FAxisX->setTickAnchor(std::ceil(FRangeX.min / step) * step);
-    FAxisX->setTickInterval(step);
 }
 
 // The chart's background is off, so these lines lie under the series.
@@ -355,6 +353,8 @@ bool TViewerChart::DisplayedRange(const TViewerChartSource& source, std::int64_t
 
 void TViewerChart::renderPicture()
 {
+    if (size().isEmpty())
+        return;
     const qreal dpr = devicePixelRatioF();
     FPicture = QPixmap((QSizeF(size()) * dpr).toSize());
     FPicture.setDevicePixelRatio(dpr);
