@@ -30,12 +30,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -363,7 +366,25 @@ TEST_F(ViewerTest, StoredLegendPositionAndSettingsApplyAtConstruction)
     EXPECT_EQ(second->splChannelSettings()->widget(1), second->qgChannelSettings());
     // "rt_interval" 0 selects the first interval.
     EXPECT_EQ(second->cmbRTSettingsInterval()->currentText(), QStringLiteral("1s"));
+    // Docked at the bottom, a load leaves the grid three rows high (with its header).
+    const QString a = file(QStringLiteral("rows.qrec"));
+    writeFile(a, 5, 10);
+    TSelectedFiles files;
+    files.add(selection(a, {QStringLiteral("C0"), QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("C3")}));
+    second->InitializeFileView(files, false);
+    ASSERT_TRUE(spinUntil([&] { return second->FileLoadSessions().empty(); }));
+    QTreeView* grid = second->qgChannelSettings();
+    const int header = grid->header()->sizeHint().height();
+    const int row = grid->sizeHintForIndex(grid->model()->index(0, TViewViewer::tcChannelName)).height();
+    EXPECT_GE(grid->height(), header + 3 * (row + 5));
+    EXPECT_LT(grid->height(), header + 4 * (row + 5));
     delete second;
+    // "rt_interval" 1 keeps the initial "5s".
+    AppSettings->setChartRTInterval(1);
+    auto* third = TQUVFrame::create<TViewViewer>(main->MainPanel(), nullptr);
+    EXPECT_EQ(third->cmbRTSettingsInterval()->currentText(), QStringLiteral("5s"));
+    delete third;
+    AppSettings->setChartRTInterval(0);
     AppSettings->setChartLegendPos(0);
     AppSettings->setChartLegendShow(true);
     AppSettings->setChartCursorFollowMouse(true);
@@ -391,4 +412,91 @@ TEST_F(ViewerTest, Screenshots)
     viewer->Action("btnShowGrid")->trigger();
     shot(QStringLiteral("table"));
     viewer->Action("btnChart")->trigger();
+}
+
+TEST_F(ViewerTest, GridEditsReachTheSensorAndItsStripLabel)
+{
+    const QString a = file(QStringLiteral("edit.qrec"));
+    writeFile(a, 2, 100);
+    openFile(a, {QStringLiteral("C0"), QStringLiteral("C1")});
+    TViewerSensorList* list = ViewerLoggerList().List(0);
+    QStandardItem* row = channelRows()[0];
+    cell(row, TViewViewer::tcChannelFormat)->setText(QStringLiteral("0.000"));
+    EXPECT_EQ(list->Sensor(0)->NumberFormat, QStringLiteral("0.000"));
+    list->CursorValues->UpdateChannelValue(0, 0);
+    EXPECT_EQ(list->CursorValues->ChannelLabel(0)->text(),
+              QStringLiteral("C0: %1°C").arg(double(list->Sensor(0)->Points.value(0)), 0, 'f', 3));
+    // A point beyond the series is ignored.
+    list->CursorValues->UpdateChannelValue(0, 100);
+    EXPECT_TRUE(list->CursorValues->ChannelLabel(0)->text().startsWith(QStringLiteral("C0: ")));
+
+    QStandardItem* colour = cell(row, TViewViewer::tcChannelColor);
+    colour->setData(QColor(0x00, 0x00, 0x00), Qt::DecorationRole);
+    colour->setText(QStringLiteral("Black"));
+    EXPECT_EQ(list->Sensor(0)->LineSeries->color(), QColor(Qt::black));
+    EXPECT_EQ(list->CursorValues->ChannelLabel(0)->palette().color(QPalette::WindowText), QColor(Qt::black));
+
+    // Table mode shows the values and disables the chart's tools; back to the chart again.
+    viewer->Action("btnShowGrid")->trigger();
+    EXPECT_EQ(viewer->ChartDataGrid()->model()->rowCount(), 100);
+    EXPECT_EQ(viewer->ChartDataGrid()->model()->columnCount(), 4);
+    EXPECT_FALSE(viewer->Action("btnCursorVisible")->isEnabled());
+    viewer->Action("btnChart")->trigger();
+    EXPECT_EQ(viewer->ChartDataGrid()->model()->rowCount(), 0);
+    EXPECT_TRUE(viewer->Action("btnShowLegend")->isEnabled());
+}
+
+TEST_F(ViewerTest, DraggingZoomsWithHistoryAndLargeSeriesStopFollowingTheMouse)
+{
+    AppSettings->setShowDataFileRangeSelectionForCount(50);
+    const QString a = file(QStringLiteral("drag.qrec"));
+    writeFile(a, 1, 100);
+    openFile(a, {QStringLiteral("C0")});
+    // More points than "show_range_finder": following the mouse is switched off once.
+    EXPECT_FALSE(viewer->Action("btnCursorFollowsMouse")->isChecked());
+    EXPECT_FALSE(AppSettings->ChartCursorFollowMouse());
+    AppSettings->setShowDataFileRangeSelectionForCount(5000000);
+    AppSettings->setChartCursorFollowMouse(true);
+
+    main->show();
+    quvtest::spinFor(50);
+    TViewerChart* chart = viewer->ChartMain();
+    const TAxisRange whole = chart->RangeX();
+    const QRectF plot = chart->PlotArea();
+    const auto drag = [&](QPointF from, QPointF to, Qt::MouseButton button) {
+        QMouseEvent press(QEvent::MouseButtonPress, from, chart->mapToGlobal(from), button, button, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, to, chart->mapToGlobal(to), Qt::NoButton, button, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, chart->mapToGlobal(to), button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &press);
+        QApplication::sendEvent(chart, &move);
+        QApplication::sendEvent(chart, &release);
+    };
+    const QPointF left(plot.left() + plot.width() * 0.25, plot.top() + 10);
+    const QPointF right(plot.left() + plot.width() * 0.75, plot.bottom() - 10);
+    drag(left, right, Qt::LeftButton);
+    EXPECT_EQ(chart->ZoomDepth(), 1);
+    EXPECT_NEAR(chart->RangeX().max - chart->RangeX().min, (whole.max - whole.min) * 0.5, (whole.max - whole.min) * 0.01);
+    // Right-dragging pans sideways only.
+    const TAxisRange zoomed = chart->RangeX();
+    const TAxisRange y = chart->RangeY();
+    drag(QPointF(plot.center().x(), plot.center().y()), QPointF(plot.center().x() - 100, plot.center().y() + 40),
+         Qt::RightButton);
+    EXPECT_GT(chart->RangeX().min, zoomed.min);
+    EXPECT_EQ(chart->RangeY(), y);
+    // A drag towards the left goes back one step.
+    drag(right, left, Qt::LeftButton);
+    EXPECT_EQ(chart->ZoomDepth(), 0);
+}
+
+TEST_F(ViewerTest, AViewerDestroyedWhileItLoadsStopsItsLoadersFirst)
+{
+    const QString big = file(QStringLiteral("big.qrec"));
+    writeFile(big, 2, 200000);
+    auto* second = TQUVFrame::create<TViewViewer>(main->MainPanel(), nullptr);
+    TSelectedFiles files;
+    files.add(selection(big, {QStringLiteral("C0"), QStringLiteral("C1")}));
+    second->InitializeFileView(files, false);
+    EXPECT_FALSE(second->FileLoadSessions().empty());
+    delete second;  // the sanitizer build sees any write into the freed run
+    quvtest::spinFor(50);
 }
