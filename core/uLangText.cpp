@@ -15,21 +15,8 @@ namespace quv {
 
 namespace {
 
-// Text numbers run from 2 to 722, and the viewer's from 59000 on; the two ranges share one array.
-constexpr int MainRangeEnd = 723;
-constexpr int ViewerRangeStart = 59000;
-constexpr int ViewerRangeEnd = 60100;
-constexpr int TableSize = MainRangeEnd + (ViewerRangeEnd - ViewerRangeStart);
-
-// The array slot of a text number; -1 for a number outside both ranges.
-int slotOf(int number)
-{
-    if (number >= 1 && number < MainRangeEnd)
-        return number;
-    if (number >= ViewerRangeStart && number < ViewerRangeEnd)
-        return MainRangeEnd + number - ViewerRangeStart;
-    return -1;
-}
+// Text numbers are 16-bit; the table is as long as its highest row needs.
+constexpr int MaxTableSize = 65536;
 const char* const TablePath = ":/langtext.json";
 
 using RowTexts = std::array<QString, LanguageCount>;
@@ -49,7 +36,7 @@ QString developmentText(int number, const QString& english)
 
 std::vector<std::optional<RowTexts>> loadTable()
 {
-    std::vector<std::optional<RowTexts>> rows(TableSize);
+    std::vector<std::optional<RowTexts>> rows;
     QFile file(QString::fromLatin1(TablePath));
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("language table %s is missing; base texts stay", TablePath);
@@ -64,12 +51,13 @@ std::vector<std::optional<RowTexts>> loadTable()
     for (const QJsonValue& value : doc.array()) {
         const QJsonObject row = value.toObject();
         const int number = row.value(QLatin1String("n")).toInt(-1);
-        const int slot = slotOf(number);
-        if (slot < 0)
+        if (number < 1 || number >= MaxTableSize)
             continue;
+        if (static_cast<std::size_t>(number) >= rows.size())
+            rows.resize(static_cast<std::size_t>(number) + 1);
         const QString en = row.value(QLatin1String("en")).toString();
         const QString de = row.value(QLatin1String("de")).toString();
-        rows[static_cast<std::size_t>(slot)] = RowTexts{en, de.isEmpty() ? en : de, developmentText(number, en)};
+        rows[number] = RowTexts{en, de.isEmpty() ? en : de, developmentText(number, en)};
     }
     return rows;
 }
@@ -103,19 +91,17 @@ constexpr std::array<DatePattern, 6> DatePatterns = {{
 
 QString LoadLangText(const TLangRes& res)
 {
-    const int slot = slotOf(res.number);
-    if (slot >= 0 && static_cast<std::size_t>(slot) < currentTexts.size() && currentTexts[slot])
-        return *currentTexts[slot];
+    if (res.number < currentTexts.size() && currentTexts[res.number])
+        return *currentTexts[res.number];
     return QString::fromUtf8(res.base);
 }
 
 QString LoadLangTextIn(const TLangRes& res, int language)
 {
     const auto& rows = table();
-    const int slot = slotOf(res.number);
-    if (slot < 0 || !rows[static_cast<std::size_t>(slot)])
+    if (res.number >= rows.size() || !rows[res.number])
         return QString::fromUtf8(res.base);
-    return (*rows[static_cast<std::size_t>(slot)])[static_cast<std::size_t>(ClampLanguage(language))];
+    return (*rows[res.number])[static_cast<std::size_t>(ClampLanguage(language))];
 }
 
 QStringList LangTextItems(const QString& commaText)
