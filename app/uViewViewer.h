@@ -24,6 +24,7 @@ class QTreeView;
 
 namespace quv {
 
+class TApplicationSettings;
 class TFrameLoadingOverlay;
 class TSelectedFiles;
 class TViewerChart;
@@ -145,6 +146,7 @@ private:
     TQuvViewerSensor* FindSensor(std::int32_t listID, int position) const;
     TViewerSensorList* FindLoggerIndex(std::int32_t listID) const;
     void setColumnShown(TGridColumn column, bool shown);
+    void legendToolClick(QAction* button, TGridColumn column, void (TApplicationSettings::*store)(bool));
     void dockGrid(int position);
 
     // Layout.

@@ -125,32 +125,32 @@ void TViewViewer::setColumnShown(TGridColumn column, bool shown)
     }
 }
 
+// A tool button shows or hides its grid column and stores what it shows.
+void TViewViewer::legendToolClick(QAction* button, TGridColumn column, void (TApplicationSettings::*store)(bool))
+{
+    setColumnShown(column, button->isChecked());
+    if (auto* s = settings())
+        (s->*store)(button->isChecked());
+}
+
 void TViewViewer::btnLegendToolsVisibilityClick()
 {
-    setColumnShown(tcChannelVisible, btnLegendToolsVisibility->isChecked());
-    if (auto* s = settings())
-        s->setChartLegendColVisibility(btnLegendToolsVisibility->isChecked());
+    legendToolClick(btnLegendToolsVisibility, tcChannelVisible, &TApplicationSettings::setChartLegendColVisibility);
 }
 
 void TViewViewer::btnLegendToolsMonitorClick()
 {
-    setColumnShown(tcChannelMonitor, btnLegendToolsMonitor->isChecked());
-    if (auto* s = settings())
-        s->setChartLegendColMonitor(btnLegendToolsMonitor->isChecked());
+    legendToolClick(btnLegendToolsMonitor, tcChannelMonitor, &TApplicationSettings::setChartLegendColMonitor);
 }
 
 void TViewViewer::btnLegendToolsFormatClick()
 {
-    setColumnShown(tcChannelFormat, btnLegendToolsFormat->isChecked());
-    if (auto* s = settings())
-        s->setChartLegendColFormat(btnLegendToolsFormat->isChecked());
+    legendToolClick(btnLegendToolsFormat, tcChannelFormat, &TApplicationSettings::setChartLegendColFormat);
 }
 
 void TViewViewer::btnLegendToolsColorClick()
 {
-    setColumnShown(tcChannelColor, btnLegendToolsColor->isChecked());
-    if (auto* s = settings())
-        s->setChartLegendColColor(btnLegendToolsColor->isChecked());
+    legendToolClick(btnLegendToolsColor, tcChannelColor, &TApplicationSettings::setChartLegendColColor);
 }
 
 // 0 right, 1 left, 2 top, 3 bottom.
