@@ -495,12 +495,7 @@ TEST_F(T2Test, OutOfRangeArgumentsAreRefusedBeforeSending)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            c.call();
-            ADD_FAILURE() << "no error";
-        } catch (const EQuv& e) {
-            EXPECT_EQ(e.code(), c.code);
-        }
+        quvtest::expectRaises(c.call, c.code);
     }
     EXPECT_TRUE(sim->commands().empty());
 }

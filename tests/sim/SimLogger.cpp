@@ -230,6 +230,16 @@ void SimLogger::noteCurrent(const std::string& note)
         appendNote(*current_, note);
 }
 
+void SimLogger::maskCurrent(int first, int last)
+{
+    std::lock_guard lock(mutex_);
+    if (!current_)
+        return;
+    for (int i = first; i <= last && i < 8; ++i)
+        current_->bytes[static_cast<std::size_t>(i)] = '*';
+    appendNote(*current_, "masked");
+}
+
 std::int64_t SimLogger::nowMs() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();

@@ -118,6 +118,8 @@ public:
     std::recursive_mutex& mutex() const { return mutex_; }
     // Adds a note to the entry of the request being answered (wrong guard word and the like).
     void noteCurrent(const std::string& note);
+    // Blanks frame bytes first..last of that entry, for requests that carry a secret.
+    void maskCurrent(int first, int last);
 
 private:
     struct PendingFault {
