@@ -81,7 +81,7 @@ inline void expectRaises(const std::function<void()>& call, quv::TQuvExceptionCo
         call();
         ADD_FAILURE() << "no error";
     } catch (const quv::EQuv& e) {
-        EXPECT_EQ(e.code(), code);
+        EXPECT_EQ(static_cast<int>(e.code()), static_cast<int>(code)) << e.what();
     }
 }
 

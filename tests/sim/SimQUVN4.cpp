@@ -54,6 +54,11 @@ SimQUVN4::SimQUVN4(SimLogger& logger) : SimQUVT2(logger)
     logger_.setHandler(11, SimLogger::kAnySub, [this](const Request& r) { return readPageN4(r); });
 }
 
+SimQUVN4::~SimQUVN4()
+{
+    logger_.enterTransparent(nullptr);
+}
+
 // 0 configuration time, 1 device group, 3 calibration, 4 display level, 5 display views,
 // 6 base level, 7 radio module, 9 limits.
 int SimQUVN4::sectionOf(int code, int sub) const
@@ -190,6 +195,8 @@ Answer SimQUVN4::controlN4(const Request& r)
         return d;
     case 48:
         ++transparentRequests;
+        if (r.b(2) == 1 && keType == 2)
+            logger_.enterTransparent(&wlanModule);
         return std::nullopt;
     default:
         return control(r);

@@ -12,6 +12,7 @@
 // The BLE password travels in clear on the wire; the request log keeps it masked.
 
 #include "SimQUVT2.h"
+#include "SimWlanModule.h"
 
 #include <array>
 #include <cstdint>
@@ -63,6 +64,8 @@ struct N4Settings {
 class SimQUVN4 : public SimQUVT2 {
 public:
     explicit SimQUVN4(SimLogger& logger);
+    // Takes the module off the line first: the logger's thread must not reach it afterwards.
+    ~SimQUVN4() override;
 
     N4Settings n4; // in effect
     std::uint16_t modulCfg = 0x0024, accuCapacity = 2600;
@@ -87,6 +90,8 @@ public:
     int startHalfHours = 0;
     bool startDst = false;
     int transparentRequests = 0;
+    // The WLAN module behind transparent mode (2/48 mode 1 on a logger with a WLAN module).
+    SimWlanModule wlanModule;
     std::vector<std::pair<int, int>> segments; // (4/100 or 4/101, selector)
 
 protected:
