@@ -225,6 +225,7 @@ TEST_F(N4Test, RequestFrames)
 TEST_F(N4Test, SendOnlyRequests)
 {
     const std::uint8_t lo = firmware::kResetGuard & 0xFF, hi = firmware::kResetGuard >> 8;
+    n4->keType = 1; // BLE: no module takes the line
     cmd.F2_48_selectTransparentMode(1);
     cmd.F2_128_reset();
     std::uint16_t cfg = 0, accu = 0;
