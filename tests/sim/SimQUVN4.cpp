@@ -1,5 +1,7 @@
 #include "SimQUVN4.h"
 
+#include "t2_brackets.h"
+
 #include <algorithm>
 
 namespace quvsim {
@@ -32,8 +34,6 @@ void civilFromDays(std::int64_t z, int& y, int& m, int& d)
 
 const std::int64_t kDays2000 = daysFromCivil(2000, 1, 1);
 
-bool isLevelWrite(int sub, int first) { return sub >= first && sub <= first + 5; }
-
 } // namespace
 
 SimQUVN4::SimQUVN4(SimLogger& logger) : SimQUVT2(logger)
@@ -59,30 +59,9 @@ SimQUVN4::~SimQUVN4()
     logger_.enterTransparent(nullptr);
 }
 
-// 0 configuration time, 1 device group, 3 calibration, 4 display level, 5 display views,
-// 6 base level, 7 radio module, 9 limits.
 int SimQUVN4::sectionOf(int code, int sub) const
 {
-    if (code == 4) {
-        switch (sub) {
-        case 1: return 0;
-        case 2: case 13: case 16: case 17: case 18: return 1;
-        case 24: return 9;
-        case 32: case 33: case 36: case 37: return 5;
-        case 80: return 7;
-        default: return -1;
-        }
-    }
-    if (code == 6)
-        return 1;
-    if (code == 8) {
-        if (isLevelWrite(sub, 2)) return 6;
-        if (isLevelWrite(sub, 8)) return 4;
-        if (sub >= 20 && sub <= 22) return 9;
-        if (sub >= 32 && sub <= 36) return 3;
-        if (sub == 48 || sub == 49) return 1;
-    }
-    return -1;
+    return n4SectionOfWrite(code, sub);
 }
 
 void SimQUVN4::stageSettings()
@@ -92,7 +71,25 @@ void SimQUVN4::stageSettings()
     n4Staged_ = n4Committed_;
 }
 
-void SimQUVN4::commitSettings() { n4Committed_ = n4Staged_; }
+// The radio module settings take effect when their section is activated, without a reset.
+void SimQUVN4::commitSettings(int section)
+{
+    n4Committed_ = n4Staged_;
+    if (section != 7)
+        return;
+    const N4Settings& s = n4Staged_;
+    n4.bleCfg = s.bleCfg;
+    n4.bleWeekdays = s.bleWeekdays;
+    n4.bleFrom = s.bleFrom;
+    n4.bleTo = s.bleTo;
+    n4.blePassword = s.blePassword;
+    n4.wlanCfg = s.wlanCfg;
+    n4.wlanWeekdays = s.wlanWeekdays;
+    n4.wlanFrom = s.wlanFrom;
+    n4.wlanTo = s.wlanTo;
+    n4.wlanFrom2 = s.wlanFrom2;
+    n4.wlanTo2 = s.wlanTo2;
+}
 void SimQUVN4::applySettings() { n4 = n4Committed_; }
 
 N4Settings& SimQUVN4::stagedSettings(int section)

@@ -7,7 +7,8 @@
 // display and its views, the radio module settings and commands, the sensor options, plug-in
 // sensors, three-channel live values and the RAM page selected by b1. Sections are numbered as
 // this family numbers them (0 configuration time, 1 device group, 3 calibration, 4 display
-// level, 5 display views, 6 base level, 7 radio module, 9 limits).
+// level, 5 display views, 6 base level, 7 radio module, 9 limits); the radio module settings
+// take effect when section 7 is activated, the others after the reset.
 //
 // The BLE password travels in clear on the wire; the request log keeps it masked.
 
@@ -97,7 +98,7 @@ public:
 protected:
     int sectionOf(int code, int sub) const override;
     void stageSettings() override;
-    void commitSettings() override;
+    void commitSettings(int section) override;
     void applySettings() override;
 
 private:

@@ -174,7 +174,7 @@ Answer SimQUVT2::control(const Request& r)
         if (!open_.count(s))
             logger_.noteCurrent("activate without clear");
         committed_ = staged_;
-        commitSettings();
+        commitSettings(s);
         pendingCommit_ = true;
         open_.erase(s);
         activated.push_back(s);

@@ -101,7 +101,7 @@ protected:
     // Family settings kept beside the store follow the same section model: the first clear of
     // a bracket stages them, an activate commits them, a reset puts them in effect.
     virtual void stageSettings() {}
-    virtual void commitSettings() {}
+    virtual void commitSettings(int /*section*/) {}
     virtual void applySettings() {}
 
     void install();
