@@ -47,18 +47,18 @@ bool TBaseFrame::event(QEvent* e)
     return true;
 }
 
-void TBaseFrame::WMQuvOrderDone(std::int64_t wParam, std::uint64_t lParam)
+void HandleOrderDone(std::int64_t wParam, std::uint64_t lParam, const TOrderFinishedHook& orderFinished)
 {
-    if (ApplicationClosing.load())
-        return;
     const auto [order, kind, code] = UnpackOrderMessage(lParam);
     const int index = ControllerList().findID(static_cast<std::int32_t>(wParam));
     if (index < 0)
         return;
     TController* controller = ControllerList().getItem(index);
 
+    // The tiles' periodic state refresh succeeds every few seconds: saying so would hide what the
+    // user did. Its failures, and every outcome of the other orders, are shown.
     QString status;
-    if (kind == kOrderSucceeded)
+    if (kind == kOrderSucceeded && order != orderUpdateLoggerState)
         status = OrderOutcomeText(controller->QuvPort().id_sn, order, false);
     else if (kind == kOrderFailed && code == tecRECORD_RUNNING)
         QuvDlg().ShowWrnMsg(LoadLangText(ltRecordingIsActiveToPerform));
@@ -74,9 +74,20 @@ void TBaseFrame::WMQuvOrderDone(std::int64_t wParam, std::uint64_t lParam)
     } catch (const std::exception& error) {
         startError = QString::fromUtf8(error.what());
     }
-    orderFinished(controller, order, kind != kOrderSucceeded, code);
+    if (orderFinished)
+        orderFinished(controller, order, kind != kOrderSucceeded, code);
     if (!startError.isEmpty() && GUIApplication())
         GUIApplication()->showStatus(0, startError);
+}
+
+void TBaseFrame::WMQuvOrderDone(std::int64_t wParam, std::uint64_t lParam)
+{
+    if (ApplicationClosing.load())
+        return;
+    HandleOrderDone(wParam, lParam,
+                    [this](TBaseController* controller, TOrder order, bool aborted, std::uint16_t code) {
+                        orderFinished(controller, order, aborted, code);
+                    });
 }
 
 void TBaseFrame::WMQuvOrderProgress(std::uint64_t lParam)

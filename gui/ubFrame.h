@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 namespace quv {
 
@@ -29,6 +30,12 @@ protected:
     void WMQuvOrderDone(std::int64_t wParam, std::uint64_t lParam);
     void WMQuvOrderProgress(std::uint64_t lParam);
 };
+
+// The common handling of an order's completion message, for frames and wizards: finds the
+// controller by the ID in wParam (none: nothing happens), reports the outcome (status bar, or the
+// warning for a running recording), finishes the order and then calls the window's hook.
+using TOrderFinishedHook = std::function<void(TBaseController*, TOrder, bool aborted, std::uint16_t code)>;
+void HandleOrderDone(std::int64_t wParam, std::uint64_t lParam, const TOrderFinishedHook& orderFinished);
 
 // The outcome text of an order for the status bar: "SN<serial> finished its order: <order>"
 // or "... aborted its order: ...".
