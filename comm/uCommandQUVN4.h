@@ -147,7 +147,7 @@ public:
     void F3_48_getChannelMapping(std::uint8_t idx, std::uint8_t& chA1, std::uint8_t& chB1, std::uint8_t& chA2, std::uint8_t& chB2,
                                  std::uint8_t& chA3, std::uint8_t& chB3);
     void F4_48_setChannelMapping(std::uint8_t idx, std::uint8_t sel);
-    // The external pressure sensor's control, mask and bus addresses (selector 1 low, 2 high).
+    // The external sensor bus: control, mask and the sensors' addresses (selector 1 low, 2 high).
     void F3_49_getExtSensorInfo(std::uint8_t& ctrl, std::uint8_t& mask);
     void F4_49_setExtSensorInfo(std::uint8_t ctrl, std::uint8_t mask);
     void F3_49_getExtSensorAddr(bool selLo, std::uint8_t& addr1, std::uint8_t& addr2, std::uint8_t& addr3, std::uint8_t& addr4);

@@ -119,6 +119,16 @@ TComPort& TKE::port() const
     return *FhPort;
 }
 
+int TKE::readBytes(std::uint8_t* data, std::size_t size)
+{
+    return port().read(data, size);
+}
+
+bool TKE::writeBytes(const std::uint8_t* data, std::size_t size)
+{
+    return port().write(data, size);
+}
+
 void TKE::SendFrame(std::uint8_t header, int n)
 {
     FTxBuffer[0] = header;
@@ -137,7 +147,7 @@ void TKE::SendFrame(std::uint8_t header, int n)
         FTxBuffer[static_cast<std::size_t>(n + 2)] = CalcFrameCrc8({FTxBuffer.data(), static_cast<std::size_t>(n + 2)});
         size = static_cast<std::size_t>(n + 3);
     }
-    if (!port().write(FTxBuffer.data(), size))
+    if (!writeBytes(FTxBuffer.data(), size))
         throw EQuv(tecPORT_ERROR, QStringLiteral("Writing to the WLAN module failed"));
     if (FWait)
         FWait(FTiming.sendPauseMs);
@@ -172,7 +182,7 @@ void TKE::readMore(int n)
     n = std::min(n, kRxBufferSize - FRxPos);
     if (n <= 0)
         return;
-    const int got = port().read(FRxBuffer.data() + FRxPos, static_cast<std::size_t>(n));
+    const int got = readBytes(FRxBuffer.data() + FRxPos, static_cast<std::size_t>(n));
     if (got < 0)
         throw EQuv(tecPORT_ERROR, QStringLiteral("Reading from the WLAN module failed"));
     FRxPos += got;
@@ -181,7 +191,7 @@ void TKE::readMore(int n)
 void TKE::drain()
 {
     std::array<std::uint8_t, 256> sink{};
-    while (!limitPassed() && port().read(sink.data(), sink.size()) > 0) {
+    while (!limitPassed() && readBytes(sink.data(), sink.size()) > 0) {
     }
 }
 

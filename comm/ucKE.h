@@ -30,6 +30,8 @@ struct TKETiming {
 
 class TKE {
 public:
+    virtual ~TKE() = default;
+
     static constexpr int kRxBufferSize = 1503;
     static constexpr int kMaxValueLength = 28; // characters per parameter write
 
@@ -74,6 +76,11 @@ public:
     // The last frame received (for the readers of its data).
     std::span<const std::uint8_t> ReceivedFrame() const;
     int ReceivedDataLength() const { return FRxDataLength; }
+
+protected:
+    // The line: the port by default (a frame reader of the tests puts other bytes here).
+    virtual int readBytes(std::uint8_t* data, std::size_t size);
+    virtual bool writeBytes(const std::uint8_t* data, std::size_t size);
 
 private:
     void SendFrame(std::uint8_t header, int n);
