@@ -195,9 +195,9 @@ void TKE::drain()
     }
 }
 
-// Unlike a single read of the rest, the remainder of a frame that arrives in pieces keeps
-// being read until it is complete or the limit has passed; a frame announcing more than the
-// buffer holds is refused and the line drained.
+// The remainder of a frame that arrives in pieces keeps being read until the frame is complete
+// or the limit has passed; a frame announcing more than the buffer holds is refused and the line
+// drained, so that nothing is ever read past the buffer.
 void TKE::ReceiveFrame()
 {
     FRxPos = 0;
