@@ -115,13 +115,13 @@ struct N4Rig {
     RecordingWindow respond{'R', log, true};
     RecordingWindow tile{'T', log};
 
-    explicit N4Rig(std::uint16_t version = MakeID(2, 24), std::uint16_t keType = 2)
+    explicit N4Rig(std::uint16_t version = MakeID(2, 24), std::uint16_t keType = 2, std::uint16_t versionPc = MakeID(2, 26))
     {
         RegisterControllerQUVN4();
         quvsim::Persona persona;
         persona.classId = MCLASS_QUVN4;
         persona.version = version;
-        persona.versionPc = MakeID(2, 26);
+        persona.versionPc = versionPc;
         persona.serial = kSerial;
         sim = std::make_unique<quvsim::SimLogger>(persona);
         sim->addCommonCommands();
@@ -440,4 +440,34 @@ TEST(LoggerN4, AModuleThatNeverAnswersGivesTheLinkBack)
     rig.expectSuccess(orderUpdateLoggerState);
     rig.expectSuccess(orderReadCfgDevice);
     EXPECT_EQ(rig.stored().WLAN_CFG_SSID, "Home");
+}
+
+TEST(LoggerN4, DisplayLinesAndTheViewsWritten)
+{
+    // Past 2.26 of the second version word the display has four table lines.
+    N4Rig rig(MakeID(2, 24), 2, MakeID(2, 27));
+    rig.readAll();
+    TQUVN4& stored = rig.stored();
+    ASSERT_EQ(stored.ViewTableList().Count(), 4);
+    EXPECT_EQ(stored.ViewGraphicList1().Count(), 4);
+
+    const struct {
+        int tableEntries;
+        bool firstGraphicKept; // else its curve list is emptied
+        int tableWrites;
+        int curveWrites;
+    } cases[] = {{3, true, 0, 4}, {4, false, 1, 2}, {8, false, 2, 2}}; // the second graphic keeps its four curves
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tableEntries);
+        stored.ViewTableList().clear();
+        for (int i = 0; i < c.tableEntries; ++i)
+            stored.ViewTableList().addNew()->channel = static_cast<std::uint8_t>(i);
+        if (!c.firstGraphicKept)
+            stored.ViewGraphicList1().clear();
+        rig.section(orderReadCfgDevice).enqWrite = true;
+        rig.expectSuccess(orderApplyConfig);
+        EXPECT_EQ(rig.requests(4, 33), c.tableWrites);
+        EXPECT_EQ(rig.requests(4, 37), c.curveWrites) << "only a graphic with its four curves";
+        EXPECT_EQ(rig.requests(4, 36), 6) << "both graphics' settings always";
+    }
 }
