@@ -3,9 +3,12 @@
 // filled with recording fakes; the event-loop spin comes with support/EventLoop.h.
 
 #include "control/uControlHooks.h"
+#include "sim/SimLogger.h"
 #include "control/ubController.h"
 #include "core/utOrder.h"
 #include "support/EventLoop.h"
+
+#include <gtest/gtest.h>
 
 #include <QEvent>
 #include <QObject>
@@ -105,5 +108,31 @@ public:
     bool handedOverRecent = false;
     std::int64_t now = 1000;
 };
+
+// Runs an order to its end with respond as its window, on a fresh request log of the simulated
+// logger; the completion respond got.
+inline Message runOrder(quv::TController& controller, RecordingWindow& respond, std::vector<Message>& log,
+                        quvsim::SimLogger& sim, quv::TOrder order, int timeoutMs = 60000)
+{
+    log.clear();
+    sim.clearLog();
+    controller.startOrder(order, respond.handle());
+    spinUntil([&] { return !controller.isOrderBusy(); }, timeoutMs);
+    for (const Message& m : log)
+        if (m.window == 'R' && m.message == quv::WM_QUV_ORDER_DONE)
+            return m;
+    ADD_FAILURE() << "no completion for " << quv::OrderText(order).toStdString();
+    return {};
+}
+
+// The requests of one code (and sub-code) the simulated logger got.
+inline int countRequests(const quvsim::SimLogger& sim, int code, int sub = -1)
+{
+    int n = 0;
+    for (const auto& e : sim.commands())
+        if (e.code() == code && (sub < 0 || e.sub() == sub))
+            ++n;
+    return n;
+}
 
 } // namespace quvtest

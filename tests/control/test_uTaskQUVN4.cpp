@@ -149,18 +149,7 @@ struct N4Rig {
         controller->TaskQUVN4()->setModuleTiming({2000, 1});
     }
 
-    Message run(TOrder order)
-    {
-        log.clear();
-        sim->clearLog();
-        controller->startOrder(order, respond.handle());
-        quvtest::spinUntil([this] { return !controller->isOrderBusy(); }, 60000);
-        for (const Message& m : log)
-            if (m.window == 'R' && m.message == WM_QUV_ORDER_DONE)
-                return m;
-        ADD_FAILURE() << "no completion for " << OrderText(order).toStdString();
-        return {};
-    }
+    Message run(TOrder order) { return quvtest::runOrder(*controller, respond, log, *sim, order, 60000); }
     void expectSuccess(TOrder order)
     {
         const Message done = run(order);
@@ -170,14 +159,7 @@ struct N4Rig {
     TQUVN4& live() { return *controller->QUV(); }
     TQUVN4& stored() { return *controller->QUVStored(); }
     TSection& section(TOrder order) { return *controller->Sections().getSectionByOrder(order); }
-    int requests(int code, int sub = -1) const
-    {
-        int n = 0;
-        for (const auto& e : sim->commands())
-            if (e.code() == code && (sub < 0 || e.sub() == sub))
-                ++n;
-        return n;
-    }
+    int requests(int code, int sub = -1) const { return quvtest::countRequests(*sim, code, sub); }
     template <class Fn>
     auto withLogger(Fn fn)
     {

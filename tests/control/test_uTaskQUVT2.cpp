@@ -121,18 +121,7 @@ struct T2Rig {
     }
 
     // Runs the order to its end; the completion the respond window got.
-    Message run(TOrder order)
-    {
-        log.clear();
-        sim->clearLog();
-        controller->startOrder(order, respond.handle());
-        quvtest::spinUntil([this] { return !controller->isOrderBusy(); }, 30000);
-        for (const Message& m : log)
-            if (m.window == 'R' && m.message == WM_QUV_ORDER_DONE)
-                return m;
-        ADD_FAILURE() << "no completion for " << OrderText(order).toStdString();
-        return {};
-    }
+    Message run(TOrder order) { return quvtest::runOrder(*controller, respond, log, *sim, order, 30000); }
     void expectSuccess(TOrder order)
     {
         const Message done = run(order);
@@ -142,14 +131,7 @@ struct T2Rig {
     TQUVT2& live() { return *controller->QUV(); }
     TQUVT2& stored() { return *controller->QUVStored(); }
     TSection& section(TOrder order) { return *controller->Sections().getSectionByOrder(order); }
-    int requests(int code, int sub = -1) const
-    {
-        int n = 0;
-        for (const auto& e : sim->commands())
-            if (e.code() == code && (sub < 0 || e.sub() == sub))
-                ++n;
-        return n;
-    }
+    int requests(int code, int sub = -1) const { return quvtest::countRequests(*sim, code, sub); }
     // Runs fn with the simulated logger's state held.
     template <class Fn>
     auto withLogger(Fn fn)
