@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QEvent>
 #include <QObject>
+#include <QTimeZone>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -108,6 +112,47 @@ public:
     bool handedOverRecent = false;
     std::int64_t now = 1000;
 };
+
+// A device text of N bytes, blank-padded.
+template <std::size_t N>
+std::array<std::uint8_t, N> padded(const char* text)
+{
+    std::array<std::uint8_t, N> a;
+    a.fill(' ');
+    std::memcpy(a.data(), text, std::min(N, std::strlen(text)));
+    return a;
+}
+
+inline std::uint32_t floatBits(float f)
+{
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+// Device seconds of a date-time.
+inline std::uint32_t secondsSince2000(const QDateTime& t)
+{
+    const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return static_cast<std::uint32_t>(epoch.secsTo(t));
+}
+
+// A section trace written as words ("C1 A1 R") into its items.
+inline std::vector<std::string> split(const char* trace)
+{
+    std::vector<std::string> out;
+    std::string word;
+    for (const char* p = trace; *p; ++p) {
+        if (*p == ' ') {
+            out.push_back(word);
+            word.clear();
+        } else {
+            word += *p;
+        }
+    }
+    out.push_back(word);
+    return out;
+}
 
 // Runs an order to its end with respond as its window, on a fresh request log of the simulated
 // logger; the completion respond got.

@@ -2,6 +2,7 @@
 // The reading commands of each family, in one table per family for the frame fuzzers and their
 // seeds.
 
+#include "FakeLink.h"
 #include "comm/uCommandQUVN4.h"
 #include "comm/uCommandQUVT2.h"
 #include "core/ucQuvDateTime.h"
@@ -105,6 +106,29 @@ inline std::vector<std::function<void()>> FrameCallsQUVN4(quv::TCommandQUVN4& cm
         [&] { cmd.F10_3_IsBusy(); },
         [&] { cmd.F11_0_ReadPage(o.ch); },
     };
+}
+
+// One fuzz input: the first byte chooses the check mode and the channel, each further byte the
+// next call; the calls' answers come from the input.
+template <class Command, class CallsOf>
+int RunFrameCalls(const std::uint8_t* data, std::size_t size, CallsOf callsOf)
+{
+    FuzzInput in(data, size);
+    const std::uint8_t mode = in.byte();
+    FakeLink link(in, (mode & 1) != 0);
+    Command cmd;
+    cmd.setTransfer(&link);
+    FrameCallOutputs outputs;
+    outputs.ch = mode >> 4;
+    const auto calls = callsOf(cmd, outputs);
+    while (in.left() > 0) {
+        const std::size_t which = in.byte() % calls.size();
+        try {
+            calls[which]();
+        } catch (const quv::EQuv&) {
+        }
+    }
+    return 0;
 }
 
 } // namespace quvfuzz
