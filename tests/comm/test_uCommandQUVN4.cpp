@@ -24,12 +24,7 @@ using quvsim::Fault;
 namespace {
 
 constexpr std::uint32_t kErased = 0xFFFFFFFF;
-std::uint32_t bits(float f)
-{
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
+std::uint32_t bits(float f) { return quvsim::floatBits(f); }
 float fromBits(std::uint32_t u)
 {
     float f;
