@@ -236,6 +236,7 @@ TEST_F(N4Test, SendOnlyRequests)
     EXPECT_EQ(accu, 2600);
 
     ASSERT_TRUE(link.changeBaudrate(4, true));
+    ASSERT_TRUE(sim->waitFor([](const auto& log) { return quvtest::countCommands(log, 2, 32) == 1; }, 2000));
     EXPECT_EQ(lastRequest(), (Req{0x82, 32, 4, 0, 0, 0, 0}));
 }
 

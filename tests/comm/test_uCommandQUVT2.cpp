@@ -510,6 +510,8 @@ TEST_F(T2Test, WrongAnswerCodeRaisesCommandAnswer)
 TEST_F(T2Test, BaudRequestGoesThroughTheLink)
 {
     ASSERT_TRUE(link.changeBaudrate(3, true));
+    // Sent without an answer: the simulator may log it a moment after the call returned.
+    ASSERT_TRUE(sim->waitFor([](const auto& log) { return quvtest::countCommands(log, 2, 32) == 1; }, 2000));
     ASSERT_EQ(sim->commands().size(), 1u);
     EXPECT_EQ(lastRequest(), (std::vector<std::uint8_t>{0x82, 32, 3, 0, 0, 0, 0}));
     std::uint8_t baud = 0;
