@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <atomic>
 
 namespace quv {
 
@@ -32,7 +33,7 @@ public:
     // ErrorText() tells what went wrong.
     void runScan();
     // Any thread.
-    void stop() { requestInterruption(); }
+    void stop() { FStop = true; }
 
     // Sorted, without duplicates: every path the cache knows.
     QStringList IndexedFiles;
@@ -47,7 +48,7 @@ protected:
     void run() override;
 
 private:
-    bool stopped() const { return isInterruptionRequested(); }
+    bool stopped() const { return FStop; }
     void readKnownPaths(QSet<QString>& known);
     void listFolder(const QSet<QString>& known);
 
@@ -55,6 +56,7 @@ private:
     QString FFolder;
     WindowHandle FHandle;
     QString FError;
+    std::atomic<bool> FStop{false};
 };
 
 } // namespace quv
