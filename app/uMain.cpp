@@ -261,6 +261,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     statusBar()->setObjectName(QStringLiteral("MainStatusBar"));
     statusBar()->setSizeGripEnabled(true);
+    statusBar()->showMessage(QStringLiteral("Currently Selected Logger"));
 
     // AfterConstruction.
     setWindowTitle(AppSettings->generateApplicationTitle());
@@ -280,6 +281,17 @@ TMainForm::~TMainForm()
     RunShutdown(steps);
     if (cxLocalizer1)
         QCoreApplication::removeTranslator(cxLocalizer1.get());
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!FGUIApplication)
+        return;
+    const QRect outer = frameGeometry();
+    FGUIApplication->showStatus(1, QStringLiteral("Outer window size: %1 x %2")
+                                       .arg(outer.width())
+                                       .arg(outer.height()));
 }
 
 QStatusBar* TMainForm::StatusBar()

@@ -7,8 +7,10 @@
 #include "app/uViewDataloggers.h"
 #include "app/uViewWelcome.h"
 #include "app/ufInternDebugView.h"
+#include "control/uControlHooks.h"
 #include "control/ubController.h"
 #include "core/uApplicationSettings.h"
+#include "core/ucFiles.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
 #include "core/ucQuvReg.h"
@@ -100,6 +102,16 @@ void SettleInstallState(TInstallStateOps& ops)
     }
 }
 
+QString ChooseConfigFile(const TConfigFileDialog& dialog)
+{
+    QString chosen;
+    const QString filter = dialog.filter + QStringLiteral("|*") + dialog.defaultExt;
+    const QString inFile = IncludeTrailingPathDelimiter(dialog.initialDir) + dialog.proposedName;
+    if (!QuvDlg().SaveFile(dialog.title, inFile, dialog.defaultExt, filter, false, chosen))
+        return QString();
+    return chosen;
+}
+
 bool AskUsePreviousSettings()
 {
     return QuvDlg().ShowMsgBox(LoadLangText(ltQUVSoftwareHasBeenNewly), mtInformation, {mbYes, mbNo}, mbYes) == mrYes;
@@ -182,6 +194,8 @@ void TQuvoraStartup::createForms()
     // The dialogs of the logger setup and the time filter join here as they are built.
     FInternDebug = std::make_unique<TfrmInternDebug>();
     setInternDebug(FInternDebug.get());
+    if (!ControlHooks().chooseConfigFile)
+        ControlHooks().chooseConfigFile = &ChooseConfigFile;
 }
 
 bool TQuvoraStartup::useInternet()

@@ -54,6 +54,9 @@ void SettleInstallState(TInstallStateOps& ops);
 
 // The question after a new installation (Yes keeps the previous settings).
 bool AskUsePreviousSettings();
+// The controllers' save dialog of a configuration file, through the dialog service.
+struct TConfigFileDialog;
+QString ChooseConfigFile(const TConfigFileDialog& dialog);
 
 // The steps of the start-up; RunStartup calls them in their order.
 class TStartupOps {

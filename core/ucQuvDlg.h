@@ -7,7 +7,9 @@
 // hands it to a presenter: the message-box presenter of the application, or a scripted one in
 // tests, so that no test waits on a modal box.
 
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -82,12 +84,46 @@ struct TMsgBoxRequest {
     TMsgDlgBtn defaultButton = mbOK;
 };
 
+enum TFileDlgKind : std::uint8_t { fdOpen, fdSave, fdFolder };
+
+// Everything a presenter needs to show one file or folder dialog.
+struct TFileDlgRequest {
+    TFileDlgKind kind = fdOpen;
+    QString title;
+    QString initialDir;     // the folder the dialog opens in (with its trailing separator)
+    QString proposedName;   // save: the name proposed, without folder
+    QString defaultExt;     // without its dot
+    QString filter;         // "caption|pattern[|caption|pattern...]"
+    QString caption;        // folder browser: the text above the tree
+    bool multiple = false;
+    bool fileMustExist = false;
+    bool pathMustExist = false;
+    bool overwritePrompt = false;
+    bool showFiles = false;        // folder browser
+    bool allowCreateDirs = false;  // folder browser
+};
+
+// Qt's name filters of a "caption|pattern|..." filter: "QUV file (*.quv)".
+QStringList QtNameFilters(const QString& filter);
+
 // Shows a box modally and returns the modal result of the pressed button; a box closed without
 // a button answers as its Cancel or No button would, or 0.
 class TQuvDlgPresenter {
 public:
     virtual ~TQuvDlgPresenter() = default;
     virtual int present(const TMsgBoxRequest& request) = 0;
+    // Shows a file or folder dialog; the chosen paths, none when the user cancelled.
+    virtual QStringList presentFile(const TFileDlgRequest& request);
+    // Shows the colour dialog preset with a $BBGGRR colour; the chosen one (the preset on cancel),
+    // and whether the user confirmed.
+    virtual bool presentColor(std::uint32_t inColor, std::uint32_t& outColor);
+};
+
+// Options of OpenFile.
+enum TOpenOption : std::uint8_t {
+    ooFileMustExist = 1,
+    ooPathMustExist = 2,
+    ooAllowMultiSelect = 4,
 };
 
 class TQuvDlg {
@@ -101,6 +137,42 @@ public:
     void ShowWrnMsg(const QString& Msg);
     void ShowInfoMsg(const QString& Msg);
 
+    // File dialogs: the folder part of sInDir (open) or sInFile (save) is the initial folder; the
+    // chosen name lands in sFile; true when the user confirmed. While the application closes they
+    // show nothing and return false.
+    bool OpenFile(const QString& sTitle, const QString& sInDir, const QString& sDefExt, const QString& sFilter,
+                  int oOptions, QString& sFile);
+    // Asks before it overwrites; proposes the name of sInFile unless bOnlyDir or the name is only
+    // an extension.
+    bool SaveFile(const QString& sTitle, const QString& sInFile, const QString& sDefExt, const QString& sFilter,
+                  bool bOnlyDir, QString& sFile);
+
+    bool OpenQuvFile(const QString& sInDir, QString& sFile);
+    bool OpenQveFile(const QString& sInDir, QString& sFile);
+    // Adds every chosen name to the list.
+    bool OpenMultipleQuvFile(const QString& sInDir, QStringList& sFiles);
+    // A chosen name that does not exist yet is created as an empty file.
+    bool CreateQveFile(const QString& sInDir, QString& sOutFile);
+    bool SaveQuvFile(const QString& sInFile, QString& sFile);
+    bool SaveQveFile(const QString& sInFile, QString& sFile);
+    bool SaveBmpFile(const QString& sInFile, QString& sFile);
+    bool SaveJpgFile(const QString& sInFile, QString& sFile);
+    bool SaveCsvFile(const QString& sInFile, QString& sFile);
+    bool SaveMatlabFile(const QString& sInFile, QString& sFile);
+
+    // The folder browser; sOut is cleared first and gets the chosen folder with its trailing
+    // separator. Root is not applied: with sIn set the browser starts there.
+    bool SelectDirectory(const QString& sTitle, const QString& Caption, const QString& Root, const QString& sIn,
+                         QString& sOut, bool EditBox, bool ShowFiles, bool AllowCreateDirs);
+    bool SelectDir(const QString& sCaption, const QString& sIn, QString& sOut);
+    bool SelectDir(const QString& sIn, QString& sOut);
+    // OutColor gets the dialog's colour also when the user cancels (then the preset one).
+    bool SelectColor(std::uint32_t InColor, std::uint32_t& OutColor);
+
+    // The mouse position saved before a file, folder or colour dialog opens (the presenter keeps
+    // it and puts the mouse back afterwards).
+    QPoint MousePos;
+
     // The request ShowMsgBox would hand to the presenter.
     static TMsgBoxRequest buildRequest(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                                        TMsgDlgBtn DefaultButton);
@@ -111,6 +183,10 @@ public:
     TQuvDlgPresenter* presenter() const { return presenter_.get(); }
 
 private:
+    TFileDlgRequest openRequest(const QString& sTitle, const QString& sInDir, const QString& sDefExt,
+                                const QString& sFilter, int oOptions) const;
+    QStringList runFileDialog(const TFileDlgRequest& request);
+
     std::unique_ptr<TQuvDlgPresenter> presenter_;
 };
 
@@ -123,10 +199,19 @@ class TScriptedQuvDlgPresenter : public TQuvDlgPresenter {
 public:
     int present(const TMsgBoxRequest& request) override;
 
+    QStringList presentFile(const TFileDlgRequest& request) override;
+    bool presentColor(std::uint32_t inColor, std::uint32_t& outColor) override;
+
     void answer(int modalResult) { answers.push_back(modalResult); }
+    // The next file dialog answers with these paths (none: cancelled).
+    void answerFiles(const QStringList& files) { fileAnswers.push_back(files); }
 
     std::deque<int> answers;
     std::vector<TMsgBoxRequest> shown;
+    std::deque<QStringList> fileAnswers;
+    std::vector<TFileDlgRequest> fileDialogs;
+    std::deque<std::uint32_t> colorAnswers; // empty: cancelled
+    int colorDialogs = 0;
 };
 
 // Installs a scripted presenter for the lifetime of the object and restores the previous one.

@@ -90,11 +90,6 @@ QString FormattedTextToHtml(const QString& text)
     return html;
 }
 
-QColor ColorFromTColor(std::uint32_t bgr)
-{
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
-}
-
 TFormattedLabel::TFormattedLabel(QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::RichText);

@@ -5,6 +5,7 @@
 // derives its own tile that fills the status lines from its device model.
 
 #include "gui/uQUVFrame.h"
+#include "gui/ucColors.h"
 #include "control/ubController.h"
 
 #include <QColor>
@@ -36,8 +37,6 @@ private:
 
 // Rich text of a "[B]"-marked text.
 QString FormattedTextToHtml(const QString& text);
-// A colour given as the classic $BBGGRR value.
-QColor ColorFromTColor(std::uint32_t bgr);
 
 // The clickable body of a tile; hands its clicks with their position to the tile.
 class TTileBody : public QFrame {

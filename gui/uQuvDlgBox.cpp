@@ -1,6 +1,12 @@
 #include "gui/uQuvDlgBox.h"
 
+#include "gui/ucColors.h"
+#include "gui/ucQUVFileDialogForms.h"
+
 #include <QApplication>
+#include <QColorDialog>
+#include <QCursor>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -51,7 +57,68 @@ int escapeResult(const TMsgBoxRequest& request)
     return mrCancel;
 }
 
+// The mouse goes back where it was when a dialog opened.
+class MousePosKeeper {
+public:
+    MousePosKeeper() { QuvDlg().MousePos = QCursor::pos(); }
+    ~MousePosKeeper() { QCursor::setPos(QuvDlg().MousePos); }
+    MousePosKeeper(const MousePosKeeper&) = delete;
+    MousePosKeeper& operator=(const MousePosKeeper&) = delete;
+};
+
 } // namespace
+
+std::unique_ptr<QFileDialog> TMessageBoxPresenter::buildFileDialog(const TFileDlgRequest& request, QWidget* parent)
+{
+    std::unique_ptr<QFileDialog> dialog;
+    if (request.kind == fdSave)
+        dialog = std::make_unique<TQUVSaveDialogForm>(parent);
+    else
+        dialog = std::make_unique<TQUVOpenDialogForm>(parent);
+    dialog->setWindowTitle(request.title);
+    dialog->setDirectory(request.initialDir);
+    if (request.kind == fdFolder) {
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly, !request.showFiles);
+        dialog->setLabelText(QFileDialog::LookIn, request.caption.isEmpty() ? dialog->labelText(QFileDialog::LookIn)
+                                                                            : request.caption);
+        // Qt's dialog always offers a new folder; it is read-only where creating is not allowed.
+        dialog->setOption(QFileDialog::ReadOnly, !request.allowCreateDirs);
+        return dialog;
+    }
+    dialog->setNameFilters(QtNameFilters(request.filter));
+    dialog->setDefaultSuffix(request.defaultExt);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    if (request.kind == fdSave) {
+        dialog->selectFile(request.proposedName);
+    } else {
+        dialog->setFileMode(request.multiple ? QFileDialog::ExistingFiles
+                                : request.fileMustExist ? QFileDialog::ExistingFile
+                                                        : QFileDialog::AnyFile);
+    }
+    return dialog;
+}
+
+QStringList TMessageBoxPresenter::presentFile(const TFileDlgRequest& request)
+{
+    const MousePosKeeper keepMouse;
+    QWidget* main = mainWindow_ ? mainWindow_() : nullptr;
+    const std::unique_ptr<QFileDialog> dialog = buildFileDialog(request, main);
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    return dialog->selectedFiles();
+}
+
+bool TMessageBoxPresenter::presentColor(std::uint32_t inColor, std::uint32_t& outColor)
+{
+    const MousePosKeeper keepMouse;
+    QWidget* main = mainWindow_ ? mainWindow_() : nullptr;
+    QColorDialog dialog(ColorFromTColor(inColor), main);
+    QColorDialog::setCustomColor(0, ColorFromTColor(inColor));
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    outColor = confirmed ? TColorFromColor(dialog.selectedColor()) : inColor;
+    return confirmed;
+}
 
 TMessageBoxPresenter::TMessageBoxPresenter(std::function<QWidget*()> mainWindow) : mainWindow_(std::move(mainWindow)) {}
 

@@ -5,7 +5,9 @@
 #include "core/ucQuvDlg.h"
 
 #include <functional>
+#include <memory>
 
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 
@@ -16,6 +18,11 @@ public:
     // mainWindow gives the window to centre on, or none.
     explicit TMessageBoxPresenter(std::function<QWidget*()> mainWindow);
     int present(const TMsgBoxRequest& request) override;
+    QStringList presentFile(const TFileDlgRequest& request) override;
+    bool presentColor(std::uint32_t inColor, std::uint32_t& outColor) override;
+
+    // The file dialog as it would be shown (for tests that look at it without running it).
+    static std::unique_ptr<QFileDialog> buildFileDialog(const TFileDlgRequest& request, QWidget* parent);
 
     // The box as it would be shown (for tests that look at it without running it).
     static QMessageBox* buildBox(const TMsgBoxRequest& request, QWidget* parent);

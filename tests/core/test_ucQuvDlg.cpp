@@ -3,6 +3,8 @@
 #include "core/ucQuvDlg.h"
 #include "core/utOrder.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace quv;
@@ -104,4 +106,91 @@ TEST(QuvDlg, ButtonCaptionsFollowTheLanguage)
     EXPECT_EQ(DefaultButtonName(mbClose), "");
     if (!germanFilled)
         GTEST_SKIP() << "the German table is not filled in yet";
+}
+
+TEST(QuvDlg, FileDialogRequestsOfTheTypedWrappers)
+{
+    TScopedScriptedQuvDlg script;
+    QString chosen;
+    script->answerFiles({QStringLiteral("/data/a.quv")});
+    EXPECT_TRUE(QuvDlg().OpenQuvFile(QStringLiteral("/data/old/x.quv"), chosen));
+    EXPECT_EQ(chosen, QStringLiteral("/data/a.quv"));
+    EXPECT_FALSE(QuvDlg().SaveCsvFile(QStringLiteral("/out/report.csv"), chosen)); // cancelled
+    EXPECT_EQ(chosen, QStringLiteral("/data/a.quv"));
+    QuvDlg().SaveQveFile(QStringLiteral("/out/.qve"), chosen);
+    QuvDlg().SaveFile(QStringLiteral("t"), QStringLiteral("/out/name.bin"), QStringLiteral(".bin"),
+                      QStringLiteral("Bin|*.bin"), true, chosen);
+
+    ASSERT_EQ(script->fileDialogs.size(), 4u);
+    const TFileDlgRequest& open = script->fileDialogs[0];
+    EXPECT_EQ(open.kind, fdOpen);
+    EXPECT_EQ(open.initialDir, QStringLiteral("/data/old/"));
+    EXPECT_EQ(open.defaultExt, QStringLiteral("quv"));
+    EXPECT_EQ(open.filter, QStringLiteral("QUV file (*.quv)|*.quv"));
+    EXPECT_TRUE(open.fileMustExist && open.pathMustExist && !open.multiple);
+    const TFileDlgRequest& save = script->fileDialogs[1];
+    EXPECT_EQ(save.kind, fdSave);
+    EXPECT_EQ(save.initialDir, QStringLiteral("/out/"));
+    EXPECT_EQ(save.proposedName, QStringLiteral("report.csv"));
+    EXPECT_EQ(save.filter, QStringLiteral("Text (*.csv)|*.csv"));
+    EXPECT_TRUE(save.overwritePrompt && save.pathMustExist);
+    // A bare extension, or only the folder asked for, proposes no name.
+    EXPECT_EQ(script->fileDialogs[2].proposedName, QString());
+    EXPECT_EQ(script->fileDialogs[3].proposedName, QString());
+    EXPECT_EQ(QtNameFilters(open.filter), QStringList{QStringLiteral("QUV file (*.quv)")});
+    EXPECT_EQ(QtNameFilters(QStringLiteral("Bin|*.bin;*.b")), QStringList{QStringLiteral("Bin (*.bin *.b)")});
+}
+
+TEST(QuvDlg, FileDialogsWhileClosingShowNothing)
+{
+    TScopedScriptedQuvDlg script;
+    script->answerFiles({QStringLiteral("/x.qve")});
+    const ClosingFlag closing(true);
+    QString chosen = QStringLiteral("unchanged");
+    std::uint32_t colour = 0;
+    EXPECT_FALSE(QuvDlg().OpenQveFile(QString(), chosen));
+    EXPECT_FALSE(QuvDlg().SaveQuvFile(QString(), chosen));
+    EXPECT_FALSE(QuvDlg().SelectColor(0x123456, colour));
+    EXPECT_EQ(chosen, QStringLiteral("unchanged"));
+    EXPECT_EQ(colour, 0x123456u);
+    EXPECT_TRUE(script->fileDialogs.empty());
+    EXPECT_EQ(script->colorDialogs, 0);
+}
+
+TEST(QuvDlg, CreateQveFileMakesAMissingFileOrSaysItCannot)
+{
+    QTemporaryDir dir;
+    TScopedScriptedQuvDlg script;
+    const QString fresh = dir.filePath(QStringLiteral("new.qve"));
+    script->answerFiles({fresh});
+    QString chosen;
+    EXPECT_TRUE(QuvDlg().CreateQveFile(dir.path(), chosen));
+    EXPECT_EQ(chosen, fresh);
+    EXPECT_TRUE(QFileInfo(fresh).isFile());
+    EXPECT_FALSE(script->fileDialogs.front().fileMustExist);
+
+    const QString impossible = dir.filePath(QStringLiteral("missing/folder/new.qve"));
+    script->answerFiles({impossible});
+    chosen.clear();
+    EXPECT_FALSE(QuvDlg().CreateQveFile(dir.path(), chosen));
+    EXPECT_TRUE(chosen.isEmpty());
+    ASSERT_EQ(script->shown.size(), 1u);
+    EXPECT_EQ(script->shown[0].type, mtError);
+    EXPECT_TRUE(script->shown[0].message.contains(impossible));
+}
+
+TEST(QuvDlg, FolderBrowserAddsTheSeparator)
+{
+    TScopedScriptedQuvDlg script;
+    script->answerFiles({QStringLiteral("/data/picked")});
+    QString out = QStringLiteral("old");
+    EXPECT_TRUE(QuvDlg().SelectDir(QStringLiteral("Pick"), QStringLiteral("/data/"), out));
+    EXPECT_EQ(out, QStringLiteral("/data/picked/"));
+    const TFileDlgRequest& request = script->fileDialogs.front();
+    EXPECT_EQ(request.kind, fdFolder);
+    EXPECT_EQ(request.initialDir, QStringLiteral("/data"));
+    EXPECT_EQ(request.caption, QStringLiteral("Pick"));
+    EXPECT_TRUE(request.allowCreateDirs);
+    EXPECT_FALSE(QuvDlg().SelectDir(QStringLiteral("/data"), out));
+    EXPECT_TRUE(out.isEmpty());
 }

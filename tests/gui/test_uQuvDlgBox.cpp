@@ -5,6 +5,8 @@
 #include "core/uLangText.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -90,4 +92,33 @@ TEST(MessageBox, CentredOnAShownMainWindow)
     EXPECT_FALSE(box->windowFlags() & Qt::WindowStaysOnTopHint);
     ASSERT_EQ(box->buttons().size(), 1);
     EXPECT_EQ(box->buttons()[0]->text(), "OK");
+}
+
+TEST(MessageBox, FileDialogsTakeTheRequestsOptions)
+{
+    TFileDlgRequest save;
+    save.kind = fdSave;
+    save.initialDir = QDir::tempPath() + QLatin1Char('/');
+    save.proposedName = QStringLiteral("report.pdf");
+    save.defaultExt = QStringLiteral("pdf");
+    save.filter = QStringLiteral("PDF (*.pdf)|*.pdf");
+    save.overwritePrompt = true;
+    const auto saveDialog = TMessageBoxPresenter::buildFileDialog(save, nullptr);
+    EXPECT_EQ(saveDialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_FALSE(saveDialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(saveDialog->defaultSuffix(), QStringLiteral("pdf"));
+    EXPECT_EQ(saveDialog->nameFilters(), QStringList{QStringLiteral("PDF (*.pdf)")});
+
+    TFileDlgRequest open;
+    open.kind = fdOpen;
+    open.multiple = true;
+    open.filter = QStringLiteral("QUV file (*.quv)|*.quv");
+    EXPECT_EQ(TMessageBoxPresenter::buildFileDialog(open, nullptr)->fileMode(), QFileDialog::ExistingFiles);
+    open.multiple = false;
+    open.fileMustExist = true;
+    EXPECT_EQ(TMessageBoxPresenter::buildFileDialog(open, nullptr)->fileMode(), QFileDialog::ExistingFile);
+
+    TFileDlgRequest folder;
+    folder.kind = fdFolder;
+    EXPECT_EQ(TMessageBoxPresenter::buildFileDialog(folder, nullptr)->fileMode(), QFileDialog::Directory);
 }
