@@ -20,8 +20,6 @@ namespace quv {
 
 namespace {
 
-constexpr TLangRes kEstimatedValues{585, "Estimated values in selected period"};
-constexpr TLangRes kRangeHint{0, "Selected range will provide satisfactory charting experience"};
 constexpr int kColumnEstimate = 3;
 constexpr int kEstimateRole = Qt::UserRole + 1;
 
@@ -91,7 +89,7 @@ void TFrameDataFileTimeSelector::buildParts()
     qgrTabelChannels = new QTableWidget(0, 4, this);
     qgrTabelChannels->setObjectName(QStringLiteral("qgrTabelChannels"));
     qgrTabelChannels->setHorizontalHeaderLabels(
-        {QString(), LoadLangText(ltChannelName_583), LoadLangText(ltChannelUnit), LoadLangText(kEstimatedValues)});
+        {QString(), LoadLangText(ltChannelName_583), LoadLangText(ltChannelUnit), LoadLangText(ltEstimatedValuesInSelectedPeriod)});
     qgrTabelChannels->setColumnHidden(0, true);
     qgrTabelChannels->verticalHeader()->hide();
     qgrTabelChannels->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -104,7 +102,7 @@ void TFrameDataFileTimeSelector::buildParts()
 
     rncTimeSelection = new TTimeRangeSlider(this);
     rncTimeSelection->setObjectName(QStringLiteral("rncTimeSelection"));
-    rncTimeSelection->setToolTip(LoadLangText(kRangeHint));
+    rncTimeSelection->setToolTip(LoadLangText(ltSelectedRangeSatisfactory));
     layout->addWidget(rncTimeSelection);
 
     auto* edits = new QGridLayout;

@@ -34,8 +34,6 @@ namespace quv {
 
 namespace {
 
-constexpr TLangRes kUnableToOpenCache{0, "Unable to open the data files cache."};
-constexpr TLangRes kFilesSkipped{0, "These data files could not be read and were skipped:"};
 constexpr TLangRes kFilterBar{0, "Filter"};
 constexpr TLangRes kCsv{0, "CSV"};
 constexpr TLangRes kXlsx{0, "XLSX"};
@@ -265,7 +263,7 @@ bool TViewDataFiles::initializeDB()
     if (!FD2FBConnection.open(FCacheParams)) {
         qWarning().noquote() << "data files cache:" << FD2FBConnection.ErrorText();
         if (GUIApplication())
-            GUIApplication()->showStatus(0, LoadLangText(kUnableToOpenCache));
+            GUIApplication()->showStatus(0, LoadLangText(ltUnableToOpenTheDataFilesCache));
         return false;
     }
     FImports = std::make_unique<TDataFilesImportPool>(FCacheParams);
@@ -424,7 +422,7 @@ void TViewDataFiles::reportFailedImports()
         names = names.mid(0, kMaxNamedFailures);
         names << QStringLiteral("(+%1)").arg(more);
     }
-    QuvDlg().ShowWrnMsg(LoadLangText(kFilesSkipped) + QLatin1Char('\n') + names.join(QLatin1Char('\n')));
+    QuvDlg().ShowWrnMsg(LoadLangText(ltDataFilesSkipped) + QLatin1Char('\n') + names.join(QLatin1Char('\n')));
 }
 
 // --- overlay ------------------------------------------------------------------------------------

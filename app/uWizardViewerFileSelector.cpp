@@ -13,11 +13,6 @@
 
 namespace quv {
 
-namespace {
-constexpr TLangRes kTooMuchData{601, "The selected file contains too much data to display at once. Select a time range "
-                                     "to open in the viewer. "};
-}
-
 TWizardViewerFileSelector::TWizardViewerFileSelector(QWidget* AOwner, TBaseController* InController)
     : TBaseWizard(AOwner, InController)
 {
@@ -37,7 +32,7 @@ void TWizardViewerFileSelector::loadLanguageRes()
 {
     TBaseWizard::loadLanguageRes();
     setWindowTitle(LoadLangText(ltSelectTimeRange));
-    setPageHeader(0, LoadLangText(ltSelectTimeRange), LoadLangText(kTooMuchData));
+    setPageHeader(0, LoadLangText(ltSelectTimeRange), LoadLangText(ltTheSelectedFileContainsToo));
 }
 
 int TWizardViewerFileSelector::ShowModal(TSelectedFiles& aSelectedFiles)

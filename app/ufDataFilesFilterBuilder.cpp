@@ -16,13 +16,8 @@ namespace quv {
 
 namespace {
 
-constexpr TLangRes kMatchAll{0, "All conditions must hold"};
-constexpr TLangRes kMatchAny{0, "Any condition must hold"};
-constexpr TLangRes kAddCondition{0, "Add condition"};
-constexpr TLangRes kClear{0, "Clear"};
-constexpr TLangRes kOperators[] = {
-    {0, "equals"}, {0, "does not equal"}, {0, "contains"}, {0, "begins with"}, {0, "is less than"}, {0, "is greater than"},
-};
+const TLangRes kOperators[] = {ltFilterEquals, ltFilterNotEquals, ltFilterContains,
+                               ltFilterBeginsWith, ltFilterLess, ltFilterGreater};
 
 } // namespace
 
@@ -34,7 +29,7 @@ TFormDataFilesFilterBuilder::TFormDataFilesFilterBuilder(QWidget* parent, std::v
     resize(640, 320);
     auto* layout = new QVBoxLayout(this);
     cbMatch = new QComboBox(this);
-    cbMatch->addItems({LoadLangText(kMatchAll), LoadLangText(kMatchAny)});
+    cbMatch->addItems({LoadLangText(ltFilterMatchAll), LoadLangText(ltFilterMatchAny)});
     layout->addWidget(cbMatch, 0, Qt::AlignLeft);
 
     auto* scroll = new QScrollArea(this);
@@ -46,9 +41,9 @@ TFormDataFilesFilterBuilder::TFormDataFilesFilterBuilder(QWidget* parent, std::v
     layout->addWidget(scroll, 1);
 
     auto* tools = new QHBoxLayout;
-    auto* add = new QPushButton(LoadLangText(kAddCondition), this);
+    auto* add = new QPushButton(LoadLangText(ltFilterAddCondition), this);
     add->setObjectName(QStringLiteral("btnAddCondition"));
-    auto* clear = new QPushButton(LoadLangText(kClear), this);
+    auto* clear = new QPushButton(LoadLangText(ltFilterClear), this);
     tools->addWidget(add);
     tools->addWidget(clear);
     tools->addStretch(1);

@@ -875,4 +875,19 @@ inline constexpr TLangRes ltDialogTitleError{900, "Error"};
 inline constexpr TLangRes ltDialogTitleInformation{901, "Information"};
 inline constexpr TLangRes ltDialogTitleConfirm{902, "Confirm"};
 
+// Texts of the data files view and its dialogs.
+inline constexpr TLangRes ltUnableToOpenTheDataFilesCache{1701, "Unable to open the data files cache."};
+inline constexpr TLangRes ltDataFilesSkipped{1702, "These data files could not be read and were skipped:"};
+inline constexpr TLangRes ltSelectedRangeSatisfactory{1703, "Selected range will provide satisfactory charting experience"};
+inline constexpr TLangRes ltFilterMatchAll{1704, "All conditions must hold"};
+inline constexpr TLangRes ltFilterMatchAny{1705, "Any condition must hold"};
+inline constexpr TLangRes ltFilterAddCondition{1706, "Add condition"};
+inline constexpr TLangRes ltFilterClear{1707, "Clear"};
+inline constexpr TLangRes ltFilterEquals{1708, "equals"};
+inline constexpr TLangRes ltFilterNotEquals{1709, "does not equal"};
+inline constexpr TLangRes ltFilterContains{1710, "contains"};
+inline constexpr TLangRes ltFilterBeginsWith{1711, "begins with"};
+inline constexpr TLangRes ltFilterLess{1712, "is less than"};
+inline constexpr TLangRes ltFilterGreater{1713, "is greater than"};
+
 } // namespace quv
