@@ -211,6 +211,15 @@ void TDataFilesHeader::paintSection(QPainter* painter, const QRect& rect, int lo
     painter->restore();
 }
 
+QSize TDataFilesHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    // Room for the check box in front of the caption.
+    if (logicalIndex == 0)
+        size.rwidth() += checkRect(QRect(0, 0, 0, size.height())).width() + 8;
+    return size;
+}
+
 void TDataFilesHeader::mousePressEvent(QMouseEvent* event)
 {
     const int logical = logicalIndexAt(event->position().toPoint());

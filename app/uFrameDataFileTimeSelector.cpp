@@ -95,6 +95,7 @@ void TFrameDataFileTimeSelector::buildParts()
     qgrTabelChannels->setEditTriggers(QAbstractItemView::NoEditTriggers);
     qgrTabelChannels->setSelectionMode(QAbstractItemView::NoSelection);
     qgrTabelChannels->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    qgrTabelChannels->horizontalHeader()->setSectionResizeMode(kColumnEstimate, QHeaderView::ResizeToContents);
     qgrTabelChannels->horizontalHeader()->setSectionsClickable(false);
     qgrTabelChannels->horizontalHeaderItem(kColumnEstimate)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     qgrTabelChannels->setItemDelegateForColumn(kColumnEstimate, new TEstimateDelegate(qgrTabelChannels));

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 namespace quv {
 
@@ -78,18 +79,34 @@ void TTimeRangeSlider::paintEvent(QPaintEvent*)
     p.setPen(palette().color(QPalette::Dark));
     for (const std::int64_t t : {FBegin, FEnd})
         p.drawRoundedRect(QRect(xOf(t) - kHandleWidth / 2, r.top() - 4, kHandleWidth, r.height() + 8), 2, 2);
-    // Time labels along the axis (local time as stored).
+    // Time labels along the axis: the two ends always, the ones between where they fit.
     p.setPen(palette().color(QPalette::Text));
     const QFontMetrics fm(font());
-    for (int i = 0; i <= kLabels; ++i) {
+    const int baseline = r.bottom() + 10 + fm.ascent();
+    const auto labelRect = [&](int i) {
         const std::int64_t t = FMin + (FMax - FMin) * i / kLabels;
         const QString text = FormatDateTimeByIndex(0, MsToDateTime(t));
         const int w = fm.horizontalAdvance(text);
         const int x = std::clamp(xOf(t) - w / 2, 0, std::max(0, width() - w));
+        return std::pair<QRect, QString>(QRect(x, baseline - fm.ascent(), w, fm.height()), text);
+    };
+    const auto [first, firstText] = labelRect(0);
+    const auto [last, lastText] = labelRect(kLabels);
+    QRect previous = first;
+    for (int i = 0; i <= kLabels; ++i) {
+        const std::int64_t t = FMin + (FMax - FMin) * i / kLabels;
         p.drawLine(xOf(t), r.bottom() + 4, xOf(t), r.bottom() + 8);
-        if (i == 0 || i == kLabels || w * (kLabels + 1) < width())
-            p.drawText(x, r.bottom() + 10 + fm.ascent(), text);
+        if (i == 0 || i == kLabels)
+            continue;
+        const auto [rect, text] = labelRect(i);
+        if (rect.left() < previous.right() + 12 || rect.right() + 12 > last.left())
+            continue;
+        p.drawText(rect.left(), baseline, text);
+        previous = rect;
     }
+    p.drawText(first.left(), baseline, firstText);
+    if (last.left() > first.right() + 12)
+        p.drawText(last.left(), baseline, lastText);
 }
 
 void TTimeRangeSlider::mousePressEvent(QMouseEvent* event)

@@ -145,6 +145,8 @@ TEST_F(WizardFixture, TabsOnlyForFilesAboveTheLimit)
     const int result = run(*wizard, files, [&] {
         EXPECT_EQ(wizard->windowTitle(), QStringLiteral("Select time range "));
         EXPECT_FALSE(wizard->btnBack->isVisible());
+        EXPECT_FALSE(wizard->btnNext->isVisible());
+        EXPECT_TRUE(wizard->btnFinish->isDefault());
         for (int i = 0; i < wizard->lgRoot->count(); ++i)
             visible << wizard->lgRoot->isTabVisible(i);
         EXPECT_EQ(wizard->lgRoot->tabText(1), QStringLiteral("large.qrec"));
