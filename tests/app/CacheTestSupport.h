@@ -12,6 +12,10 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <memory>
+
+#include "core/uApplicationSettings.h"
+#include "core/ucQuvDlg.h"
 
 namespace quvtest {
 
@@ -124,6 +128,31 @@ inline void makeSimpleDataFile(const QString& path, const QString& channel = QSt
 }
 
 } // namespace quvtest
+
+// The settings in a file of their own and a dialog service that records and answers from a
+// script, for one test.
+class ScriptedSession {
+public:
+    explicit ScriptedSession(const QString& iniPath)
+    {
+        quv::AppSettings = quv::TBaseApplicationSettings::create<quv::TApplicationSettings>(iniPath);
+        auto scripted = std::make_unique<quv::TScriptedQuvDlgPresenter>();
+        dlg = scripted.get();
+        old_ = quv::QuvDlg().setPresenter(std::move(scripted));
+    }
+    ~ScriptedSession()
+    {
+        quv::QuvDlg().setPresenter(std::move(old_));
+        quv::AppSettings.reset();
+    }
+    ScriptedSession(const ScriptedSession&) = delete;
+    ScriptedSession& operator=(const ScriptedSession&) = delete;
+
+    quv::TScriptedQuvDlgPresenter* dlg = nullptr;
+
+private:
+    std::unique_ptr<quv::TQuvDlgPresenter> old_;
+};
 
 // Readable QString failures.
 QT_BEGIN_NAMESPACE

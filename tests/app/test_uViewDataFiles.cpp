@@ -43,8 +43,8 @@ struct OpenCall {
 class ViewFixture : public ::testing::Test {
 protected:
     QTemporaryDir dir;
+    std::unique_ptr<ScriptedSession> session;
     TScriptedQuvDlgPresenter* dlg = nullptr;
-    std::unique_ptr<TQuvDlgPresenter> oldPresenter;
     std::vector<OpenCall> opened;
 
     QString db() const { return dir.filePath(QStringLiteral("cache.sqlite")); }
@@ -54,15 +54,12 @@ protected:
     void SetUp() override
     {
         QDir().mkpath(folder());
-        AppSettings = TBaseApplicationSettings::create<TApplicationSettings>(dir.filePath(QStringLiteral("settings.ini")));
-        auto scripted = std::make_unique<TScriptedQuvDlgPresenter>();
-        dlg = scripted.get();
-        oldPresenter = QuvDlg().setPresenter(std::move(scripted));
+        session = std::make_unique<ScriptedSession>(dir.filePath(QStringLiteral("settings.ini")));
+        dlg = session->dlg;
     }
     void TearDown() override
     {
-        QuvDlg().setPresenter(std::move(oldPresenter));
-        AppSettings.reset();
+        session.reset();
         ControlHooks().addNewQUVFileList = nullptr;
     }
 

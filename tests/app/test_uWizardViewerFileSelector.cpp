@@ -55,8 +55,8 @@ TEST(Estimate, BlocksThatOverlapCountWhole)
 class WizardFixture : public ::testing::Test {
 protected:
     QTemporaryDir dir;
+    std::unique_ptr<ScriptedSession> session;
     TScriptedQuvDlgPresenter* dlg = nullptr;
-    std::unique_ptr<TQuvDlgPresenter> oldPresenter;
     QStringList handedFiles;
     QList<qint64> handedCounts;
     QList<QPair<qint64, qint64>> handedRanges;
@@ -64,17 +64,11 @@ protected:
 
     void SetUp() override
     {
-        AppSettings = TBaseApplicationSettings::create<TApplicationSettings>(dir.filePath(QStringLiteral("s.ini")));
+        session = std::make_unique<ScriptedSession>(dir.filePath(QStringLiteral("s.ini")));
+        dlg = session->dlg;
         AppSettings->setShowDataFileRangeSelectionForCount(100);
-        auto scripted = std::make_unique<TScriptedQuvDlgPresenter>();
-        dlg = scripted.get();
-        oldPresenter = QuvDlg().setPresenter(std::move(scripted));
     }
-    void TearDown() override
-    {
-        QuvDlg().setPresenter(std::move(oldPresenter));
-        AppSettings.reset();
-    }
+    void TearDown() override { session.reset(); }
 
     // A file of three blocks of 100 values, one per second: 0..99 s, 100..199 s, 300..399 s.
     QString makeBlocks(const QString& name)
