@@ -263,6 +263,9 @@ QString TCacheConnection::setUp(bool create)
     QSqlQuery q(database());
     if (!q.exec(QStringLiteral("PRAGMA synchronous = NORMAL")))
         return q.lastError().text();
+    // A worker opens the cache once per file: a wrong table shows in its first statement.
+    if (!create)
+        return {};
     if (!q.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = 'quv_data_files'"))
         || !q.next())
         return q.lastError().text();

@@ -34,6 +34,43 @@ void TDataFilesGrid::setFilterModel(TDataFilesFilterProxy* proxy)
     setModel(proxy);
     QObject::connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
                      [this](const QItemSelection& s, const QItemSelection& d) { carrySelection(s, d); });
+    QObject::connect(proxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] { rememberSelection(); });
+    QObject::connect(proxy, &QAbstractItemModel::modelReset, this, [this] { restoreSelection(); });
+}
+
+void TDataFilesGrid::rememberSelection()
+{
+    FSelectedIds.clear();
+    for (const int row : selectedSourceRows())
+        FSelectedIds.insert(FProxy->groupModel()->source()->record(row).id);
+}
+
+void TDataFilesGrid::restoreSelection()
+{
+    if (FSelectedIds.isEmpty())
+        return;
+    const TDataFilesTableModel* source = FProxy->groupModel()->source();
+    QItemSelection keep;
+    const int columns = model()->columnCount();
+    const auto take = [&](const QModelIndex& parent) {
+        const int n = model()->rowCount(parent);
+        for (int r = 0; r < n; ++r) {
+            const QModelIndex index = model()->index(r, 0, parent);
+            const int row = FProxy->groupModel()->sourceRow(FProxy->mapToSource(index));
+            if (row >= 0 && FSelectedIds.contains(source->record(row).id))
+                keep.select(index, model()->index(r, columns - 1, parent));
+        }
+    };
+    take(QModelIndex());
+    const int top = model()->rowCount();
+    for (int g = 0; g < top; ++g)
+        take(model()->index(g, 0));
+    FSelectedIds.clear();
+    FCarrying = true;
+    selectionModel()->select(keep, QItemSelectionModel::Select);
+    FCarrying = false;
+    if (OnSelectionChanged)
+        OnSelectionChanged();
 }
 
 void TDataFilesGrid::carrySelection(const QItemSelection& selected, const QItemSelection& deselected)
@@ -143,10 +180,13 @@ Qt::CheckState TDataFilesGrid::rowCheckState(const QModelIndex& index) const
     if (selectionModel()->isSelected(first))
         return Qt::Checked;
     const int n = model()->rowCount(first);
+    int selected = 0;
     for (int i = 0; i < n; ++i)
         if (selectionModel()->isSelected(model()->index(i, 0, first)))
-            return Qt::PartiallyChecked;
-    return Qt::Unchecked;
+            ++selected;
+    if (selected == 0)
+        return Qt::Unchecked;
+    return selected == n ? Qt::Checked : Qt::PartiallyChecked;
 }
 
 Qt::CheckState TDataFilesGrid::headerCheckState() const

@@ -4,6 +4,7 @@
 // group row's selection carried to its rows.
 
 #include <QHeaderView>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <functional>
@@ -37,9 +38,13 @@ public:
 
 private:
     void carrySelection(const QItemSelection& selected, const QItemSelection& deselected);
+    // The selection by record, kept over a reset of the rows.
+    void rememberSelection();
+    void restoreSelection();
 
     TDataFilesFilterProxy* FProxy = nullptr;
     bool FCarrying = false;
+    QSet<qint64> FSelectedIds;
 };
 
 // Draws the check box of the first column.

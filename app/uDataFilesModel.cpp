@@ -110,6 +110,7 @@ bool TDataFilesTableModel::load(const QSqlDatabase& db, QString* error)
     }
     beginResetModel();
     FRecords = std::move(records);
+    FTimeTexts.clear();
     endResetModel();
     return true;
 }
@@ -118,7 +119,16 @@ void TDataFilesTableModel::clear()
 {
     beginResetModel();
     FRecords.clear();
+    FTimeTexts.clear();
     endResetModel();
+}
+
+const QString& TDataFilesTableModel::timeText(std::int64_t ns2000) const
+{
+    auto it = FTimeTexts.find(ns2000);
+    if (it == FTimeTexts.end())
+        it = FTimeTexts.insert(ns2000, DataFilesTimeText(ns2000));
+    return it.value();
 }
 
 void TDataFilesTableModel::setMissingFiles(const QStringList& paths)
@@ -151,7 +161,7 @@ QString TDataFilesTableModel::displayText(const TDataFilesRecord& r, int column)
     default: break;
     }
     if (isTimeColumn(column))
-        return DataFilesTimeText(r.time(static_cast<TDataFilesColumn>(column)));
+        return timeText(r.time(static_cast<TDataFilesColumn>(column)));
     return {};
 }
 
@@ -235,6 +245,12 @@ void TDataFilesGroupModel::setGroupColumn(int column)
     beginResetModel();
     FGroupColumn = column >= 0 && column < dfcColumnCount ? column : -1;
     rebuild();
+    endResetModel();
+}
+
+void TDataFilesGroupModel::resetRows()
+{
+    beginResetModel();
     endResetModel();
 }
 
@@ -378,19 +394,19 @@ void TDataFilesFilterProxy::setOnlyCurrent(bool on, const QSet<QString>& current
 {
     FOnlyCurrent = on;
     FCurrentFiles = currentFiles;
-    invalidateFilter();
+    refilter();
 }
 
 void TDataFilesFilterProxy::setTimeFilter(const TDataFilesTimeFilter& filter)
 {
     FTime = filter;
-    invalidateFilter();
+    refilter();
 }
 
 void TDataFilesFilterProxy::setConditions(const TFilterConditions& conditions)
 {
     FConditions = conditions;
-    invalidateFilter();
+    refilter();
 }
 
 void TDataFilesFilterProxy::setSearchText(const QString& text)
@@ -398,13 +414,22 @@ void TDataFilesFilterProxy::setSearchText(const QString& text)
     if (FSearch == text)
         return;
     FSearch = text;
-    invalidateFilter();
+    refilter();
 }
 
 void TDataFilesFilterProxy::setSearchColumns(const std::vector<int>& columns)
 {
     FSearchColumns = columns;
     if (!FSearch.isEmpty())
+        refilter();
+}
+
+void TDataFilesFilterProxy::refilter()
+{
+    // Filtered row by row, a grid of 50,000 groups takes seconds to follow; one reset is quick.
+    if (FGroups)
+        FGroups->resetRows();
+    else
         invalidateFilter();
 }
 

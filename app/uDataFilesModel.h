@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSqlDatabase>
@@ -90,7 +91,12 @@ public:
     QVariant recordData(const TDataFilesRecord& r, int column, int role) const;
 
 private:
+    const QString& timeText(std::int64_t ns2000) const;
+
     std::vector<TDataFilesRecord> FRecords;
+    // Formatted times by value: the channels of a file share theirs, and a search formats every
+    // row's times again at each change of its text.
+    mutable QHash<std::int64_t, QString> FTimeTexts;
     QSet<QString> FMissing;
     bool FShowFullPath = false;
 };
@@ -103,6 +109,9 @@ public:
 
     // -1 groups by nothing.
     void setGroupColumn(int column);
+    // Tells the views to take everything anew (a filter of a large grid changes faster so than
+    // row by row).
+    void resetRows();
     int groupColumn() const { return FGroupColumn; }
 
     // The source row of an index; -1 for a group row.
@@ -178,6 +187,7 @@ protected:
 
 private:
     bool matches(const TDataFilesRecord& r, const TFilterCondition& c) const;
+    void refilter();
 
     TDataFilesGroupModel* FGroups = nullptr;
     bool FOnlyCurrent = false;

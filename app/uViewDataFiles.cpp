@@ -26,6 +26,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -122,10 +123,12 @@ void TViewDataFiles::buildParts()
     FProxy->setGroupModel(FGroups);
     qgrDBDataFilesTableView->setFilterModel(FProxy);
     qgrDBDataFilesTableView->OnSelectionChanged = [this] { updateSelectionCommands(); };
-    QObject::connect(edSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
-        FProxy->setSearchText(text);
-        expandAll();
-    });
+    // The grid follows the search text once typing pauses, not at every key.
+    tmrSearch = new QTimer(this);
+    tmrSearch->setSingleShot(true);
+    tmrSearch->setInterval(250);
+    QObject::connect(tmrSearch, &QTimer::timeout, this, [this] { applySearchText(); });
+    QObject::connect(edSearch, &QLineEdit::textChanged, this, [this] { tmrSearch->start(); });
     applyColumnSettings();
 }
 
@@ -175,6 +178,7 @@ void TViewDataFiles::buildCommands()
         }
         // A hidden search bar filters nothing.
         edSearch->clear();
+        applySearchText();
     });
     btnDFPurgeMissingFiles = command("btnDFPurgeMissingFiles", false, &TViewDataFiles::btnDFPurgeMissingFilesClick);
     btnDFPurgeMissingFiles->setEnabled(false);
@@ -519,6 +523,14 @@ void TViewDataFiles::fitColumns()
     for (int c = 0; c < dfcColumnCount; ++c)
         if (!header->isSectionHidden(c))
             qgrDBDataFilesTableView->resizeColumnToContents(c);
+}
+
+void TViewDataFiles::applySearchText()
+{
+    tmrSearch->stop();
+    FProxy->setSearchText(edSearch->text());
+    expandAll();
+    updateSelectionCommands();
 }
 
 void TViewDataFiles::expandAll()

@@ -18,6 +18,7 @@
 class QAction;
 class QActionGroup;
 class QLineEdit;
+class QTimer;
 
 namespace quv {
 
@@ -79,6 +80,8 @@ public:
 
     TDataFilesGrid* qgrDBDataFilesTableView = nullptr;
     QLineEdit* edSearch = nullptr;
+    // Filters the grid by the search bar's text now (typing waits for a pause).
+    void applySearchText();
     TFormFilterByTime* TimeFilterDialog();
 
     // State, for the view's owner and the tests.
@@ -117,6 +120,8 @@ private:
     void applyRecordFilter();
     void expandAll();
     void updateSelectionCommands();
+
+    QTimer* tmrSearch = nullptr;
 
     void onPrepareFinished();
     void importPrepared(const QStringList& files);

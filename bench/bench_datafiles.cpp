@@ -9,6 +9,7 @@
 #include "app/uViewDataFiles.h"
 #include "app/uDataFilesGrid.h"
 #include "core/ubQuvZipFile.h"
+#include <QLineEdit>
 #include "gui/uQUVFrame.h"
 
 #include <QApplication>
@@ -122,7 +123,7 @@ public:
     }
 };
 
-double viewOpenSeconds(const TCacheConnectionParams& params, const QString& emptyFolder)
+double viewOpenSeconds(const TCacheConnectionParams& params, const QString& emptyFolder, double& searchSeconds)
 {
     QElapsedTimer t;
     t.start();
@@ -137,6 +138,17 @@ double viewOpenSeconds(const TCacheConnectionParams& params, const QString& empt
     quvtest::spinUntil([&] { return watch.painted && view->TableModel()->rowCount() == kCacheRows; }, 60000);
     const double seconds = double(t.nsecsElapsed()) / 1e9;
     quvtest::spinUntil([&] { return view->Initialized(); }, 60000);
+    // A search over every row, as the search bar runs it on each keystroke.
+    QElapsedTimer s;
+    s.start();
+    view->FilterModel()->setSearchText(QStringLiteral("Logger 7"));
+    const double filterOnly = double(s.nsecsElapsed()) / 1e9;
+    view->qgrDBDataFilesTableView->expandAllGroups();
+    std::printf("filter %.3f expand %.3f\n", filterOnly, double(s.nsecsElapsed()) / 1e9 - filterOnly);
+    s.restart();
+    view->edSearch->setText(QStringLiteral("Logger 17"));
+    view->applySearchText();
+    searchSeconds = double(s.nsecsElapsed()) / 1e9;
     return seconds;
 }
 
@@ -161,7 +173,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir root;
 
-    const double rate = importRate(root.path());
+    const double rate = qEnvironmentVariableIsSet("SKIP_IMPORT") ? 0 : importRate(root.path());
 
     const QString folder = root.path() + QStringLiteral("/folder");
     QDir().mkpath(folder);
@@ -174,12 +186,14 @@ int main(int argc, char** argv)
 
     int newFiles = 0, missing = 0;
     const double prepare = prepareSeconds(params, folder, newFiles, missing);
-    const double open = viewOpenSeconds(params, root.path() + QStringLiteral("/nowhere"));
+    double search = 0;
+    const double open = viewOpenSeconds(params, root.path() + QStringLiteral("/nowhere"), search);
 
     std::printf("figure import_files %d files\n", kImportFiles);
     std::printf("figure import_rate %.0f files/s\n", rate);
     std::printf("figure view_open_rows %d rows\n", kCacheRows);
     std::printf("figure view_open_first_paint %.3f s\n", open);
+    std::printf("figure view_search_s %.3f s\n", search);
     std::printf("figure prepare_folder_files %d files\n", kFolderFiles);
     std::printf("figure prepare_new_files %d files\n", newFiles);
     std::printf("figure prepare_missing_files %d files\n", missing);

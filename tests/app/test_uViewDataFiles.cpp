@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -319,6 +320,30 @@ TEST_F(ViewFixture, CacheThatCannotBeOpenedLeavesAnEmptyView)
     // The file is left as it was.
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray(4096, 'z'));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewFixture, SearchBarFiltersOnlyWhileShownAndKeepsTheSelection)
+{
+    insertRows({{"/x/a.qrec", "Temperature", 1, "2024-01-01 10:00:00.000"}, {"/x/a.qrec", "Humidity", 1, "2024-01-01 10:00:00.000"},
+                {"/x/b.qrec", "Temperature", 1, "2024-01-01 10:00:00.000"}});
+    auto view = makeView();
+    view->qgrDBDataFilesTableView->selectAllRows(true);
+    view->btnDFSearchVisible->trigger();
+    EXPECT_FALSE(view->edSearch->isHidden());
+    EXPECT_EQ(view->edSearch->placeholderText(), QStringLiteral("Enter search text... "));
+    view->edSearch->setText(QStringLiteral("temp"));
+    view->applySearchText();
+    EXPECT_EQ(visibleDataRows(*view), 2);
+    EXPECT_EQ(view->qgrDBDataFilesTableView->selectedSourceRows().size(), 2u);
+    view->btnDFSearchVisible->trigger();
+    EXPECT_TRUE(view->edSearch->isHidden());
+    EXPECT_EQ(visibleDataRows(*view), 3);
+    // The rows the search hid come back unselected; the others keep their selection.
+    EXPECT_EQ(view->qgrDBDataFilesTableView->selectedSourceRows().size(), 2u);
 }
 
 } // namespace
