@@ -171,6 +171,8 @@ public:
     TDataFilesGroupModel* groupModel() const { return FGroups; }
 
     void setOnlyCurrent(bool on, const QSet<QString>& currentFiles);
+    // The files new since the start, taken at the next filtering (the table is about to be read).
+    void setCurrentFiles(const QSet<QString>& currentFiles) { FCurrentFiles = currentFiles; }
     void setTimeFilter(const TDataFilesTimeFilter& filter);
     const TDataFilesTimeFilter& timeFilter() const { return FTime; }
     void setConditions(const TFilterConditions& conditions);

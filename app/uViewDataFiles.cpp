@@ -292,6 +292,7 @@ void TViewDataFiles::refreshTable()
     if (!FD2FBConnection.isOpen())
         return;
     QString error;
+    FProxy->setCurrentFiles(currentFilesList);
     if (!FTable->load(FD2FBConnection.database(), &error))
         qWarning().noquote() << "data files cache:" << error;
     expandAll();
@@ -379,11 +380,9 @@ void TViewDataFiles::addNewQUVFile(const QString& inFile, bool RecentFile)
     if (!FImports)
         return;
     ++FFileProcessingCount;
-    if (RecentFile) {
+    // The filter learns the new files when the table is read again after the imports.
+    if (RecentFile)
         currentFilesList.insert(inFile);
-        if (FFilterOnlyCurrent)
-            FProxy->setOnlyCurrent(true, currentFilesList);
-    }
     FImports->start(Handle(), inFile);
 }
 
