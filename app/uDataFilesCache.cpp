@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <limits>
 
 namespace quv {
 
@@ -210,6 +211,10 @@ bool CacheTimeToNs2000(const QString& text, std::int64_t& ns2000)
         return false; // 31 April and the like
     const std::int64_t msSince2000 =
         (days - kDays2000) * kMsPerDay + ((h * 60LL + mi) * 60LL + s) * 1000LL + ms;
+    // The time base spans about 292 years either side of 2000; a text beyond it is no time of ours.
+    constexpr std::int64_t kMaxMs = std::numeric_limits<std::int64_t>::max() / kNsPerMs;
+    if (msSince2000 > kMaxMs || msSince2000 < -kMaxMs)
+        return false;
     ns2000 = msSince2000 * kNsPerMs;
     return true;
 }

@@ -281,7 +281,8 @@ TEST(CacheTime, TextsAndRounding)
     EXPECT_TRUE(CacheTimeToNs2000(QStringLiteral("2000-01-01 00:00:01"), ns));
     EXPECT_EQ(ns, kSecond);
     for (const char* bad : {"", "2000-02-30 00:00:00.000", "2000-13-01 00:00:00.000", "2000-01-01 24:00:00.000",
-                            "2000-01-01x00:00:00.000", "abcd-01-01 00:00:00.000"})
+                            "2000-01-01x00:00:00.000", "abcd-01-01 00:00:00.000", "9999-12-31 23:59:59.999",
+                            "1700-01-01 00:00:00.000"})
         EXPECT_FALSE(CacheTimeToNs2000(QString::fromLatin1(bad), ns)) << bad;
 }
 
