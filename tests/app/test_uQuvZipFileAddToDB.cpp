@@ -76,7 +76,11 @@ TEST_F(CacheFixture, RowsOfAFileOneChannelAfterAnother)
     FixtureChannel c1{1, {QStringLiteral("ChDescName"), QStringLiteral("nothing")}, {}};
     FixtureChannel c2{2, rangedDesc("RH", "%", 5, k2024 - 7 * kSecond + 1, k2024 + 10 * kSecond + 1'500'000), {}};
     FixtureChannel c3{3, rangedDesc("T1", "K", 9, k2024 + kSecond, k2024 + 3 * kSecond), {}};
-    makeDataFile(file("a.qrec"), {c0, c1, c2, c3});
+    // A description with a range but none of the logger's texts: its row holds empty texts.
+    FixtureChannel c4{4, {QStringLiteral("ChDescName"), QStringLiteral("bare"), QStringLiteral("ChDescAmount"),
+                          QStringLiteral("2"), QStringLiteral("ChDescTmin"), QString::number(k2024),
+                          QStringLiteral("ChDescTmax"), QString::number(k2024)}, {}};
+    makeDataFile(file("a.qrec"), {c0, c1, c2, c3, c4});
     const ProcessResult r = quvcache({db(), QStringLiteral("import"), file("a.qrec")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString rows = sqlite(db(), {QStringLiteral(
@@ -87,7 +91,8 @@ TEST_F(CacheFixture, RowsOfAFileOneChannelAfterAnother)
     // to the next millisecond so that a range taken from the cache still holds the last value.
     EXPECT_EQ(rows, QStringLiteral(
         "RH|%|1001|Logger|5|2024-03-31 00:59:52.000|2024-03-31 01:00:09.002|2024-03-31 00:59:52.000|2024-03-31 01:00:09.002|1\n"
-        "T1|K|1001|Logger|9|2024-03-31 01:00:00.000|2024-03-31 01:00:02.000|2024-03-31 00:59:52.000|2024-03-31 01:00:09.002|1"));
+        "T1|K|1001|Logger|9|2024-03-31 01:00:00.000|2024-03-31 01:00:02.000|2024-03-31 00:59:52.000|2024-03-31 01:00:09.002|1\n"
+        "bare||||2|2024-03-31 00:59:59.000|2024-03-31 00:59:59.000|2024-03-31 00:59:52.000|2024-03-31 01:00:09.002|1"));
 }
 
 TEST_F(CacheFixture, SecondImportUpdatesTheRowsInPlace)
