@@ -1,6 +1,6 @@
 // The data files cache side by side in one run: importing 10,000 small data files, the data files
 // view opening over a cache of 100,000 rows until its grid is first painted, and the preparation
-// listing a folder of 100,000 files.
+// listing a folder of 100,000 files. Also the search over the 100,000 rows, first and again.
 
 #include "tests/support/EventLoop.h"
 #include "app/uDataFilesCache.h"
@@ -123,7 +123,8 @@ public:
     }
 };
 
-double viewOpenSeconds(const TCacheConnectionParams& params, const QString& emptyFolder, double& searchSeconds)
+double viewOpenSeconds(const TCacheConnectionParams& params, const QString& emptyFolder, double& firstSearchSeconds,
+                       double& searchSeconds)
 {
     QElapsedTimer t;
     t.start();
@@ -141,10 +142,9 @@ double viewOpenSeconds(const TCacheConnectionParams& params, const QString& empt
     // A search over every row, as the search bar runs it on each keystroke.
     QElapsedTimer s;
     s.start();
-    view->FilterModel()->setSearchText(QStringLiteral("Logger 7"));
-    const double filterOnly = double(s.nsecsElapsed()) / 1e9;
-    view->qgrDBDataFilesTableView->expandAllGroups();
-    std::printf("filter %.3f expand %.3f\n", filterOnly, double(s.nsecsElapsed()) / 1e9 - filterOnly);
+    view->edSearch->setText(QStringLiteral("Logger 7"));
+    view->applySearchText();
+    firstSearchSeconds = double(s.nsecsElapsed()) / 1e9;
     s.restart();
     view->edSearch->setText(QStringLiteral("Logger 17"));
     view->applySearchText();
@@ -173,7 +173,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir root;
 
-    const double rate = qEnvironmentVariableIsSet("SKIP_IMPORT") ? 0 : importRate(root.path());
+    const double rate = importRate(root.path());
 
     const QString folder = root.path() + QStringLiteral("/folder");
     QDir().mkpath(folder);
@@ -186,13 +186,14 @@ int main(int argc, char** argv)
 
     int newFiles = 0, missing = 0;
     const double prepare = prepareSeconds(params, folder, newFiles, missing);
-    double search = 0;
-    const double open = viewOpenSeconds(params, root.path() + QStringLiteral("/nowhere"), search);
+    double firstSearch = 0, search = 0;
+    const double open = viewOpenSeconds(params, root.path() + QStringLiteral("/nowhere"), firstSearch, search);
 
     std::printf("figure import_files %d files\n", kImportFiles);
     std::printf("figure import_rate %.0f files/s\n", rate);
     std::printf("figure view_open_rows %d rows\n", kCacheRows);
     std::printf("figure view_open_first_paint %.3f s\n", open);
+    std::printf("figure view_first_search_s %.3f s\n", firstSearch);
     std::printf("figure view_search_s %.3f s\n", search);
     std::printf("figure prepare_folder_files %d files\n", kFolderFiles);
     std::printf("figure prepare_new_files %d files\n", newFiles);
