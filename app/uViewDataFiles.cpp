@@ -377,12 +377,13 @@ void TViewDataFiles::addNewQUVFileList(const QStringList& inFileList, bool Recen
 
 void TViewDataFiles::addNewQUVFile(const QString& inFile, bool RecentFile)
 {
+    // The filter learns the new files when the table is read again after the imports. Before the
+    // cache is open, a readout's files are still new when the first check of the folder finds them.
+    if (RecentFile)
+        currentFilesList.insert(inFile);
     if (!FImports)
         return;
     ++FFileProcessingCount;
-    // The filter learns the new files when the table is read again after the imports.
-    if (RecentFile)
-        currentFilesList.insert(inFile);
     FImports->start(Handle(), inFile);
 }
 
