@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QDebug>
 #include <QHeaderView>
+#include <QPointer>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,6 +36,7 @@ namespace quv {
 
 namespace {
 
+// Texts the program shows alike in every language.
 constexpr TLangRes kFilterBar{0, "Filter"};
 constexpr TLangRes kCsv{0, "CSV"};
 constexpr TLangRes kXlsx{0, "XLSX"};

@@ -9,14 +9,12 @@
 #include "app/uDataFilesModel.h"
 #include "gui/uQUVView.h"
 
-#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 class QAction;
-class QActionGroup;
 class QLineEdit;
 class QTimer;
 
