@@ -12,6 +12,7 @@
 #include "app/uDataFilesGrid.h"
 #include "app/uSelectedFiles.h"
 #include "app/uViewDataFiles.h"
+#include "app/ufDataFilesFilterBuilder.h"
 #include "app/ufFilterByTime.h"
 #include "control/uControlHooks.h"
 #include "core/uApplicationSettings.h"
@@ -344,6 +345,45 @@ TEST_F(ViewFixture, SearchBarFiltersOnlyWhileShownAndKeepsTheSelection)
     EXPECT_EQ(visibleDataRows(*view), 3);
     // The rows the search hid come back unselected; the others keep their selection.
     EXPECT_EQ(view->qgrDBDataFilesTableView->selectedSourceRows().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewFixture, FilterBuilderConditionsAndTheSerialNumberFilter)
+{
+    insertRows({{"/x/a.qrec", "T1", 3, "2024-01-01 10:00:00.000"}, {"/x/a.qrec", "T2", 30, "2024-01-01 10:00:00.000"},
+                {"/x/b.qrec", "T1", 300, "2024-01-01 10:00:00.000"}});
+    sqlite(db(), {QStringLiteral("update quv_data_files set serial_number = '2002' where data_file_path = '/x/b.qrec'")});
+    auto view = makeView();
+    TFormDataFilesFilterBuilder builder(nullptr, {dfcSerialNumber, dfcChannel, dfcRecordedValues});
+    struct Case {
+        const char* name;
+        std::vector<TFilterCondition> items;
+        bool all;
+        int rows;
+    };
+    const Case cases[] = {
+        {"count above 10", {{dfcRecordedValues, foGreater, "10"}}, true, 2},
+        {"count as a number, not as text", {{dfcRecordedValues, foLess, "100"}}, true, 2},
+        {"both", {{dfcRecordedValues, foGreater, "10"}, {dfcChannel, foEquals, "T1"}}, true, 1},
+        {"either", {{dfcRecordedValues, foLess, "10"}, {dfcSerialNumber, foBeginsWith, "20"}}, false, 2},
+        {"contains ignores case", {{dfcChannel, foContains, "t2"}}, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        builder.setConditions({c.items, c.all});
+        // The dialog gives back what it was given.
+        const TFilterConditions back = builder.conditions();
+        ASSERT_EQ(back.items.size(), c.items.size());
+        EXPECT_EQ(back.matchAll, c.all);
+        view->FilterModel()->setConditions(back);
+        view->qgrDBDataFilesTableView->expandAllGroups();
+        EXPECT_EQ(visibleDataRows(*view), c.rows);
+    }
+    view->showViewFilteredForSN(QStringLiteral("2002"));
+    EXPECT_EQ(visibleDataRows(*view), 1);
 }
 
 } // namespace
