@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,7 +41,8 @@ QToolButton* TRibbonGroup::addAction(QAction* action, bool large)
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(kLargeIcon, kLargeIcon));
         button->setMinimumWidth(64);
-        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        // A command keeps its whole caption: when the row is too long, the ribbon scrolls instead.
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
     } else {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setIconSize(QSize(kSmallIcon, kSmallIcon));
@@ -79,7 +81,14 @@ TRibbonBar::TRibbonBar(QWidget* parent) : QWidget(parent)
     row_->setContentsMargins(4, 2, 4, 2);
     row_->setSpacing(0);
     row_->addStretch(1);
-    tabs_->addTab(mainTab_, QString());
+    auto* scroller = new QScrollArea;
+    scroller->setObjectName(QStringLiteral("rbnTabMainScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setWidget(mainTab_);
+    tabs_->addTab(scroller, QString());
     tabs_->setFixedHeight(tabs_->tabBar()->sizeHint().height() + 96);
     layout->addWidget(tabs_);
 }
