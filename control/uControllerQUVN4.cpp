@@ -1,5 +1,6 @@
 #include "control/uControllerQUVN4.h"
 
+#include "control/ubTaskVirtual.h"
 #include "core/uLangText.h"
 #include "core/ubQuvID.h"
 #include "core/ucQuvDlg.h"
@@ -43,8 +44,9 @@ TBaseGUIRef TControllerQUVN4::getREF_GUI() const
 
 TBaseTaskRef TControllerQUVN4::getREF_Task() const
 {
-    // The one place to switch once they exist: the virtual logger's task when IsVirtual, else the
-    // family's task. Until then both get the dispatching task.
+    if (IsVirtual())
+        return &newBoundInstance<TBaseTask, TTaskVirtual>;
+    // The family's task comes with its command set; until then the dispatching task.
     return &newBoundInstance<TBaseTask, TTask>;
 }
 

@@ -35,6 +35,9 @@ QToolButton* TRibbonGroup::addAction(QAction* action, bool large)
 {
     auto* button = new QToolButton(this);
     button->setDefaultAction(action);
+    // A tool button takes its action's text, icon and state, but not whether it is shown.
+    button->setVisible(action->isVisible());
+    QObject::connect(action, &QAction::visibleChanged, button, [button, action] { button->setVisible(action->isVisible()); });
     button->setAutoRaise(true);
     if (large) {
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

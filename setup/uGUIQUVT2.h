@@ -1,5 +1,5 @@
 #pragma once
-// The GUI holder of a first-family logger: names its setup view and its tile.
+// The GUI holder of a first-family logger: names its setup view, its tile and its report preview.
 
 #include "control/ubGUIDatalogger.h"
 
@@ -9,11 +9,7 @@ class TGUIQUVT2 : public TGUIDatalogger {
 public:
     TFrameRef getREF_MainFrame() const override;
     TFrameRef getREF_LoggerFrame() const override;
-    // The setup report preview is not there yet.
-    TFrameRef getREF_PDFPreviewFrame() const override { return nullptr; }
+    // The report preview comes with the setup report; until then the base's slot (empty).
 };
-
-// Makes the first family's controllers use this holder.
-void RegisterGUIQUVT2();
 
 } // namespace quv

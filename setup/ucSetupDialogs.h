@@ -1,0 +1,21 @@
+#pragma once
+// Small services the setup's views and dialogs share: confirmation boxes with a title of their
+// own, and the few texts of ours that the language table has no row for.
+
+#include "core/ucQuvDlg.h"
+
+#include <QString>
+
+namespace quv {
+
+// A confirmation box under the given title through the dialog service; while the application
+// closes nothing is shown and the default button answers.
+int ConfirmWithTitle(const QString& title, const QString& text, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton);
+
+// A text of ours in the interface language (German when German is set, else English).
+QString OwnText(const char* english, const char* german);
+
+// "The configuration file cannot be read ..." in the interface language.
+QString DamagedConfigFileText();
+
+} // namespace quv
