@@ -50,17 +50,9 @@ TViewSetup::TViewSetup(QWidget* AOwner, TBaseController* InController) : TQUVVie
     buildCommands();
 }
 
-TViewSetup::~TViewSetup()
-{
-    // The preview goes with the view and leaves no dangling entry in the GUI holder.
-    TController* controller = QuvController();
-    TGUIDatalogger* gui = controller ? controller->GUI() : nullptr;
-    if (gui && gui->PDFPreview()) {
-        QObject* preview = gui->PDFPreview();
-        gui->setPDFPreview(nullptr);
-        delete preview;
-    }
-}
+// The preview lives in the main column and goes with the view; the GUI holder's entry then
+// reads as none by itself.
+TViewSetup::~TViewSetup() = default;
 
 void TViewSetup::buildParts()
 {
