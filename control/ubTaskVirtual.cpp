@@ -27,7 +27,7 @@ constexpr TUnitRange kUnitRanges[] = {
 } // namespace
 
 TTaskVirtual::TTaskVirtual(TBaseController& controller)
-    : TBaseTask(controller),
+    : TTask(controller),
       FRandomInt([](int low, int high) { return QRandomGenerator::global()->bounded(low, high + 1); })
 {
 }
@@ -50,11 +50,11 @@ bool TTaskVirtual::Execute(TOrder order)
 
 void TTaskVirtual::readInitialInfo()
 {
-    auto& controller = dynamic_cast<TController&>(*FController);
-    TBaseQUV* live = controller.TBaseController::QUV();
+    TController& c = controller();
+    TBaseQUV* live = c.TBaseController::QUV();
     if (!live)
         return;
-    const TQuvPort& port = controller.QuvPort();
+    const TQuvPort& port = c.QuvPort();
     live->ID.MCLASS = port.id_class;
     live->ID.VER = port.id_version;
     live->ID.VER_PC = port.id_ver_pc;
@@ -71,7 +71,7 @@ double TTaskVirtual::RandomValueForUnit(const QString& unit) const
 
 void TTaskVirtual::updateSensorData()
 {
-    auto* live = dynamic_cast<TQUV*>(FController->QUV());
+    TQUV* live = controller().QUV();
     if (!live)
         return;
     TChannelListQUV& channels = live->Channels();

@@ -4,15 +4,16 @@
 // (filled from the configuration file the logger was made from), and the live-value orders give
 // each channel a random value in a range that suits its unit.
 
-#include "core/ubClasses.h"
-#include "core/utOrder.h"
+#include "control/ubTask.h"
 
 #include <QString>
 #include <functional>
 
 namespace quv {
 
-class TTaskVirtual : public TBaseTask {
+// A task of the families' kind, so that a controller sees its task the same way for a virtual
+// logger; Execute is its own whole: nothing of the dispatcher (link, sections, model copies) runs.
+class TTaskVirtual : public TTask {
 public:
     // A uniform integer from low to high, both included.
     using TRandomInt = std::function<int(int low, int high)>;

@@ -7,10 +7,11 @@
 namespace quv {
 namespace {
 
+// Watched: a dialog that went with the main window reads as none.
 struct TSetupDialogInstances {
-    TfrmChannelFormat* channelFormat = nullptr;
-    TfrmChannelCalc* channelCalc = nullptr;
-    TfrmTaskRename* taskRename = nullptr;
+    QPointer<TfrmChannelFormat> channelFormat;
+    QPointer<TfrmChannelCalc> channelCalc;
+    QPointer<TfrmTaskRename> taskRename;
 };
 
 TSetupDialogInstances& instances()
@@ -22,31 +23,35 @@ TSetupDialogInstances& instances()
 } // namespace
 
 TSetupDialogs::TSetupDialogs(QWidget* mainForm)
-    : FChannelCalc(std::make_unique<TfrmChannelCalc>(mainForm)),
-      FChannelFormat(std::make_unique<TfrmChannelFormat>(mainForm, FChannelCalc.get())),
-      FTaskRename(std::make_unique<TfrmTaskRename>(mainForm))
 {
-    instances() = {FChannelFormat.get(), FChannelCalc.get(), FTaskRename.get()};
+    // Owned here; the main window is their parent only so that they open centred on it.
+    FChannelCalc = new TfrmChannelCalc(mainForm);
+    FChannelFormat = new TfrmChannelFormat(mainForm, FChannelCalc);
+    FTaskRename = new TfrmTaskRename(mainForm);
+    instances() = {FChannelFormat, FChannelCalc, FTaskRename};
 }
 
 TSetupDialogs::~TSetupDialogs()
 {
     instances() = {};
+    delete FTaskRename.data();
+    delete FChannelFormat.data();
+    delete FChannelCalc.data();
 }
 
 TfrmChannelFormat* frmChannelFormat()
 {
-    return instances().channelFormat;
+    return instances().channelFormat.data();
 }
 
 TfrmChannelCalc* frmChannelCalc()
 {
-    return instances().channelCalc;
+    return instances().channelCalc.data();
 }
 
 TfrmTaskRename* frmTaskRename()
 {
-    return instances().taskRename;
+    return instances().taskRename.data();
 }
 
 } // namespace quv

@@ -2,7 +2,7 @@
 // The global dialogs of the logger setup: created once at start-up, right after the main
 // window, reused by every caller and kept until the program ends.
 
-#include <memory>
+#include <QPointer>
 
 class QWidget;
 
@@ -15,17 +15,17 @@ class TfrmTaskRename;
 class TSetupDialogs {
 public:
     // Creates the channel format dialog, its calculator and the task rename dialog over the
-    // main window; they are the global instances while this object lives. Freed before the main
-    // window goes.
+    // main window; they are the global instances while this object lives. Freed with this
+    // object, or with the main window should that go first.
     explicit TSetupDialogs(QWidget* mainForm);
     ~TSetupDialogs();
     TSetupDialogs(const TSetupDialogs&) = delete;
     TSetupDialogs& operator=(const TSetupDialogs&) = delete;
 
 private:
-    std::unique_ptr<TfrmChannelCalc> FChannelCalc;
-    std::unique_ptr<TfrmChannelFormat> FChannelFormat;
-    std::unique_ptr<TfrmTaskRename> FTaskRename;
+    QPointer<TfrmChannelCalc> FChannelCalc;
+    QPointer<TfrmChannelFormat> FChannelFormat;
+    QPointer<TfrmTaskRename> FTaskRename;
 };
 
 // The global instances; none before start-up has created them.

@@ -9,6 +9,7 @@
 #include "core/ucQuvDlg.h"
 #include "control/ucDecodedConfigFile.h"
 #include "setup/ucSetupDialogs.h"
+#include "setup/ucTileStatus.h"
 #include "setup/uWizardApplySettings.h"
 #include "setup/uWizardLoadSettings.h"
 #include "setup/uWizardSaveSettings.h"
@@ -428,7 +429,7 @@ void TViewSetup::addSectionButtons()
                                icon(QStyle::SP_MediaPlay), &TViewSetup::btnConfRecordClick);
     btnConfRecord->setToolTip(QStringLiteral("Record"));
     btnConfDevice = addCommand(*tbarConf, "btnConfDevice", LoadLangText(ltDeviceConfiguration_378),
-                               icon(QStyle::SP_ComputerIcon), &TViewSetup::btnConfDeviceClick);
+                               QIcon(LoggerPicture(32)), &TViewSetup::btnConfDeviceClick);
     btnConfDevice->setToolTip(QStringLiteral("Device"));
     btnConfCalibration = addCommand(*tbarConf, "btnConfCalibration", LoadLangText(ltCalibration_381),
                                     icon(QStyle::SP_DialogApplyButton), &TViewSetup::btnConfCalibrationClick);

@@ -3,9 +3,9 @@
 #include "control/uQUVN4.h"
 #include "core/uLangText.h"
 #include "gui/ubGUIApplication.h"
+#include "setup/ucTileStatus.h"
 
 #include <QAction>
-#include <QStyle>
 
 namespace quv {
 
@@ -15,10 +15,10 @@ TViewSetupQUVN4::TViewSetupQUVN4(QWidget* AOwner, TBaseController* InController)
     addSectionButtons();
     btnConfQUVBLEOnePageSetup =
         addFamilyCommand(*tbarNet, "btnConfQUVBLEOnePageSetup", LoadLangText(ltConnectionTest),
-                         style()->standardIcon(QStyle::SP_DriveNetIcon), &TViewSetupQUVN4::btnConfKEClick);
+                         QIcon(BLEPicture(32)), &TViewSetupQUVN4::btnConfKEClick);
     btnConfQUVBLEOnePageSetup->setToolTip(QStringLiteral("BLE Setup"));
     btnConfQUVWiFiSetup = addFamilyCommand(*tbarNet, "btnConfQUVWiFiSetup", LoadLangText(ltConnectionTest),
-                                           style()->standardIcon(QStyle::SP_DriveNetIcon),
+                                           QIcon(WLANPicture(32)),
                                            &TViewSetupQUVN4::btnConfKEClick);
     btnConfQUVWiFiSetup->setToolTip(QStringLiteral("WiFi Setup"));
     addHelpButton();

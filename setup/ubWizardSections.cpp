@@ -55,6 +55,7 @@ TWizardSections::TWizardSections(QWidget* AOwner, TBaseController* InController)
     FRootLayout->addStretch(1);
     layout->addWidget(laycRoot, 1);
     addPage(page); // no header: the title says it all
+    btnNext->hide(); // one page: nowhere to go but Finish
     setMinimumSize(380, 260);
 }
 

@@ -14,14 +14,15 @@ QString boldCaption(const TLangRes& caption)
     return QStringLiteral("[B]") + LoadLangText(caption) + QStringLiteral(":[/B] ");
 }
 
-// A 20-pixel icon painted by fn.
+// An icon painted by fn on a 20-unit square, scaled to size pixels.
 template <class Fn>
-QPixmap picture(Fn&& fn)
+QPixmap picture(int size, Fn&& fn)
 {
-    QPixmap pixmap(20, 20);
+    QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 20.0, size / 20.0);
     fn(painter);
     return pixmap;
 }
@@ -64,9 +65,9 @@ void WriteFamilyStatusLines(TFrameDatalogger& tile, const QString& memoryCapacit
     tile.setRecordStatus(start.recordStatus);
 }
 
-QPixmap SDCardPicture()
+QPixmap SDCardPicture(int size)
 {
-    return picture([](QPainter& painter) {
+    return picture(size, [](QPainter& painter) {
         QPainterPath card;
         card.moveTo(7, 2);
         card.lineTo(16, 2);
@@ -83,9 +84,9 @@ QPixmap SDCardPicture()
     });
 }
 
-QPixmap WLANPicture()
+QPixmap WLANPicture(int size)
 {
-    return picture([](QPainter& painter) {
+    return picture(size, [](QPainter& painter) {
         painter.setPen(QPen(kIconFill, 2.0, Qt::SolidLine, Qt::RoundCap));
         painter.setBrush(Qt::NoBrush);
         for (const int r : {4, 8, 12})
@@ -95,9 +96,9 @@ QPixmap WLANPicture()
     });
 }
 
-QPixmap BLEPicture()
+QPixmap BLEPicture(int size)
 {
-    return picture([](QPainter& painter) {
+    return picture(size, [](QPainter& painter) {
         painter.setPen(QPen(QColor(0x1D, 0x4E, 0xD8), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         QPainterPath rune;
         rune.moveTo(5, 6);
@@ -110,14 +111,27 @@ QPixmap BLEPicture()
     });
 }
 
-QPixmap PINPicture()
+QPixmap PINPicture(int size)
 {
-    return picture([](QPainter& painter) {
+    return picture(size, [](QPainter& painter) {
         painter.setPen(QPen(kIconInk, 1.4));
         painter.setBrush(Qt::NoBrush);
         painter.drawArc(QRectF(6, 3, 8, 9), 0, 180 * 16);
         painter.setBrush(kIconFill);
         painter.drawRoundedRect(QRectF(4, 8, 12, 10), 2, 2);
+    });
+}
+
+QPixmap LoggerPicture(int size)
+{
+    return picture(size, [](QPainter& painter) {
+        painter.setPen(QPen(kIconInk, 1.2));
+        painter.setBrush(QColor(0xE5, 0xE7, 0xEB));
+        painter.drawRoundedRect(QRectF(4, 1.5, 12, 17), 2.5, 2.5);
+        painter.setBrush(QColor(0x1D, 0x4E, 0xD8));
+        painter.drawRect(QRectF(6, 4, 8, 6));
+        painter.setBrush(kIconFill);
+        painter.drawEllipse(QPointF(10, 14.5), 1.6, 1.6);
     });
 }
 

@@ -39,9 +39,12 @@ TTileStartState TileStartState(const TTileRecordState& state);
 void WriteFamilyStatusLines(TFrameDatalogger& tile, const QString& memoryCapacity, TDateTime cfgTime,
                             const TTileRecordState& state);
 
-QPixmap SDCardPicture();
-QPixmap WLANPicture();
-QPixmap BLEPicture();
-QPixmap PINPicture();
+// The icons, painted at a side of size pixels (the tiles use 20, the ribbon 32).
+QPixmap SDCardPicture(int size = 20);
+QPixmap WLANPicture(int size = 20);
+QPixmap BLEPicture(int size = 20);
+QPixmap PINPicture(int size = 20);
+// A logger with its display: the device configuration command.
+QPixmap LoggerPicture(int size = 20);
 
 } // namespace quv
