@@ -5,6 +5,8 @@
 #include "setup/uGUIQUVT2.h"
 #include "setup/uViewSetup.h"
 #include "setup/uWizardLoadSettings.h"
+#include "setup/uWizardSelectRealTimeChannels.h"
+#include "setup/uWizardSelectRecords.h"
 
 namespace quv {
 
@@ -17,6 +19,10 @@ void RegisterSetupClasses()
         hooks.guiQUVT2 = &newInstance<TBaseGUI, TGUIQUVT2>;
     if (!hooks.guiQUVN4)
         hooks.guiQUVN4 = &newInstance<TBaseGUI, TGUIQUVN4>;
+    if (!hooks.selectRecordsWizard)
+        hooks.selectRecordsWizard = &RunGenericWizard<TWizardSelectRecords>;
+    if (!hooks.selectRealTimeChannelsWizard)
+        hooks.selectRealTimeChannelsWizard = &RunGenericWizard<TWizardSelectRealTimeChannels>;
     if (!hooks.loadSettingsWizard)
         hooks.loadSettingsWizard = [](TController& controller) {
             const auto wizard = TBaseWizard::create<TWizardLoadSettings>(nullptr, &controller);
