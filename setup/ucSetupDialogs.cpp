@@ -3,6 +3,10 @@
 #include "core/uLangText.h"
 #include "core/utOrder.h"
 
+#include <QBoxLayout>
+#include <QDialog>
+#include <QPushButton>
+
 namespace quv {
 
 int ConfirmWithTitle(const QString& title, const QString& text, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton)
@@ -13,6 +17,23 @@ int ConfirmWithTitle(const QString& title, const QString& text, TMsgDlgButtons b
     TMsgBoxRequest request = TQuvDlg::buildRequest(text, mtConfirmation, buttons, defaultButton);
     request.title = title;
     return dialogs.presenter()->present(request);
+}
+
+TOkCancelButtons AddOkCancelButtons(QDialog& dialog, QBoxLayout& layout, std::function<void()> onOk)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout.addLayout(row);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, std::move(onOk));
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return {ok, cancel};
 }
 
 QString OwnText(const char* english, const char* german)

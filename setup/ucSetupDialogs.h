@@ -5,8 +5,22 @@
 #include "core/ucQuvDlg.h"
 
 #include <QString>
+#include <functional>
+
+class QBoxLayout;
+class QDialog;
+class QPushButton;
 
 namespace quv {
+
+struct TOkCancelButtons {
+    QPushButton* ok;
+    QPushButton* cancel;
+};
+
+// The "OK" and "Cancel" buttons of a dialog, right-aligned below its contents: OK is the default
+// and runs onOk, Cancel rejects. Their captions have no row in the language table.
+TOkCancelButtons AddOkCancelButtons(QDialog& dialog, QBoxLayout& layout, std::function<void()> onOk);
 
 // A confirmation box under the given title through the dialog service; while the application
 // closes nothing is shown and the default button answers.

@@ -1,6 +1,7 @@
 #include "setup/ufChannelCalc.h"
 
 #include "core/uLangText.h"
+#include "setup/ucSetupDialogs.h"
 #include "core/ucQuvDlg.h"
 #include "setup/ucNumberEdit.h"
 
@@ -59,18 +60,9 @@ TfrmChannelCalc::TfrmChannelCalc(QWidget* parent) : QDialog(parent)
     sedA1H_out->setObjectName(QStringLiteral("sedA1H_out"));
     sedA1H_adc->setObjectName(QStringLiteral("sedA1H_adc"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
-    QObject::connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    QObject::connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    const TOkCancelButtons buttons = AddOkCancelButtons(*this, *layout, [this] { btnOKClick(); });
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
     LoadLanguageRes();
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
 }
@@ -83,9 +75,6 @@ void TfrmChannelCalc::LoadLanguageRes()
     lblP2_out->setText(LoadLangText(ltSetpoint_253));
     lblP1_adc->setText(LoadLangText(ltActualValue_250));
     lblP2_adc->setText(LoadLangText(ltActualValue_250));
-    // No row in the language table: the same in every language.
-    btnOK->setText(QStringLiteral("OK"));
-    btnCancel->setText(QStringLiteral("Cancel"));
 }
 
 void TfrmChannelCalc::prepare(TChannelCalcData& data)

@@ -101,19 +101,9 @@ TfrmChannelFormat::TfrmChannelFormat(QWidget* parent, TfrmChannelCalc* calc) : Q
     user->addWidget(chkUser, 5, 0, 1, 3);
     layout->addWidget(laygUser);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
-
-    QObject::connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    QObject::connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    const TOkCancelButtons buttons = AddOkCancelButtons(*this, *layout, [this] { btnOKClick(); });
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
     QObject::connect(spbCalc, &QToolButton::clicked, this, [this] { spbCalcClick(); });
     for (QLineEdit* e : {medUserName, medUserUnit, sedGain, sedOfs})
         QObject::connect(e, &QLineEdit::textChanged, this, [this] { medUserNameChange(); });
@@ -143,9 +133,6 @@ void TfrmChannelFormat::LoadLanguageRes()
     Label4->setText(LoadLangText(ltGain_142));
     Label5->setText(LoadLangText(ltOffset));
     chkUser->setText(LoadLangText(ltUseCustomSettings));
-    // No row in the language table: the same in every language.
-    btnOK->setText(QStringLiteral("OK"));
-    btnCancel->setText(QStringLiteral("Cancel"));
 }
 
 void TfrmChannelFormat::medUserNameChange()

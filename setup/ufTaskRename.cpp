@@ -1,6 +1,7 @@
 #include "setup/ufTaskRename.h"
 
 #include "core/uLangText.h"
+#include "setup/ucSetupDialogs.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,18 +33,9 @@ TfrmTaskRename::TfrmTaskRename(QWidget* parent) : QDialog(parent)
     group->addWidget(txeTaskNewName);
     layout->addWidget(cbgTaskRename);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
-    QObject::connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    QObject::connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    const TOkCancelButtons buttons = AddOkCancelButtons(*this, *layout, [this] { accept(); });
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
     LoadLanguageRes();
     setMinimumWidth(300);
 }
@@ -53,8 +45,6 @@ void TfrmTaskRename::LoadLanguageRes()
     // These captions have no row in the language table: the same German text in every language.
     setWindowTitle(QStringLiteral("Tasknamen ändern"));
     lblTaskRename->setText(QStringLiteral("Neuer Name (max. 8 Zeichen):"));
-    btnOK->setText(QStringLiteral("OK"));
-    btnCancel->setText(QStringLiteral("Cancel"));
 }
 
 void TfrmTaskRename::prepare(const TMTaskInfoData& data)
