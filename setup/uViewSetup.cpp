@@ -3,11 +3,11 @@
 #include "gui/ubGUIApplication.h"
 #include "gui/ubViewDataloggers.h"
 #include "control/ubTask.h"
+#include "control/ucDecodedConfigFile.h"
 #include "core/uLangText.h"
 #include "core/ucFiles.h"
 #include "core/ucIniFile.h"
 #include "core/ucQuvDlg.h"
-#include "control/ucDecodedConfigFile.h"
 #include "setup/ucSetupDialogs.h"
 #include "setup/ucTileStatus.h"
 #include "setup/uWizardApplySettings.h"
@@ -188,7 +188,8 @@ void TViewSetup::updateView(TUpdateView view)
 {
     TController* controller = QuvController();
     if (!controller) {
-        FIsActive = view == viewACTIVATE || (FIsActive && view != viewDEACTIVATE);
+        if (view == viewACTIVATE || view == viewDEACTIVATE)
+            FIsActive = view == viewACTIVATE;
         return;
     }
     TGUIDatalogger* gui = controller->GUI();

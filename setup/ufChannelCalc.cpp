@@ -1,16 +1,14 @@
 #include "setup/ufChannelCalc.h"
 
 #include "core/uLangText.h"
-#include "setup/ucSetupDialogs.h"
 #include "core/ucQuvDlg.h"
 #include "setup/ucNumberEdit.h"
+#include "setup/ucSetupDialogs.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace quv {
