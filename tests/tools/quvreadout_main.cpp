@@ -2,7 +2,7 @@
 // in OUTDIR with the program's own controller, task and readout code. Prints one line per file
 // written; exits non-zero with the error on failure.
 
-#include "quvreadout_controller.h"
+#include "quvtool_orders.h"
 
 #include "control/uControlHooks.h"
 #include "core/ubExceptions.h"
@@ -14,61 +14,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEvent>
-#include <QObject>
 #include <cstdio>
 #include <optional>
 
 namespace {
 
 using namespace quv;
-
-// Receives the order messages; finishes each order as a frame would.
-class Window : public QObject {
-public:
-    quv::TBaseController* controller = nullptr;
-    std::optional<UnpackedOrderMessage> done;
-
-    WindowHandle handle() { return windowHandle(this); }
-
-    bool event(QEvent* e) override
-    {
-        const int message = windowMessageOf(e);
-        if (message == 0)
-            return QObject::event(e);
-        if (message != WM_QUV_ORDER_DONE || !controller)
-            return true;
-        done = UnpackOrderMessage(static_cast<const WindowMessageEvent*>(e)->lParam());
-        try {
-            controller->finishOrder();
-        } catch (...) {
-        }
-        return true;
-    }
-};
-
-QString failureText(TOrder order, int code, const QStringList& debug)
-{
-    QString text = QStringLiteral("%1 failed with code %2").arg(OrderText(order)).arg(code);
-    if (!debug.isEmpty())
-        text += QStringLiteral(" (") + debug.join(QStringLiteral("; ")) + QLatin1Char(')');
-    return text;
-}
-
-// Runs one order to its completion; the error text when it failed.
-std::optional<QString> run(quvtest::ReadoutControllerQUVT2& c, Window& respond, TOrder order)
-{
-    respond.done.reset();
-    if (!c.startOrder(order, respond.handle()))
-        return QStringLiteral("%1 could not be started").arg(OrderText(order));
-    while (c.isOrderBusy())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (!respond.done)
-        return QStringLiteral("%1 ended without completion").arg(OrderText(order));
-    if (respond.done->kind != kOrderSucceeded)
-        return failureText(order, respond.done->value, c.takeDebug());
-    return std::nullopt;
-}
+using quvtest::OrderWindow;
+using quvtest::runOrder;
 
 int fail(const QString& text)
 {
@@ -91,31 +44,25 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("cannot create %1").arg(outDir));
     RegistryConfig.sRegFileDir = outDir;
 
-    Window respond;
-    Window progress;
+    OrderWindow respond;
+    OrderWindow progress;
     QStringList written;
     ControlHooks().createProgressForm = [&progress](TBaseController&) { return progress.handle(); };
     ControlHooks().addNewQUVFileList = [&written](const QStringList& files, bool) { written << files; };
 
-    auto controller = TBaseController::create<quvtest::ReadoutControllerQUVT2>(false);
-    TQuvPort record;
-    record.comport = port;
-    record.id_class = MCLASS_QUVT2;
-    controller->setQuvPort(record);
-    controller->GUI()->setDatalogger(&progress);
-    respond.controller = controller.get();
+    auto controller = quvtest::toolController(port, respond, progress);
 
-    if (auto error = run(*controller, respond, orderReadInitialInfo))
+    if (auto error = runOrder(*controller, respond, orderReadInitialInfo))
         return fail(*error);
     if (controller->QUV()->ID.MCLASS != MCLASS_QUVT2)
         return fail(QStringLiteral("the logger on %1 is not of the first family").arg(port));
-    if (auto error = run(*controller, respond, orderRecordsList))
+    if (auto error = runOrder(*controller, respond, orderRecordsList))
         return fail(*error);
     TRecordInfoList& records = controller->Records();
     for (int i = 0; i < records.Count(); ++i)
         records.GetItem(i)->bSelected = true;
     if (records.Count() > 0) {
-        const auto error = run(*controller, respond, orderRecordsReadout);
+        const auto error = runOrder(*controller, respond, orderRecordsReadout);
         for (const QString& file : written)
             std::printf("%s\n", file.toLocal8Bit().constData());
         std::fflush(stdout);
