@@ -21,6 +21,8 @@
 #include "core/uApplicationSettings.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
+#include "report/preview/uFramePDFPreview.h"
+#include "report/preview/ucSetupReportDialog.h"
 #include "setup/uSetupClasses.h"
 
 #include <QAction>
@@ -141,6 +143,20 @@ void ForEachController(Fn&& fn)
         fn(*list.getItem(i));
 }
 
+void ZoomPDFPreview(QObject* preview, TPreviewZoom zoom)
+{
+    auto* frame = dynamic_cast<TFramePDFPreview*>(preview);
+    if (!frame)
+        return;
+    switch (zoom) {
+    case pzActualSize: frame->ZoomTo100Percent(); break;
+    case pzZoomIn: frame->ZoomIn(); break;
+    case pzZoomOut: frame->ZoomOut(); break;
+    case pzFitWidth: frame->ZoomToFitWidth(); break;
+    case pzFitHeight: frame->ZoomToFitHeight(); break;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -155,6 +171,13 @@ void RegisterDataloggerClasses()
     if (!hooks.createProgressForm)
         hooks.createProgressForm = &CreateProgressForm;
     RegisterSetupClasses();
+    // The setup view's "Print to PDF" command and the zoom of its report preview.
+    if (!hooks.exportSetupReport)
+        hooks.exportSetupReport = [](TController& controller, QObject* owner) {
+            ExportSetupReportWithDialog(&controller, qobject_cast<QWidget*>(owner));
+        };
+    if (!hooks.zoomPreview)
+        hooks.zoomPreview = &ZoomPDFPreview;
     RegisterControllerQUVT2();
     RegisterControllerQUVN4();
 }

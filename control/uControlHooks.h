@@ -42,16 +42,8 @@ public:
     virtual void enableDataloggerDependedControls() {}
 };
 
-// The report preview inside a setup view, as the view drives it.
-class IPDFPreviewFrame {
-public:
-    virtual ~IPDFPreviewFrame() = default;
-    virtual void ZoomIn() = 0;
-    virtual void ZoomOut() = 0;
-    virtual void ZoomTo100Percent() = 0;
-    virtual void ZoomToFitWidth() = 0;
-    virtual void ZoomToFitHeight() = 0;
-};
+// The zoom commands of the report preview inside a setup view.
+enum TPreviewZoom : std::uint8_t { pzActualSize, pzZoomIn, pzZoomOut, pzFitWidth, pzFitHeight };
 
 // What the save dialog of a configuration file is asked to show. The dialog asks before it
 // overwrites a file, hides the read-only choice, takes only an existing folder and can be resized.
@@ -78,7 +70,9 @@ struct TControlHooks {
     std::function<int(TController& controller)> loadSettingsWizard;
     // Writes the setup report of the logger as a PDF, asking for the file name (owner: the
     // window the dialogs belong to); empty: the report is not there.
-    std::function<void(TController& controller, WindowHandle owner)> exportSetupReport;
+    std::function<void(TController& controller, QObject* owner)> exportSetupReport;
+    // Zooms the report preview frame of a setup view.
+    std::function<void(QObject* preview, TPreviewZoom zoom)> zoomPreview;
 
     // Frame classes of the base GUI holder and of the unsupported logger's tile.
     TFrameRef mainFrame = nullptr;

@@ -9,7 +9,7 @@ class TGUIQUVN4 : public TGUIDatalogger {
 public:
     TFrameRef getREF_MainFrame() const override;
     TFrameRef getREF_LoggerFrame() const override;
-    // The report preview comes with the setup report; until then the base's slot (empty).
+    // The report preview is the base holder's: the slot the report's preview frame fills.
 };
 
 } // namespace quv

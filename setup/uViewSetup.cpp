@@ -175,11 +175,14 @@ void TViewSetup::startViewOrder(TOrder order)
     }
 }
 
-IPDFPreviewFrame* TViewSetup::preview() const
+void TViewSetup::zoomPreview(TPreviewZoom zoom) const
 {
+    // Nothing before the first activation has made the preview.
     const TController* controller = QuvController();
     const TGUIDatalogger* gui = controller ? controller->GUI() : nullptr;
-    return gui ? dynamic_cast<IPDFPreviewFrame*>(gui->PDFPreview()) : nullptr;
+    QObject* preview = gui ? gui->PDFPreview() : nullptr;
+    if (preview && ControlHooks().zoomPreview)
+        ControlHooks().zoomPreview(preview, zoom);
 }
 
 // --- states ----------------------------------------------------------------------------------
@@ -355,37 +358,32 @@ void TViewSetup::btnPrintInfoClick()
             app->showWorkInProgressDialog();
         return;
     }
-    exportReport(*controller, Handle());
+    exportReport(*controller, this);
 }
 
 void TViewSetup::btnPreviewZoom100Click()
 {
-    if (IPDFPreviewFrame* frame = preview())
-        frame->ZoomTo100Percent();
+    zoomPreview(pzActualSize);
 }
 
 void TViewSetup::btnPreviewZoomInClick()
 {
-    if (IPDFPreviewFrame* frame = preview())
-        frame->ZoomIn();
+    zoomPreview(pzZoomIn);
 }
 
 void TViewSetup::btnPreviewZoomOutClick()
 {
-    if (IPDFPreviewFrame* frame = preview())
-        frame->ZoomOut();
+    zoomPreview(pzZoomOut);
 }
 
 void TViewSetup::btnPreviewZoomFitClick()
 {
-    if (IPDFPreviewFrame* frame = preview())
-        frame->ZoomToFitWidth();
+    zoomPreview(pzFitWidth);
 }
 
 void TViewSetup::btnPreviewZoomToPageClick()
 {
-    if (IPDFPreviewFrame* frame = preview())
-        frame->ZoomToFitHeight();
+    zoomPreview(pzFitHeight);
 }
 
 void TViewSetup::btnViewExitClick()

@@ -118,7 +118,7 @@ private:
                        std::function<void()> handler, bool large);
     void buildParts();
     void buildCommands();
-    IPDFPreviewFrame* preview() const;
+    void zoomPreview(TPreviewZoom zoom) const;
     // Discards the edits of every section: stored copy from the live copy, every flag cleared.
     void discardChanges();
     // Runs the apply wizard and, on 1, writes the chosen sections.
