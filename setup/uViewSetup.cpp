@@ -233,6 +233,9 @@ void TViewSetup::updateView(TUpdateView view)
 
 void TViewSetup::WMQuvCreatePreview()
 {
+    // Posted at every first activation: shown, left and shown again before it ran, it came twice.
+    if (FGUIInitialized)
+        return;
     TController* controller = QuvController();
     TGUIDatalogger* gui = controller ? controller->GUI() : nullptr;
     const TFrameRef ref = gui ? gui->getREF_PDFPreviewFrame() : nullptr;
