@@ -171,7 +171,9 @@ void RegisterDataloggerClasses()
     if (!hooks.createProgressForm)
         hooks.createProgressForm = &CreateProgressForm;
     RegisterSetupClasses();
-    // The setup view's "Print to PDF" command and the zoom of its report preview.
+    // The setup view's report preview, its zoom and its "Print to PDF" command.
+    if (!hooks.pdfPreviewFrame)
+        RegisterPDFPreviewFrame();
     if (!hooks.exportSetupReport)
         hooks.exportSetupReport = [](TController& controller, QObject* owner) {
             ExportSetupReportWithDialog(&controller, qobject_cast<QWidget*>(owner));
