@@ -3,6 +3,7 @@
 #include "control/uQUVN4.h"
 #include "core/uLangText.h"
 #include "gui/ubGUIApplication.h"
+#include "setup/uWizardSettingsCalibrationQUVN4.h"
 #include "setup/ucTileStatus.h"
 
 #include <QAction>
@@ -24,9 +25,11 @@ TViewSetupQUVN4::TViewSetupQUVN4(QWidget* AOwner, TBaseController* InController)
     addHelpButton();
 }
 
-TCfgWizardRef TViewSetupQUVN4::cfgWizardOf(TOrder) const
+TCfgWizardRef TViewSetupQUVN4::cfgWizardOf(TOrder order) const
 {
-    // The device, record and calibration wizards of the family are not there yet.
+    // The device and record wizards of the family are not there yet.
+    if (order == orderReadCfgCalibration)
+        return CfgWizardRef<TWizardSettingsCalibrationQUVN4>();
     return {};
 }
 

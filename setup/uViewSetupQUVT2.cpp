@@ -1,5 +1,7 @@
 #include "setup/uViewSetupQUVT2.h"
 
+#include "setup/uWizardSettingsCalibrationQUVT2.h"
+
 namespace quv {
 
 TViewSetupQUVT2::TViewSetupQUVT2(QWidget* AOwner, TBaseController* InController) : TViewSetup(AOwner, InController)
@@ -9,9 +11,11 @@ TViewSetupQUVT2::TViewSetupQUVT2(QWidget* AOwner, TBaseController* InController)
     addHelpButton();
 }
 
-TCfgWizardRef TViewSetupQUVT2::cfgWizardOf(TOrder) const
+TCfgWizardRef TViewSetupQUVT2::cfgWizardOf(TOrder order) const
 {
-    // The device, record and calibration wizards of the family are not there yet.
+    // The device and record wizards of the family are not there yet.
+    if (order == orderReadCfgCalibration)
+        return CfgWizardRef<TWizardSettingsCalibrationQUVT2>();
     return {};
 }
 

@@ -18,11 +18,13 @@
 #include "setup/uWizardApplySettings.h"
 #include "setup/uWizardLoadSettings.h"
 #include "setup/uWizardSaveSettings.h"
+#include "setup/uWizardSettingsCalibrationQUVT2.h"
 #include "sim/SimQUVT2.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -59,10 +61,13 @@ public:
     std::deque<Run> script;
     std::vector<TOrder> wizardsShown;
     std::function<void()> whileShown; // runs inside the stand-in, as a modal wizard's loop would
+    bool familyWizards = false;       // the family's own wizards instead of the stand-ins
 
 protected:
     TCfgWizardRef cfgWizardOf(TOrder order) const override
     {
+        if (familyWizards)
+            return TViewSetupQUVT2::cfgWizardOf(order);
         auto* self = const_cast<ScriptedViewSetupQUVT2*>(this);
         return [self, order](TController& controller, TSection& section) {
             self->wizardsShown.push_back(order);
@@ -207,6 +212,21 @@ TEST_F(SetupViewTest, LoadFromTheLoggerReadsEverySectionOnce)
     waitIdle();
     EXPECT_TRUE(sim->commands().empty());
     EXPECT_EQ(view->wizardsShown, (std::vector<TOrder>{orderReadCfgRecord}));
+}
+
+TEST_F(SetupViewTest, CalibrationButtonReadsItsSectionAndOpensTheFamilysWizard)
+{
+    view->familyWizards = true;
+    int rows = -1;
+    whenModal<TWizardSettingsCalibrationQUVT2>([&](TWizardSettingsCalibrationQUVT2& w) {
+        rows = w.findChild<QTableWidget*>()->rowCount();
+        w.btnCancel->click();
+    });
+    trigger(view->btnConfCalibration);
+    EXPECT_TRUE(section(2).isRead);
+    EXPECT_EQ(rows, 2); // the logger's two channels
+    EXPECT_FALSE(section(2).isChanged);
+    EXPECT_FALSE(bannerShown());
 }
 
 TEST_F(SetupViewTest, WizardResultsRefreshAtOnceOrAfterTheOrderTheyStart)
