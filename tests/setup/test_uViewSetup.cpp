@@ -5,7 +5,6 @@
 // that Python wrote, and gives up its device commands while the logger is unplugged. The
 // configuration wizards are stand-ins that return the result codes a wizard can give.
 #include "SetupTestSupport.h"
-#include "control/ControlTestSupport.h"
 
 #include "control/uControllerQUVT2.h"
 #include "control/uQUVT2.h"
@@ -27,10 +26,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include <cstring>
 
 using namespace quv;
 using quvtest::Message;
+using quvtest::padded;
 using quvtest::spinUntil;
 using quvtest::whenModal;
 
@@ -38,14 +37,6 @@ namespace {
 
 constexpr std::uint32_t kSerial = 4711;
 
-template <std::size_t N>
-std::array<std::uint8_t, N> padded(const char* text)
-{
-    std::array<std::uint8_t, N> a;
-    a.fill(' ');
-    std::memcpy(a.data(), text, std::min(N, std::strlen(text)));
-    return a;
-}
 
 // A family view whose section wizards are stand-ins: each returns the next scripted result
 // after applying the scripted edit to the work copy.
@@ -103,41 +94,17 @@ protected:
         sim->addCommonCommands();
         ASSERT_TRUE(sim->start());
         t2 = std::make_unique<quvsim::SimQUVT2>(*sim);
-        t2->store.quvName = padded<24>("Cellar north");
-        t2->store.channels.assign(2, {});
-        for (auto& channel : t2->store.channels)
-            for (auto& level : channel.level) {
-                level.name = padded<6>("Temp");
-                level.unit = padded<6>("C");
-            }
-        quvsim::T2Task task;
-        task.id = 1;
-        task.channelCount = 2;
-        task.name = padded<8>("Climate");
-        t2->store.tasks = {task};
-
-        TQuvPort port;
-        port.comport = QString::fromStdString(sim->slavePath());
-        port.id_class = MCLASS_QUVT2;
-        port.id_ver_pc = MakeID(6, 0);
-        port.id_sn = kSerial;
-        bool isNew = false;
-        controller = dynamic_cast<TControllerQUVT2*>(ControllerList().addQuv(port, isNew, false));
+        quvtest::describeSimLogger(*t2, "Cellar north", "Climate");
+        controller = quvtest::controllerOfSimLogger<TControllerQUVT2>(*sim, MCLASS_QUVT2, MakeID(6, 0), kSerial);
         ASSERT_NE(controller, nullptr);
-        TLinkTiming timing;
-        timing.readTimeoutConstantMs = 200;
-        timing.fallbackWaitMs = 40;
-        timing.reopenWaitMs = 5;
-        controller->Transfer()->setTiming(timing);
         controller->Task()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 100); });
 
         window = std::make_unique<QWidget>();
         window->resize(1000, 700);
-        tile = dynamic_cast<TFrameDataloggerQUVT2*>(controller->GUI()->getREF_LoggerFrame()(window.get(), *controller));
+        QObject* tileFrame = nullptr;
+        view = quvtest::setupFramesOf<ScriptedViewSetupQUVT2>(*window, *controller, tileFrame);
+        tile = dynamic_cast<TFrameDataloggerQUVT2*>(tileFrame);
         ASSERT_NE(tile, nullptr);
-        controller->GUI()->setDatalogger(tile);
-        view = TQUVFrame::create<ScriptedViewSetupQUVT2>(window.get(), controller);
-        controller->GUI()->setSetup(view);
 
         run(orderReadInitialInfo, 0);
         view->updateView(viewACTIVATE);

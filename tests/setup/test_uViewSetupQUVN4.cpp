@@ -4,7 +4,6 @@
 // memory says what arrived), and asks to stop a running recording before it writes. The device
 // wizard is a stand-in that returns a result code a wizard can give.
 #include "SetupTestSupport.h"
-#include "control/ControlTestSupport.h"
 
 #include "control/uControllerQUVN4.h"
 #include "control/uQUVN4.h"
@@ -68,39 +67,14 @@ protected:
         ASSERT_TRUE(sim->start());
         n4 = std::make_unique<quvsim::SimQUVN4>(*sim);
         n4->keType = 2;
-        n4->store.quvName = padded<24>("Boiler room");
-        n4->store.channels.assign(2, {});
-        for (auto& channel : n4->store.channels)
-            for (auto& level : channel.level) {
-                level.name = padded<6>("Temp");
-                level.unit = padded<6>("C");
-            }
-        quvsim::T2Task task;
-        task.id = 1;
-        task.channelCount = 2;
-        task.name = padded<8>("Heating");
-        n4->store.tasks = {task};
-
-        TQuvPort port;
-        port.comport = QString::fromStdString(sim->slavePath());
-        port.id_class = MCLASS_QUVN4;
-        port.id_ver_pc = MakeID(2, 24);
-        port.id_sn = kSerial;
-        bool isNew = false;
-        controller = dynamic_cast<TControllerQUVN4*>(ControllerList().addQuv(port, isNew, false));
+        quvtest::describeSimLogger(*n4, "Boiler room", "Heating");
+        controller = quvtest::controllerOfSimLogger<TControllerQUVN4>(*sim, MCLASS_QUVN4, MakeID(2, 24), kSerial);
         ASSERT_NE(controller, nullptr);
-        TLinkTiming timing;
-        timing.readTimeoutConstantMs = 200;
-        timing.fallbackWaitMs = 40;
-        timing.reopenWaitMs = 5;
-        controller->Transfer()->setTiming(timing);
         controller->TaskQUVN4()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 100); });
 
         window = std::make_unique<QWidget>();
-        QObject* tile = controller->GUI()->getREF_LoggerFrame()(window.get(), *controller);
-        controller->GUI()->setDatalogger(tile);
-        view = TQUVFrame::create<ScriptedViewSetupQUVN4>(window.get(), controller);
-        controller->GUI()->setSetup(view);
+        QObject* tile = nullptr;
+        view = quvtest::setupFramesOf<ScriptedViewSetupQUVN4>(*window, *controller, tile);
         run(orderReadInitialInfo);
         view->updateView(viewACTIVATE);
         ASSERT_TRUE(spinUntil([&] { return view->GUIInitialized(); }));
