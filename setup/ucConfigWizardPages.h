@@ -1,0 +1,59 @@
+#pragma once
+// What the configuration wizards share: the start page (picture, information, "skip next
+// time"), the finish page (write, save, optionally start), read-only information memos, the
+// captioned layout groups and items the wizards build at run time, and the commit of a finished
+// wizard to its section with the result code the controller turns into an order.
+
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QVBoxLayout;
+class QWidget;
+
+namespace quv {
+
+class TSection;
+
+struct TWizardStartPage {
+    QWidget* page;
+    QPlainTextEdit* memo;
+    QCheckBox* skip;
+};
+
+struct TWizardFinishPage {
+    QWidget* page;
+    QCheckBox* apply;
+    QCheckBox* save;
+    QCheckBox* start;  // none without the start choice
+    QLabel* info;
+};
+
+// The start page (wzpWizardStart) for the wizard to add.
+TWizardStartPage MakeWizardStartPage(QWidget& wizard);
+// The finish page (wzpWizardFinish); withStart adds "Send start command ...".
+TWizardFinishPage MakeWizardFinishPage(QWidget& wizard, bool withStart);
+// A read-only, word-wrapped information memo at the end of the layout.
+QPlainTextEdit* AddInfoMemo(QWidget& page, QVBoxLayout& layout, const char* name);
+
+// The captions of the two shared pages in the current language, their headers included.
+void LoadStartPageTexts(const TWizardStartPage& page, QString& title, QString& description);
+void LoadFinishPageTexts(const TWizardFinishPage& page, QString& title, QString& description);
+
+// The group captioned `caption` directly inside `parent`, created at its end when there is none:
+// bordered (a group box showing the caption) or borderless (the caption only names it); its
+// items run horizontally or vertically. Groups are found by caption.
+QWidget* FindOrCreateLayoutGroup(QWidget& parent, const QString& caption, bool bordered, bool horizontal);
+// Adds an item of a caption and a control to the group; the item is what hides and shows both.
+// The caption is at least minCaptionWidth pixels wide.
+QWidget* AddLayoutItemForControl(QWidget& group, const QString& caption, QWidget* control, int minCaptionWidth);
+// Removes every group and item from the parent.
+void ClearLayoutGroups(QWidget& parent);
+
+// The end of a configuration wizard's Finish once the work copy is stored: the section is
+// flagged changed now, its write and save wishes are set, and the result code is returned
+// (a start counts only with the write).
+int CommitSection(TSection& section, bool write, bool save, bool start);
+
+} // namespace quv
