@@ -192,6 +192,7 @@ struct T2WizardRig {
     }
 
     quv::TSection& section(quv::TOrder order) { return *controller->Sections().getSectionByOrder(order); }
+    quv::TQUVT2& stored() { return *controller->QUVStored(); }
 
     // Runs a wizard of class W on the section through the controller, the script acting once it
     // is shown (it ends the run with Finish or Cancel), then waits for the order the result

@@ -218,7 +218,7 @@ TEST(RecordWizardQUVT2, TaskRowsAndWhatFinishStoresForThem)
     b.Options = 1;
     TMTaskQUVT2& hidden = rig.addTask(3, "Service", 1);
     hidden.task_config = 1;
-    TMTaskQUVT2& idle = rig.addTask(4, "Idle", 1, 5120);
+    rig.addTask(4, "Idle", 1, 5120);
     rig.channel(4).RecActive = false;
     rig.addTask(29, "Fixed", 1, 512);
     rig.addTask(29, "Second", 1, 512);
