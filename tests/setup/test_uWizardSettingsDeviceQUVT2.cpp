@@ -5,6 +5,7 @@
 // format dialog (a fake here) and the warning of a calibrated channel.
 #include "T2WizardRig.h"
 
+#include "core/uApplicationSettings.h"
 #include "core/uLangText.h"
 #include "core/ubSections.h"
 #include "setup/uWizardSettingsDeviceQUVT2.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -189,6 +191,22 @@ TEST(DeviceWizardQUVT2, NameFinishChoicesAndTheSkipSetting)
         EXPECT_EQ(rig.section(orderReadCfgDevice).enqSave, c.save);
         EXPECT_TRUE(rig.section(orderReadCfgDevice).isChanged);
     }
+    // The start page is skipped as the setting says; Finish writes the box back.
+    QTemporaryDir home;
+    AppSettings = TBaseApplicationSettings::create<TApplicationSettings>(home.filePath("settings.ini"));
+    AppSettings->setDeviceSettingsSkipFirstPage(true);
+    {
+        quvtest::T2ModelRig rig;
+        rig.run<W>(orderReadCfgDevice, [](W& w) {
+            EXPECT_EQ(w.currentPageIndex(), W::wzpBasicSettingsGeneral);
+            EXPECT_TRUE(w.chkSkipFirstPage->isChecked());
+            w.chkSkipFirstPage->setChecked(false);
+            w.btnFinish->click();
+        });
+        EXPECT_FALSE(AppSettings->DeviceSettingsSkipFirstPage());
+    }
+    AppSettings.reset();
+
     // Cancel: stored and section as they were.
     quvtest::T2ModelRig rig;
     rig.live().QUVNAME = QStringLiteral("Shelf");

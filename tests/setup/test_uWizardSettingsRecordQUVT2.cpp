@@ -499,6 +499,12 @@ TEST(RecordWizardQUVT2, ThresholdTextsAndTheMask)
         EXPECT_EQ(ThresholdOf(QString::fromLatin1(c.text)), c.value);
     }
     EXPECT_EQ(ThresholdText(static_cast<double>(25.1f)), QStringLiteral("25.1000003814697"));
+    // With the comma as the program's decimal mark the cells show it, and both marks are read.
+    ApplyFormatSettings(0, 1);
+    EXPECT_EQ(ThresholdText(-1.25), QStringLiteral("-1,25"));
+    EXPECT_EQ(ThresholdOf(ThresholdText(-1.25)), -1.25);
+    EXPECT_EQ(ThresholdOf(QStringLiteral("2.5")), 2.5);
+    ApplyFormatSettings(0, 0);
     EXPECT_EQ(ComboIndexOfText({QStringLiteral("Off"), QStringLiteral("< T1")}, QStringLiteral(" OFF ")), 0);
     EXPECT_EQ(ComboIndexOfText({QStringLiteral("Off"), QStringLiteral("< T1")}, QStringLiteral("< t1")), 1);
     EXPECT_EQ(ComboIndexOfText({QStringLiteral("Off"), QStringLiteral("< T1")}, QStringLiteral("??")), 0);
