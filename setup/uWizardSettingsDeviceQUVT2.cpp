@@ -399,13 +399,20 @@ void TWizardSettingsDeviceQUVT2::storeDeviceValues(TQUVT2& model) const
 
 int TWizardSettingsDeviceQUVT2::ApplyWizzard()
 {
-    TControllerQUVT2* controller = controllerQUVT2();
     TQUVT2* model = work();
-    if (!controller || !model || !FSection)
+    if (!model || !FSection)
         return wrCancelled;
     storeDeviceValues(*model);
-    controller->QUVStored()->copyFrom(*model);
-    return CommitSection(*FSection, chkApplySettings->isChecked(), chkSaveSettings->isChecked(), false);
+    return commitConfiguration(chkApplySettings->isChecked(), chkSaveSettings->isChecked());
+}
+
+TCfgWizardRef DeviceWizardQUVT2Ref(TQuantityEditor editor)
+{
+    return [editor = std::move(editor)](TController& controller, TSection& section) {
+        const auto wizard = TBaseWizard::create<TWizardSettingsDeviceQUVT2>(nullptr, &controller);
+        wizard->setQuantityEditor(editor);
+        return wizard->ShowModalQuvCfg(&controller, &section);
+    };
 }
 
 } // namespace quv

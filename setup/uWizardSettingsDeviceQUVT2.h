@@ -98,4 +98,7 @@ private:
     std::vector<QLabel*> FBandCaptions;
 };
 
+// The wizard's class reference, editing quantities with the given channel format dialog.
+TCfgWizardRef DeviceWizardQUVT2Ref(TQuantityEditor editor);
+
 } // namespace quv

@@ -583,9 +583,8 @@ void TWizardSettingsRecordQUVT2::storeRecordValues(TQUVT2& model) const
 
 int TWizardSettingsRecordQUVT2::ApplyWizzard()
 {
-    TControllerQUVT2* controller = controllerQUVT2();
     TQUVT2* model = work();
-    if (!controller || !model || !FSection)
+    if (!model || !FSection)
         return wrCancelled;
     // Everything typed is checked before anything is stored: a refused field keeps the wizard
     // open with the models and the section as they were.
@@ -596,9 +595,8 @@ int TWizardSettingsRecordQUVT2::ApplyWizzard()
         }
     }
     storeRecordValues(*model);
-    controller->QUVStored()->copyFrom(*model);
-    return CommitSection(*FSection, chkApplySettings->isChecked(), chkSaveSettings->isChecked(),
-                         chkApplySettingsAndStart->isChecked());
+    return commitConfiguration(chkApplySettings->isChecked(), chkSaveSettings->isChecked(),
+                               chkApplySettingsAndStart->isChecked());
 }
 
 } // namespace quv

@@ -1,9 +1,6 @@
 #include "setup/ucConfigWizardPages.h"
 
 #include "core/uLangText.h"
-#include "core/ubSections.h"
-#include "core/ucQuvDateTime.h"
-#include "gui/ubWizard.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -140,19 +137,6 @@ void ClearLayoutGroups(QWidget& parent)
     QLayout* layout = parent.layout();
     while (layout && layout->count() > 0)
         delete layout->takeAt(0);
-}
-
-int CommitSection(TSection& section, bool write, bool save, bool start)
-{
-    section.isChanged = true;
-    section.ChangedTime = CurrentDateTime();
-    section.enqWrite = write;
-    section.enqSave = save;
-    if (write && save)
-        return start ? wrApplyStoreAndStart : wrApplyAndStore;
-    if (write)
-        return start ? wrApplyAndStart : wrApply;
-    return save ? wrStore : wrKeptInMemory;
 }
 
 } // namespace quv

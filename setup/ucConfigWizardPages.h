@@ -1,8 +1,11 @@
 #pragma once
 // What the configuration wizards share: the start page (picture, information, "skip next
-// time"), the finish page (write, save, optionally start), read-only information memos, the
-// captioned layout groups and items the wizards build at run time, and the commit of a finished
-// wizard to its section with the result code the controller turns into an order.
+// time"), the finish page (write, save, optionally start), read-only information memos, and the
+// captioned layout groups and items the wizards build at run time; and the class reference by
+// which a setup view opens a configuration wizard on a section.
+
+#include "control/ubController.h"
+#include "gui/ubWizard.h"
 
 #include <QString>
 
@@ -14,7 +17,6 @@ class QWidget;
 
 namespace quv {
 
-class TSection;
 
 struct TWizardStartPage {
     QWidget* page;
@@ -51,9 +53,13 @@ QWidget* AddLayoutItemForControl(QWidget& group, const QString& caption, QWidget
 // Removes every group and item from the parent.
 void ClearLayoutGroups(QWidget& parent);
 
-// The end of a configuration wizard's Finish once the work copy is stored: the section is
-// flagged changed now, its write and save wishes are set, and the result code is returned
-// (a start counts only with the write).
-int CommitSection(TSection& section, bool write, bool save, bool start);
+// A configuration wizard class as TCfgWizardRef: creates a W without owner, runs it on the
+// controller's section and frees it; its result.
+template <class W>
+int RunCfgWizard(TController& controller, TSection& section)
+{
+    const std::unique_ptr<W> wizard = TBaseWizard::create<W>(nullptr, &controller);
+    return wizard->ShowModalQuvCfg(&controller, &section);
+}
 
 } // namespace quv

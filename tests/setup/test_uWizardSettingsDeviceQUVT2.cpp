@@ -9,7 +9,9 @@
 #include "core/uLangText.h"
 #include "core/ubSections.h"
 #include "setup/uWizardSettingsDeviceQUVT2.h"
+#include "setup/uWizardSettingsRecordQUVT2.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -217,4 +219,31 @@ TEST(DeviceWizardQUVT2, NameFinishChoicesAndTheSkipSetting)
     EXPECT_EQ(result, wrCancelled);
     EXPECT_NE(rig.stored().QUVNAME, QStringLiteral("Other"));
     EXPECT_FALSE(rig.section(orderReadCfgDevice).isChanged);
+}
+
+TEST(DeviceWizardQUVT2, TheClassReferencesOpenTheWizardsOnTheSection)
+{
+    // What a setup view hands to StartWizardForCfgSection: the wizard is created, shown on the
+    // section and freed; Cancel starts no order.
+    quvtest::T2ModelRig rig;
+    rig.addTask(1, "Air", 1);
+    int shown = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* wizard = dynamic_cast<TBaseWizard*>(QApplication::activeModalWidget());
+        if (!wizard)
+            return;
+        ++shown;
+        EXPECT_EQ(wizard->CfgSection(), &rig.section(shown == 1 ? orderReadCfgDevice : orderReadCfgRecord));
+        wizard->btnCancel->click();
+    });
+    timer.start(5);
+    EXPECT_EQ(rig.controller->StartWizardForCfgSection(DeviceWizardQUVT2Ref([](TQuantityEdit&) { return false; }),
+                                                       rig.section(orderReadCfgDevice)),
+              wrCancelled);
+    EXPECT_EQ(rig.controller->StartWizardForCfgSection(&RunCfgWizard<TWizardSettingsRecordQUVT2>,
+                                                       rig.section(orderReadCfgRecord)),
+              wrCancelled);
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(rig.controller->isOrderBusy());
 }
