@@ -116,6 +116,7 @@ TWizardSettingsDeviceQUVT2::TWizardSettingsDeviceQUVT2(QWidget* AOwner, TBaseCon
         label = new QLabel(row);
         label->setMinimumWidth(200);
         control->setParent(row);
+        control->setMaximumWidth(260);
         form->addRow(label, control);
         generalLayout->addWidget(row);
         return row;

@@ -115,7 +115,7 @@ TWizardSettingsRecordQUVT2::TWizardSettingsRecordQUVT2(QWidget* AOwner, TBaseCon
     buildLimitsEditPage();
     buildRecordPage();
     buildFinishPage();
-    resize(760, 538);
+    resize(880, 538);
 }
 
 TControllerQUVT2* TWizardSettingsRecordQUVT2::controllerQUVT2() const
@@ -488,9 +488,10 @@ void TWizardSettingsRecordQUVT2::addTaskRateRow(int i, const QString& name, bool
         if (row.value >= minRate)
             combo->addItem(QString::fromLatin1(row.text), row.value);
     combo->setMaxVisibleItems(combo->count());
+    combo->setMinimumWidth(140);
     combo->setProperty("task", i);
     combo->setCurrentIndex(recording ? IntervalIndexOfRate(values, rate) : 0);
-    FMXTaskComboBoxes[static_cast<std::size_t>(i)] = AddLayoutItemForControl(*group, name, combo, 50);
+    FMXTaskComboBoxes[static_cast<std::size_t>(i)] = AddLayoutItemForControl(*group, name, combo, 90);
 
     auto* fastPeak = new QCheckBox;
     fastPeak->setObjectName(QStringLiteral("chkFastPeak%1").arg(i));

@@ -211,7 +211,10 @@ void TWizardSettingsRecordQUVT2::buildLimitsEditPage()
     qgTableLimits->setEditTriggers(QAbstractItemView::AllEditTriggers);
     qgTableLimits->setSelectionMode(QAbstractItemView::SingleSelection);
     qgTableLimits->verticalHeader()->hide();
-    qgTableLimits->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Columns fit their content (the thresholds at least 50 pixels); the name takes the rest.
+    qgTableLimits->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    qgTableLimits->horizontalHeader()->setSectionResizeMode(tcChannelName, QHeaderView::Stretch);
+    qgTableLimits->horizontalHeader()->setMinimumSectionSize(50);
     qgTableLimits->setFocusPolicy(Qt::StrongFocus);
     layout->addWidget(qgTableLimits, 1);
 

@@ -109,6 +109,8 @@ QWidget* FindOrCreateLayoutGroup(QWidget& parent, const QString& caption, bool b
     QBoxLayout* inner = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(group)) : new QVBoxLayout(group);
     if (!bordered)
         inner->setContentsMargins(0, 0, 0, 0);
+    if (horizontal)
+        inner->setAlignment(Qt::AlignLeft);
     if (auto* outer = qobject_cast<QBoxLayout*>(parent.layout()))
         outer->addWidget(group);
     return group;
@@ -123,7 +125,7 @@ QWidget* AddLayoutItemForControl(QWidget& group, const QString& caption, QWidget
     label->setMinimumWidth(minCaptionWidth);
     line->addWidget(label);
     control->setParent(item);
-    line->addWidget(control, 1);
+    line->addWidget(control);
     label->setBuddy(control);
     if (auto* layout = qobject_cast<QBoxLayout*>(group.layout()))
         layout->addWidget(item);
