@@ -177,15 +177,9 @@ TWizardSettingsDeviceQUVT2::TWizardSettingsDeviceQUVT2(QWidget* AOwner, TBaseCon
     resize(820, 520);
 }
 
-TControllerQUVT2* TWizardSettingsDeviceQUVT2::controllerQUVT2() const
-{
-    return dynamic_cast<TControllerQUVT2*>(FController);
-}
-
 TQUVT2* TWizardSettingsDeviceQUVT2::work() const
 {
-    const TControllerQUVT2* controller = controllerQUVT2();
-    return controller ? controller->QUVWork() : nullptr;
+    return WorkModelQUVT2(FController);
 }
 
 TChannelQUVT2* TWizardSettingsDeviceQUVT2::channelAt(int i) const

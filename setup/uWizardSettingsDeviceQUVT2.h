@@ -22,7 +22,6 @@ class QTableWidget;
 namespace quv {
 
 class TChannelQUVT2;
-class TControllerQUVT2;
 class TQUVT2;
 
 // What the channel format dialog is asked to edit: the quantity the custom one is built on
@@ -80,7 +79,6 @@ protected:
     int ApplyWizzard() override;
 
 private:
-    TControllerQUVT2* controllerQUVT2() const;
     TQUVT2* work() const;
     TChannelQUVT2* channelAt(int i) const;
 

@@ -118,15 +118,9 @@ TWizardSettingsRecordQUVT2::TWizardSettingsRecordQUVT2(QWidget* AOwner, TBaseCon
     resize(880, 538);
 }
 
-TControllerQUVT2* TWizardSettingsRecordQUVT2::controllerQUVT2() const
-{
-    return dynamic_cast<TControllerQUVT2*>(FController);
-}
-
 TQUVT2* TWizardSettingsRecordQUVT2::work() const
 {
-    const TControllerQUVT2* controller = controllerQUVT2();
-    return controller ? controller->QUVWork() : nullptr;
+    return WorkModelQUVT2(FController);
 }
 
 // --- pages ------------------------------------------------------------------------------------

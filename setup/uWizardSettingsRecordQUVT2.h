@@ -29,7 +29,6 @@ class QVBoxLayout;
 
 namespace quv {
 
-class TControllerQUVT2;
 class TQUVT2;
 
 // One row of the interval list: its text and its value in 1/512 s.
@@ -138,7 +137,6 @@ protected:
     bool pageChanging(int fromIndex, int toIndex) override;
 
 private:
-    TControllerQUVT2* controllerQUVT2() const;
     TQUVT2* work() const;
 
     void buildStartPage();

@@ -1,5 +1,6 @@
 #include "setup/ucConfigWizardPages.h"
 
+#include "control/uControllerQUVT2.h"
 #include "core/uLangText.h"
 
 #include <QCheckBox>
@@ -139,6 +140,12 @@ void ClearLayoutGroups(QWidget& parent)
     QLayout* layout = parent.layout();
     while (layout && layout->count() > 0)
         delete layout->takeAt(0);
+}
+
+TQUVT2* WorkModelQUVT2(TBaseController* controller)
+{
+    const auto* family = dynamic_cast<TControllerQUVT2*>(controller);
+    return family ? family->QUVWork() : nullptr;
 }
 
 } // namespace quv

@@ -17,6 +17,8 @@ class QWidget;
 
 namespace quv {
 
+class TQUVT2;
+
 
 struct TWizardStartPage {
     QWidget* page;
@@ -52,6 +54,9 @@ QWidget* FindOrCreateLayoutGroup(QWidget& parent, const QString& caption, bool b
 QWidget* AddLayoutItemForControl(QWidget& group, const QString& caption, QWidget* control, int minCaptionWidth);
 // Removes every group and item from the parent.
 void ClearLayoutGroups(QWidget& parent);
+
+// The work copy of a first-family controller; none for another controller.
+TQUVT2* WorkModelQUVT2(TBaseController* controller);
 
 // A configuration wizard class as TCfgWizardRef: creates a W without owner, runs it on the
 // controller's section and frees it; its result.
