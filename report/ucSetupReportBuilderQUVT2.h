@@ -19,11 +19,8 @@ protected:
 private:
     void AddInformationSection();
     void AddCurrentReadingsTable(TSetupReportSection& ASection);
-    void AddSectionStatusTable(TSetupReportSection& ASection);
     void AddDeviceSection();
-    void AddChannelGrids(TSetupReportSection& ASection);
     void AddRecordSection();
-    void AddRecordControl(TSetupReportSection& ASection);
     void AddRecordedTasks(TSetupReportSection& ASection);
     void AddRecordOptions(TSetupReportSection& ASection);
     void AddThresholds(TSetupReportSection& ASection);
@@ -31,9 +28,8 @@ private:
 
     bool IsTaskIndexValid(int index) const;
     bool IsTaskHidden(int taskNo) const;
-    // Enabled channels of visible tasks whose flex type passes.
-    template <class F>
-    void forEachReportedChannel(bool allowFlex2, F&& fn) const;
+    // Enabled channels of visible tasks whose flex type passes (0, and 2 when allowed).
+    std::vector<TReportedChannel> ReportedChannels(bool allowFlex2) const;
 
     TSetupReportDocument* FDocument = nullptr;
     const TQUVT2* FQUV = nullptr;
