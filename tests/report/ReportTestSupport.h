@@ -109,6 +109,9 @@ inline void fillModelN4(quv::TQUVN4& m, int n, bool wlan)
     m.RTC_RULE = 1;
     m.REC_STARTMODE = 2;
     m.REC_STOPMODE = 2;
+    m.CFG_TIME = 46327.6875;       // 2026-11-01 16:30
+    m.REC_STARTTIME = 46328.3125;  // 2026-11-02 07:30
+    m.REC_STOPTIME = 46335.75;     // 2026-11-09 18:00
     m.REC_OPT = 0x04;
     m.WLAN_CFG_SSID = QStringLiteral("FarmNet");
     m.WLAN_CFG_HOST = QStringLiteral("collect.example.org");

@@ -206,8 +206,8 @@ TEST_F(BuilderN4, RecordingControlTasksAndThresholds)
     const TSetupReportSection& rec = section(*doc, Record);
     const auto& control = tableTitled(rec, "Recording control");
     ASSERT_EQ(control.Rows().size(), 3u);
-    EXPECT_EQ(control.Rows()[1]->ValueAt(0), "Start at");
-    EXPECT_EQ(control.Rows()[2]->ValueAt(0), "Stop at");
+    EXPECT_EQ(control.Rows()[1]->Values(), QStringList({"Start at", " 2026-11-02 07:30"}));
+    EXPECT_EQ(control.Rows()[2]->Values(), QStringList({"Stop at", " 2026-11-09 18:00"}));
     EXPECT_EQ(pairs(tableTitled(rec, "Measurement parameters to be recorded")), QStringList({"Humidity=1min"}));
     EXPECT_EQ(findTable(rec, "Alarm output"), nullptr) << "no control input on this logger";
     const auto& grid = tableTitled(rec, "Thresholds");
@@ -363,6 +363,32 @@ TEST(BuilderN4Pdf, BothVariantsInBothLanguagesWithoutSecrets)
         }
     }
     SetLanguage(langEnglish);
+}
+
+// Only the device configuration read: the preview document keeps placeholders for recording and
+// calibration, and the PDF leaves them out.
+TEST(BuilderN4Pdf, HalfReadLoggerLeavesUnreadSectionsOutOfThePdf)
+{
+    SetLanguage(langEnglish);
+    quvtest::ReportControllerN4 c(true, 3);
+    TSectionsList& sections = c.get()->Sections();
+    for (int i = 1; i < sections.Count(); ++i)
+        sections.getItem(i)->isRead = false;
+    const auto doc = BuildSetupReportDocument(c.get());
+    EXPECT_EQ(doc->Sections()[Display]->State, srssNormal);
+    for (int s : {Record, Calibration}) {
+        EXPECT_EQ(doc->Sections()[s]->State, srssPlaceholder);
+        EXPECT_TRUE(doc->Sections()[s]->IsVisible(srrtPreview));
+        EXPECT_FALSE(doc->Sections()[s]->IsVisible(srrtExport));
+    }
+    QTemporaryDir dir;
+    const QString out = dir.filePath("half.pdf");
+    ExportSetupReportToPdf(c.get(), out, sromExport);
+    const QString text = quvtest::pdfText(out);
+    EXPECT_TRUE(text.contains("Display settings: Graph 2 Curve"));
+    EXPECT_FALSE(text.contains("This data has not been loaded yet."));
+    EXPECT_FALSE(text.contains("Recording control"));
+    EXPECT_FALSE(text.contains("P1 setpoint"));
 }
 
 } // namespace
