@@ -198,7 +198,42 @@ bool TSetupReportBuilderBase::IsSectionLoaded(const QString& ASectionName) const
     return false;
 }
 
-// --- blocks both families print alike -------------------------------------------------------
+// --- sections and blocks both families print alike ------------------------------------------
+
+TSetupReportSection* TSetupReportBuilderBase::AddLoadedSection(TSetupReportDocument& ADocument, const QString& ATitle,
+                                                               TSetupReportSectionLayout ALayout,
+                                                               const QString& ALoadedBy)
+{
+    TSetupReportSection& section = ADocument.AddSection(ATitle);
+    section.LayoutKind = ALayout;
+    if (IsSectionLoaded(ALoadedBy))
+        return &section;
+    MarkSectionNotLoaded(section);
+    return nullptr;
+}
+
+TSetupReportSection& TSetupReportBuilderBase::AddInformationSectionHead(TSetupReportDocument& ADocument)
+{
+    TSetupReportSection& section = ADocument.AddSection(LoadLangText(ltDataLoggerInformation));
+    section.LayoutKind = srslReportInfo;
+    return section;
+}
+
+std::vector<TReportedChannel>
+TSetupReportBuilderBase::ReportedChannels(const TQUV& AQUV, bool AAllowFlex2,
+                                          const std::function<bool(const TChannelQUV&)>& AExcluded)
+{
+    std::vector<TReportedChannel> reported;
+    const TChannelListQUV& channels = AQUV.Channels();
+    for (int i = 0; i < channels.Count(); ++i) {
+        const auto* ch = dynamic_cast<const TChannelQUVLevels*>(channels.getItem(i));
+        if (!ch || !ch->Enabled || (AExcluded && AExcluded(*ch)))
+            continue;
+        if (ch->FlexChannelType == 0 || (AAllowFlex2 && ch->FlexChannelType == 2))
+            reported.push_back({i + 1, ch});
+    }
+    return reported;
+}
 
 void TSetupReportBuilderBase::AddDeviceInformationTable(TSetupReportSection& ASection, const TQUV& AQUV, int AState,
                                                         int ARecCtrl, bool AValidDiffTime, std::int32_t ADiffTime) const

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -98,7 +99,18 @@ protected:
     // The isRead flag of the controller's section of that name (case ignored); False outside a build.
     bool IsSectionLoaded(const QString& ASectionName) const;
 
-    // --- blocks both families print alike ---
+    // --- sections and blocks both families print alike ---
+    // Appends a section; when the controller's section `ALoadedBy` has not been read it becomes
+    // the placeholder and nullptr is returned, else the section to fill.
+    TSetupReportSection* AddLoadedSection(TSetupReportDocument& ADocument, const QString& ATitle,
+                                          TSetupReportSectionLayout ALayout, const QString& ALoadedBy);
+    // The information section of a model with the fields both families share; built always.
+    template <class Model>
+    void AddInformationSection(TSetupReportDocument& ADocument, const Model& AQUV, const QStringList& AReadings);
+    // Enabled channels whose flex type is 0, or 2 when allowed, and that `AExcluded` lets pass.
+    static std::vector<TReportedChannel> ReportedChannels(const TQUV& AQUV, bool AAllowFlex2,
+                                                          const std::function<bool(const TChannelQUV&)>& AExcluded);
+    static TSetupReportSection& AddInformationSectionHead(TSetupReportDocument& ADocument);
     // "Device information": model, firmware, serial number, recording state, memory, clock offset.
     void AddDeviceInformationTable(TSetupReportSection& ASection, const TQUV& AQUV, int AState, int ARecCtrl,
                                    bool AValidDiffTime, std::int32_t ADiffTime) const;
@@ -125,5 +137,15 @@ protected:
 
     TController* FController = nullptr;
 };
+
+template <class Model>
+void TSetupReportBuilderBase::AddInformationSection(TSetupReportDocument& ADocument, const Model& AQUV,
+                                                    const QStringList& AReadings)
+{
+    TSetupReportSection& section = AddInformationSectionHead(ADocument);
+    AddDeviceInformationTable(section, AQUV, AQUV.STATE, AQUV.REC_CTRL, AQUV.VALID_DIFFTIME, AQUV.DIFFTIME);
+    AddReadingsGrid(section, AReadings);
+    AddSectionStatusTable(section, AQUV.CFG_TIME);
+}
 
 } // namespace quv

@@ -146,7 +146,7 @@ void TSetupReportBuilderQUVN4::BuildDocument(const TBaseQUV& AQUV, TSetupReportD
     const TBuilderFieldsReset reset(FDocument, FQUV);
     FQUV = &dynamic_cast<const TQUVN4&>(AQUV);
     FDocument = &ADocument;
-    AddInformationSection();
+    AddInformationSection(ADocument, *FQUV, CurrentReadingCells());
     AddDeviceSection();
     AddDisplaySection();
     AddRecordSection();
@@ -173,32 +173,9 @@ bool TSetupReportBuilderQUVN4::IsChannelReference(int channel) const
     return channel != 255 && channel < FQUV->Channels().Count();
 }
 
-std::vector<TReportedChannel> TSetupReportBuilderQUVN4::ReportedChannels(bool allowFlex2) const
-{
-    std::vector<TReportedChannel> reported;
-    const TChannelListQUV& channels = FQUV->Channels();
-    for (int i = 0; i < channels.Count(); ++i) {
-        const auto* ch = dynamic_cast<const TChannelQUVLevels*>(channels.getItem(i));
-        if (!ch || !ch->Enabled)
-            continue;
-        if (ch->FlexChannelType == 0 || (allowFlex2 && ch->FlexChannelType == 2))
-            reported.push_back({i + 1, ch});
-    }
-    return reported;
-}
-
 // --- information ----------------------------------------------------------------------------
 
-void TSetupReportBuilderQUVN4::AddInformationSection()
-{
-    TSetupReportSection& section = FDocument->AddSection(LoadLangText(ltDataLoggerInformation));
-    section.LayoutKind = srslReportInfo;
-    AddDeviceInformationTable(section, *FQUV, FQUV->STATE, FQUV->REC_CTRL, FQUV->VALID_DIFFTIME, FQUV->DIFFTIME);
-    AddCurrentReadingsTable(section);
-    AddSectionStatusTable(section, FQUV->CFG_TIME);
-}
-
-void TSetupReportBuilderQUVN4::AddCurrentReadingsTable(TSetupReportSection& ASection)
+QStringList TSetupReportBuilderQUVN4::CurrentReadingCells() const
 {
     // Firmware that hides channels shows the enabled ones; older firmware shows every channel.
     const bool onlyEnabled = FQUV->hasHiddenChannels();
@@ -216,21 +193,19 @@ void TSetupReportBuilderQUVN4::AddCurrentReadingsTable(TSetupReportSection& ASec
                     TaskNameAt(ch.MTaskNo) + QLatin1Char(')');
         cells << label + QStringLiteral("\r\n") + value;
     }
-    AddReadingsGrid(ASection, cells);
+    return cells;
 }
 
 // --- device ---------------------------------------------------------------------------------
 
 void TSetupReportBuilderQUVN4::AddDeviceSection()
 {
-    TSetupReportSection& section = FDocument->AddSection(LoadLangText(ltDeviceConfiguration_378));
-    section.LayoutKind = srslDevice;
-    if (!IsSectionLoaded(LoadLangText(ltDeviceConfiguration_668))) {
-        MarkSectionNotLoaded(section);
+    TSetupReportSection* loaded = AddLoadedSection(*FDocument, LoadLangText(ltDeviceConfiguration_378), srslDevice, LoadLangText(ltDeviceConfiguration_668));
+    if (!loaded)
         return;
-    }
+    TSetupReportSection& section = *loaded;
     AddBasicSettingsTable(section, FQUV->QUVNAME, FQUV->RTC_RULE);
-    AddChannelGrids(section, ReportedChannels(true), {8, 32, 16, 18, 26});
+    AddChannelGrids(section, ReportedChannels(*FQUV, true, nullptr), {8, 32, 16, 18, 26});
     if (FQUV->hasWLAN())
         AddWlanSettingsTable(section);
 }
@@ -250,12 +225,10 @@ void TSetupReportBuilderQUVN4::AddWlanSettingsTable(TSetupReportSection& ASectio
 void TSetupReportBuilderQUVN4::AddDisplaySection()
 {
     // The display settings are part of the device configuration and share its title.
-    TSetupReportSection& section = FDocument->AddSection(LoadLangText(ltDeviceConfiguration_378));
-    section.LayoutKind = srslDisplay;
-    if (!IsSectionLoaded(LoadLangText(ltDeviceConfiguration_668))) {
-        MarkSectionNotLoaded(section);
+    TSetupReportSection* loaded = AddLoadedSection(*FDocument, LoadLangText(ltDeviceConfiguration_378), srslDisplay, LoadLangText(ltDeviceConfiguration_668));
+    if (!loaded)
         return;
-    }
+    TSetupReportSection& section = *loaded;
     TSetupReportTableBlock& timeout = AddKeyValueTable(section, LoadLangText(ltDisplayBasicSettingsTimeout));
     MarkCellMetric(&timeout.AddRow({LoadLangText(ltDisplayOffS), QString::number(FQUV->ViewTimeOff)}), 1);
     MarkCellMetric(&timeout.AddRow({LoadLangText(ltRestartWithLogoS), QString::number(FQUV->ViewTimeLogo)}), 1);
@@ -316,12 +289,10 @@ void TSetupReportBuilderQUVN4::AddGraphCurveTable(TSetupReportSection& ASection,
 
 void TSetupReportBuilderQUVN4::AddRecordSection()
 {
-    TSetupReportSection& section = FDocument->AddSection(LoadLangText(ltRecording_380));
-    section.LayoutKind = srslRecord;
-    if (!IsSectionLoaded(LoadLangText(ltRecordingConfiguration))) {
-        MarkSectionNotLoaded(section);
+    TSetupReportSection* loaded = AddLoadedSection(*FDocument, LoadLangText(ltRecording_380), srslRecord, LoadLangText(ltRecordingConfiguration));
+    if (!loaded)
         return;
-    }
+    TSetupReportSection& section = *loaded;
     AddRecordControlTable(section, ltStartAt, FQUV->REC_STARTMODE, FQUV->REC_STOPMODE, FQUV->REC_STARTTIME,
                           FQUV->REC_STOPTIME);
     AddRecordedTasks(section);
@@ -443,13 +414,11 @@ void TSetupReportBuilderQUVN4::AddBleBlocks(TSetupReportSection& ASection)
 
 void TSetupReportBuilderQUVN4::AddCalibrationSection()
 {
-    TSetupReportSection& section = FDocument->AddSection(LoadLangText(ltCalibration_381));
-    section.LayoutKind = srslCalibration;
-    if (!IsSectionLoaded(LoadLangText(ltCalibrationConfiguration))) {
-        MarkSectionNotLoaded(section);
+    TSetupReportSection* loaded = AddLoadedSection(*FDocument, LoadLangText(ltCalibration_381), srslCalibration, LoadLangText(ltCalibrationConfiguration));
+    if (!loaded)
         return;
-    }
-    AddCalibrationGrid(section, ReportedChannels(false));
+    TSetupReportSection& section = *loaded;
+    AddCalibrationGrid(section, ReportedChannels(*FQUV, false, nullptr));
 }
 
 } // namespace quv

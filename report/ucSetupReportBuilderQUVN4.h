@@ -29,8 +29,8 @@ protected:
     QString TemplateFileName() const override { return QStringLiteral("setup-report-quvn4.fr3"); }
 
 private:
-    void AddInformationSection();
-    void AddCurrentReadingsTable(TSetupReportSection& ASection);
+    // The cells of the current-readings grid: name, line break, reading and unit.
+    QStringList CurrentReadingCells() const;
     void AddDeviceSection();
     void AddWlanSettingsTable(TSetupReportSection& ASection);
     void AddDisplaySection();
@@ -50,8 +50,6 @@ private:
     QString TaskNameAt(int index) const;
     // Whether a display entry names an existing channel (from 0); 255 names none.
     bool IsChannelReference(int channel) const;
-    // Enabled channels whose flex type is 0, and 2 when allowed.
-    std::vector<TReportedChannel> ReportedChannels(bool allowFlex2) const;
 
     TSetupReportDocument* FDocument = nullptr;
     const TQUVN4* FQUV = nullptr;

@@ -16,7 +16,7 @@ void TSetupReportBuilderQUVT2::BuildDocument(const TBaseQUV& AQUV, TSetupReportD
     const TBuilderFieldsReset reset(FDocument, FQUV);
     FQUV = &dynamic_cast<const TQUVT2&>(AQUV);
     FDocument = &ADocument;
-    AddInformationSection();
+    AddInformationSection(ADocument, *FQUV, CurrentReadingCells());
     AddDeviceSection();
     AddRecordSection();
     AddCalibrationSection();
@@ -32,32 +32,14 @@ bool TSetupReportBuilderQUVT2::IsTaskHidden(int taskNo) const
     return IsTaskIndexValid(taskNo) && FQUV->Tasks().getItem(taskNo)->isHidden();
 }
 
-std::vector<TReportedChannel> TSetupReportBuilderQUVT2::ReportedChannels(bool allowFlex2) const
+std::vector<TReportedChannel> TSetupReportBuilderQUVT2::VisibleChannels(bool allowFlex2) const
 {
-    std::vector<TReportedChannel> reported;
-    const TChannelListQUV& channels = FQUV->Channels();
-    for (int i = 0; i < channels.Count(); ++i) {
-        const auto* ch = dynamic_cast<const TChannelQUVLevels*>(channels.getItem(i));
-        if (!ch || !ch->Enabled || IsTaskHidden(ch->MTaskNo))
-            continue;
-        if (ch->FlexChannelType == 0 || (allowFlex2 && ch->FlexChannelType == 2))
-            reported.push_back({i + 1, ch});
-    }
-    return reported;
+    return ReportedChannels(*FQUV, allowFlex2, [this](const TChannelQUV& ch) { return IsTaskHidden(ch.MTaskNo); });
 }
 
 // --- information ----------------------------------------------------------------------------
 
-void TSetupReportBuilderQUVT2::AddInformationSection()
-{
-    TSetupReportSection& section = FDocument->AddSection(LoadLangText(ltDataLoggerInformation));
-    section.LayoutKind = srslReportInfo;
-    AddDeviceInformationTable(section, *FQUV, FQUV->STATE, FQUV->REC_CTRL, FQUV->VALID_DIFFTIME, FQUV->DIFFTIME);
-    AddCurrentReadingsTable(section);
-    AddSectionStatusTable(section, FQUV->CFG_TIME);
-}
-
-void TSetupReportBuilderQUVT2::AddCurrentReadingsTable(TSetupReportSection& ASection)
+QStringList TSetupReportBuilderQUVT2::CurrentReadingCells() const
 {
     QStringList cells;
     const TChannelListQUV& channels = FQUV->Channels();
@@ -66,33 +48,29 @@ void TSetupReportBuilderQUVT2::AddCurrentReadingsTable(TSetupReportSection& ASec
         if (ch.Enabled)
             cells << ch.getName() + QStringLiteral("\r\n") + ReadingText(ch.fValue) + QLatin1Char(' ') + ch.GetUnit();
     }
-    AddReadingsGrid(ASection, cells);
+    return cells;
 }
 
 // --- device ---------------------------------------------------------------------------------
 
 void TSetupReportBuilderQUVT2::AddDeviceSection()
 {
-    TSetupReportSection& section = FDocument->AddSection(LoadLangText(ltDeviceConfiguration_378));
-    section.LayoutKind = srslDevice;
-    if (!IsSectionLoaded(LoadLangText(ltDeviceConfiguration_668))) {
-        MarkSectionNotLoaded(section);
+    TSetupReportSection* loaded = AddLoadedSection(*FDocument, LoadLangText(ltDeviceConfiguration_378), srslDevice, LoadLangText(ltDeviceConfiguration_668));
+    if (!loaded)
         return;
-    }
+    TSetupReportSection& section = *loaded;
     AddBasicSettingsTable(section, FQUV->QUVNAME, FQUV->RTC_RULE);
-    AddChannelGrids(section, ReportedChannels(true), {8, 32, 16, 20, 24});
+    AddChannelGrids(section, VisibleChannels(true), {8, 32, 16, 20, 24});
 }
 
 // --- recording ------------------------------------------------------------------------------
 
 void TSetupReportBuilderQUVT2::AddRecordSection()
 {
-    TSetupReportSection& section = FDocument->AddSection(LoadLangText(ltRecording_380));
-    section.LayoutKind = srslRecord;
-    if (!IsSectionLoaded(LoadLangText(ltRecordingConfiguration))) {
-        MarkSectionNotLoaded(section);
+    TSetupReportSection* loaded = AddLoadedSection(*FDocument, LoadLangText(ltRecording_380), srslRecord, LoadLangText(ltRecordingConfiguration));
+    if (!loaded)
         return;
-    }
+    TSetupReportSection& section = *loaded;
     AddRecordControlTable(section, ltStartDateTime, FQUV->REC_STARTMODE, FQUV->REC_STOPMODE, FQUV->REC_STARTTIME,
                           FQUV->REC_STOPTIME);
     AddRecordedTasks(section);
@@ -148,13 +126,11 @@ void TSetupReportBuilderQUVT2::AddThresholds(TSetupReportSection& ASection)
 
 void TSetupReportBuilderQUVT2::AddCalibrationSection()
 {
-    TSetupReportSection& section = FDocument->AddSection(LoadLangText(ltCalibration_381));
-    section.LayoutKind = srslCalibration;
-    if (!IsSectionLoaded(LoadLangText(ltCalibrationConfiguration))) {
-        MarkSectionNotLoaded(section);
+    TSetupReportSection* loaded = AddLoadedSection(*FDocument, LoadLangText(ltCalibration_381), srslCalibration, LoadLangText(ltCalibrationConfiguration));
+    if (!loaded)
         return;
-    }
-    AddCalibrationGrid(section, ReportedChannels(false));
+    TSetupReportSection& section = *loaded;
+    AddCalibrationGrid(section, VisibleChannels(false));
 }
 
 } // namespace quv

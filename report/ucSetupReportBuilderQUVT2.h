@@ -17,8 +17,8 @@ protected:
     QString TemplateFileName() const override { return QStringLiteral("setup-report-quvt2.fr3"); }
 
 private:
-    void AddInformationSection();
-    void AddCurrentReadingsTable(TSetupReportSection& ASection);
+    // The cells of the current-readings grid: name, line break, reading and unit.
+    QStringList CurrentReadingCells() const;
     void AddDeviceSection();
     void AddRecordSection();
     void AddRecordedTasks(TSetupReportSection& ASection);
@@ -28,8 +28,8 @@ private:
 
     bool IsTaskIndexValid(int index) const;
     bool IsTaskHidden(int taskNo) const;
-    // Enabled channels of visible tasks whose flex type passes (0, and 2 when allowed).
-    std::vector<TReportedChannel> ReportedChannels(bool allowFlex2) const;
+    // Enabled channels of visible tasks whose flex type is 0, or 2 when allowed.
+    std::vector<TReportedChannel> VisibleChannels(bool allowFlex2) const;
 
     TSetupReportDocument* FDocument = nullptr;
     const TQUVT2* FQUV = nullptr;
