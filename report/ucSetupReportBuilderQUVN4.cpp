@@ -1,7 +1,6 @@
 #include "report/ucSetupReportBuilderQUVN4.h"
 
 #include "control/uQUVN4.h"
-#include "control/ubController.h"
 #include "core/uLangText.h"
 #include "core/ucConvert.h"
 

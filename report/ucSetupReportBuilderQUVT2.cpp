@@ -1,11 +1,8 @@
 #include "report/ucSetupReportBuilderQUVT2.h"
 
 #include "control/uQUVT2.h"
-#include "control/ubController.h"
 #include "core/uLangText.h"
-#include "core/ubQuvID.h"
 #include "core/ucConvert.h"
-#include "core/ucQuvDateTime.h"
 
 #include <typeinfo>
 
