@@ -2,7 +2,8 @@
 // The base of the family report builders: the calling protocol of a build (argument checks, the
 // controller held only while building), the family's template name, and the helpers with which
 // a builder fills a document: table shapes, check-box rows, cell kinds, value texts, the
-// placeholder of data that was not loaded and the test whether a section has been read.
+// placeholder of data that was not loaded and the test whether a section has been read; and the
+// sections and blocks both families print alike.
 
 #include "report/ucSetupReportModel.h"
 
