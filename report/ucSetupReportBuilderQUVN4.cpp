@@ -5,6 +5,7 @@
 #include "core/ucConvert.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -118,9 +119,10 @@ QString TSetupReportBuilderQUVN4::DaysText(std::uint16_t AMask)
 
 QString TSetupReportBuilderQUVN4::TimeOfDayText(std::uint16_t ATime)
 {
-    const int hour = ATime < 6144 ? ATime >> 8 : 23;
-    const int minute = (ATime & 0xFF) < 60 ? ATime & 0xFF : 59;
-    return QStringLiteral("%1:%2").arg(hour).arg(minute, 2, 10, QLatin1Char('0'));
+    // A time past the end of the day reads as its last minute: 24:00 is 23:59, not 23:00.
+    const int hour = ATime >> 8;
+    const int minute = hour > 23 ? 59 : std::min(ATime & 0xFF, 59);
+    return QStringLiteral("%1:%2").arg(std::min(hour, 23)).arg(minute, 2, 10, QLatin1Char('0'));
 }
 
 QString TSetupReportBuilderQUVN4::FormatAxisValue(int AFormat, float AValue)

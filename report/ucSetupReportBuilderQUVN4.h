@@ -15,8 +15,8 @@ class TSetupReportBuilderQUVN4 : public TSetupReportBuilderBase {
 public:
     // Bits 0 (Sunday) to 6 (Saturday) as day names joined by ", "; "---" for none.
     static QString DaysText(std::uint16_t AMask);
-    // "H:MM" of a word holding the hour in its high byte and the minute in its low byte; an hour
-    // past 23 reads 23, a minute past 59 reads 59.
+    // "H:MM" of a word holding the hour in its high byte and the minute in its low byte; a time
+    // past 23:59 reads 23:59, a minute past 59 reads 59.
     static QString TimeOfDayText(std::uint16_t ATime);
     // The value rounded half away from zero to the decimals of the format index (0 to 2, else 4).
     static QString FormatAxisValue(int AFormat, float AValue);

@@ -62,7 +62,8 @@ TEST(BuilderN4Texts, TimeOfDayAndDays)
         const char* text;
     };
     for (const TimeCase k : {TimeCase{0x0800, "8:00"}, TimeCase{0x111E, "17:30"}, TimeCase{0x0000, "0:00"},
-                             TimeCase{0x1705, "23:05"}, TimeCase{0x194B, "23:59"}, TimeCase{0x1800, "23:00"},
+                             TimeCase{0x1705, "23:05"}, TimeCase{0x194B, "23:59"}, TimeCase{0x1800, "23:59"},
+                             TimeCase{0x1E3C, "23:59"}, TimeCase{0x173B, "23:59"}, TimeCase{0x1760, "23:59"},
                              TimeCase{0x0A3C, "10:59"}, TimeCase{0xFFFF, "23:59"}})
         EXPECT_EQ(B::TimeOfDayText(k.word), k.text) << std::hex << k.word;
     EXPECT_EQ(B::DaysText(0x41), "Sunday, Saturday");
