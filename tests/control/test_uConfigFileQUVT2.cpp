@@ -10,6 +10,7 @@
 #include "core/uLangText.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -192,4 +193,98 @@ TEST(ConfigFileT2, FailedStoreKeepsTheEarlierFile)
     rig.hooks.chosenFile.clear();
     EXPECT_EQ(rig.run(orderStoreConfig).kind, kOrderFailed);
     EXPECT_EQ(readFile(file), "earlier");
+}
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun quvconfig(const QStringList& args)
+{
+    QProcess tool;
+    tool.start(qEnvironmentVariable("QUV_TEST_BINARY_DIR") + QStringLiteral("/tests/quvconfig"), args);
+    EXPECT_TRUE(tool.waitForFinished(90000));
+    return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardOutput()),
+            QString::fromLocal8Bit(tool.readAllStandardError())};
+}
+
+QString portOf(T2Rig& rig)
+{
+    return QString::fromStdString(rig.sim->slavePath());
+}
+
+} // namespace
+
+TEST(ConfigFileTool, StoresDumpsAndLoadsIntoAnotherLogger)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tool.quvcfgt2"));
+    {
+        T2Rig rig;
+        const ToolRun stored = quvconfig({QStringLiteral("store"), portOf(rig), file});
+        ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+        EXPECT_EQ(stored.out.trimmed(), QDir::toNativeSeparators(file));
+    }
+    const quvtest::PyConfig py = quvtest::readConfigWithPython(file);
+    ASSERT_TRUE(py.crcOk());
+    EXPECT_EQ(py.keys("Configuration sections"),
+              (QStringList{"Device configuration", "Recording configuration", "Calibration configuration"}));
+
+    const ToolRun dumped = quvconfig({QStringLiteral("dump"), file});
+    ASSERT_EQ(dumped.exitCode, 0) << dumped.err.toStdString();
+    EXPECT_TRUE(dumped.out.startsWith(QStringLiteral("[Version]")));
+    EXPECT_TRUE(dumped.out.contains(QStringLiteral("quv_name=Cellar north")));
+
+    T2Rig other;
+    other.withLogger(otherSetup);
+    const ToolRun loaded = quvconfig({QStringLiteral("load"), portOf(other), file});
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err.toStdString();
+    EXPECT_EQ(loaded.out.split('\n', Qt::SkipEmptyParts).size(), 3);
+    other.withLogger([](quvsim::SimQUVT2& t2) {
+        EXPECT_EQ(text(t2.store.quvName, 12), "Cellar north");
+        EXPECT_EQ(t2.store.channels[0].limitL1, quvtest::floatBits(5.5f));
+    });
+}
+
+TEST(ConfigFileTool, BadFilesFailWithTheirErrorAndWriteNothing)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.quvcfgt2"));
+    T2Rig rig;
+    storeAll(rig, good);
+    QByteArray ini;
+    ASSERT_TRUE(DecodeConfigFile(good, ini));
+    const QString bad = dir.filePath(QStringLiteral("bad.quvcfgt2"));
+    quvtest::makeConfigWithPython(bad, ini, true);
+    const QString foreign = dir.filePath(QStringLiteral("foreign.quvcfgn4"));
+    writeFile(foreign, readFile(good));
+
+    const ToolRun dumped = quvconfig({QStringLiteral("dump"), bad});
+    EXPECT_NE(dumped.exitCode, 0);
+    EXPECT_TRUE(dumped.err.contains(QStringLiteral("Cannot open file"))) << dumped.err.toStdString();
+    EXPECT_TRUE(dumped.out.isEmpty());
+
+    const struct {
+        const char* name;
+        QString file;
+        const char* error;
+    } cases[] = {
+        {"wrong checksum", bad, "Cannot open file"},
+        {"the other family's file", foreign, "holds no configuration section"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.sim->clearLog();
+        const ToolRun loaded = quvconfig({QStringLiteral("load"), portOf(rig), c.file});
+        EXPECT_NE(loaded.exitCode, 0);
+        EXPECT_TRUE(loaded.err.contains(QString::fromUtf8(c.error))) << loaded.err.toStdString();
+        EXPECT_EQ(rig.requests(2, 17), 0); // no section of the logger was cleared for writing
+    }
+    const ToolRun noPort = quvconfig({QStringLiteral("store"), dir.filePath(QStringLiteral("no-port")), good});
+    EXPECT_NE(noPort.exitCode, 0);
+    EXPECT_FALSE(noPort.err.isEmpty());
 }

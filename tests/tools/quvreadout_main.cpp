@@ -13,67 +13,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEvent>
-#include <QObject>
 #include <cstdio>
 #include <optional>
 
 namespace {
 
 using namespace quv;
-
-// Receives the order messages; finishes each order as a frame would.
-class Window : public QObject {
-public:
-    quv::TBaseController* controller = nullptr;
-    std::optional<UnpackedOrderMessage> done;
-
-    WindowHandle handle() { return windowHandle(this); }
-
-    bool event(QEvent* e) override
-    {
-        const int message = windowMessageOf(e);
-        if (message == 0)
-            return QObject::event(e);
-        if (message != WM_QUV_ORDER_DONE || !controller)
-            return true;
-        done = UnpackOrderMessage(static_cast<const WindowMessageEvent*>(e)->lParam());
-        try {
-            controller->finishOrder();
-        } catch (...) {
-        }
-        return true;
-    }
-};
-
-QString failureText(TOrder order, int code, const QStringList& debug)
-{
-    QString text = QStringLiteral("%1 failed with code %2").arg(OrderText(order)).arg(code);
-    if (!debug.isEmpty())
-        text += QStringLiteral(" (") + debug.join(QStringLiteral("; ")) + QLatin1Char(')');
-    return text;
-}
-
-// Runs one order to its completion; the error text when it failed.
-std::optional<QString> run(quvtest::ReadoutControllerQUVT2& c, Window& respond, TOrder order)
-{
-    respond.done.reset();
-    if (!c.startOrder(order, respond.handle()))
-        return QStringLiteral("%1 could not be started").arg(OrderText(order));
-    while (c.isOrderBusy())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (!respond.done)
-        return QStringLiteral("%1 ended without completion").arg(OrderText(order));
-    if (respond.done->kind != kOrderSucceeded)
-        return failureText(order, respond.done->value, c.takeDebug());
-    return std::nullopt;
-}
+using quvtest::ToolWindow;
 
 int fail(const QString& text)
 {
-    std::fprintf(stderr, "quvreadout: %s\n", text.toLocal8Bit().constData());
-    return 1;
+    return quvtest::toolFailure("quvreadout", text);
 }
 
 } // namespace
@@ -91,8 +41,8 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("cannot create %1").arg(outDir));
     RegistryConfig.sRegFileDir = outDir;
 
-    Window respond;
-    Window progress;
+    ToolWindow respond;
+    ToolWindow progress;
     QStringList written;
     ControlHooks().createProgressForm = [&progress](TBaseController&) { return progress.handle(); };
     ControlHooks().addNewQUVFileList = [&written](const QStringList& files, bool) { written << files; };
@@ -104,18 +54,19 @@ int main(int argc, char** argv)
     controller->setQuvPort(record);
     controller->GUI()->setDatalogger(&progress);
     respond.controller = controller.get();
+    const auto debug = [&controller] { return controller->takeDebug(); };
 
-    if (auto error = run(*controller, respond, orderReadInitialInfo))
+    if (auto error = quvtest::runToolOrder(*controller, respond, orderReadInitialInfo, debug))
         return fail(*error);
     if (controller->QUV()->ID.MCLASS != MCLASS_QUVT2)
         return fail(QStringLiteral("the logger on %1 is not of the first family").arg(port));
-    if (auto error = run(*controller, respond, orderRecordsList))
+    if (auto error = quvtest::runToolOrder(*controller, respond, orderRecordsList, debug))
         return fail(*error);
     TRecordInfoList& records = controller->Records();
     for (int i = 0; i < records.Count(); ++i)
         records.GetItem(i)->bSelected = true;
     if (records.Count() > 0) {
-        const auto error = run(*controller, respond, orderRecordsReadout);
+        const auto error = quvtest::runToolOrder(*controller, respond, orderRecordsReadout, debug);
         for (const QString& file : written)
             std::printf("%s\n", file.toLocal8Bit().constData());
         std::fflush(stdout);
