@@ -62,6 +62,7 @@ QFrame#ribbonGroup { border: none; border-right: 1px solid #dfe3e8; }
 #ribbonGroup QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 2px 4px; color: #1f2937; }
 #ribbonGroup QToolButton:hover { background: #e8eef8; border-color: #c7d6ee; }
 #ribbonGroup QToolButton:checked { background: #dbe6f7; border-color: #a9c1ea; }
+#ribbonGroup QToolButton:disabled { color: #a0a6ae; }
 #backstageSide { background: #2b579a; }
 #backstagePages { background: transparent; color: #ffffff; font-size: 11pt; outline: none; }
 #backstagePages::item, #backstagePages::item:!selected { padding: 10px 22px; border: none; }
@@ -261,6 +262,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     statusBar()->setObjectName(QStringLiteral("MainStatusBar"));
     statusBar()->setSizeGripEnabled(true);
+    statusBar()->showMessage(QStringLiteral("Currently Selected Logger"));
 
     // AfterConstruction.
     setWindowTitle(AppSettings->generateApplicationTitle());
@@ -280,6 +282,17 @@ TMainForm::~TMainForm()
     RunShutdown(steps);
     if (cxLocalizer1)
         QCoreApplication::removeTranslator(cxLocalizer1.get());
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!FGUIApplication)
+        return;
+    const QRect outer = frameGeometry();
+    FGUIApplication->showStatus(1, QStringLiteral("Outer window size: %1 x %2")
+                                       .arg(outer.width())
+                                       .arg(outer.height()));
 }
 
 QStatusBar* TMainForm::StatusBar()

@@ -709,6 +709,8 @@ void TViewDataloggers::createTile(TController& controller)
 void TViewDataloggers::ProcOnUsbArrival(QObject*, const QString&, const QString& comport_name)
 {
     showStatus(QStringLiteral("add: ") + comport_name);
+    if (GUIApplication())
+        GUIApplication()->showStatus(1, QString());
     ProbeComPort(Handle(), comport_name);
 }
 

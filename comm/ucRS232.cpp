@@ -10,6 +10,10 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace quv {
 
@@ -66,7 +70,46 @@ QString stepError(const QString& portName, const char* step, const QSerialPort& 
     return QStringLiteral("Port %1: %2 failed (%3)").arg(portName, QLatin1String(step), port.errorString());
 }
 
+class TSerialPortLines : public TModemLines {
+public:
+    explicit TSerialPortLines(QSerialPort& port) : port_(port) {}
+    bool setDtr(bool high) override { return modemLineSet(port_, port_.setDataTerminalReady(high)); }
+    bool setRts(bool high) override { return modemLineSet(port_, port_.setRequestToSend(high)); }
+    void settle(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+
+private:
+    QSerialPort& port_;
+};
+
+// USB-serial drivers map the low-latency flag to a 1 ms latency timer: a short answer then
+// arrives at once instead of after the adapter's 16 ms timer. A refusal (a pseudo-terminal, a
+// driver without the flag) only costs speed.
+void requestLowLatency(int fd)
+{
+#ifdef __linux__
+    serial_struct serial{};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0)
+        return;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    (void)::ioctl(fd, TIOCSSERIAL, &serial);
+#else
+    (void)fd;
+#endif
+}
+
 } // namespace
+
+const char* ApplyModemLines(TModemLines& lines, std::uint8_t openMode)
+{
+    if (!lines.setDtr(true))
+        return "DTR";
+    if (!raisesSettlingLines(openMode))
+        return lines.setRts(false) ? nullptr : "RTS";
+    if (!lines.setRts(true))
+        return "RTS";
+    lines.settle(500);
+    return nullptr;
+}
 
 TComTimeouts ComTimeoutsOfMode(std::uint8_t openMode)
 {
@@ -122,13 +165,10 @@ bool TComPort::configure(std::uint8_t openMode, QString* errorText)
                          && port.setFlowControl(QSerialPort::NoFlowControl);
     if (!lineSet)
         return fail("line settings");
-    if (!modemLineSet(port, port.setDataTerminalReady(true)))
-        return fail("DTR");
-    if (raisesSettlingLines(openMode)) {
-        if (!modemLineSet(port, port.setRequestToSend(true)))
-            return fail("RTS");
-        QThread::msleep(500);
-    }
+    requestLowLatency(fd);
+    TSerialPortLines lines(port);
+    if (const char* failed = ApplyModemLines(lines, openMode))
+        return fail(failed);
     return true;
 }
 

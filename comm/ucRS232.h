@@ -20,6 +20,20 @@ struct TComTimeouts {
 // The time-outs an open mode stands for (modes 1 and 3 read 500 ms + 1 ms per byte; 0 and 2 1000 ms).
 TComTimeouts ComTimeoutsOfMode(std::uint8_t openMode);
 
+// The modem lines and the settling wait of an opening port, as the open steps drive them.
+class TModemLines {
+public:
+    virtual ~TModemLines() = default;
+    // False when the line could not be set (a pseudo-terminal's refusal counts as set).
+    virtual bool setDtr(bool high) = 0;
+    virtual bool setRts(bool high) = 0;
+    virtual void settle(int milliseconds) = 0;
+};
+
+// DTR raised in every mode; RTS raised and 500 ms settled in modes 0 and 2, held low in modes 1
+// and 3 (the system raises both lines when a port opens). The step that failed, or none.
+const char* ApplyModemLines(TModemLines& lines, std::uint8_t openMode);
+
 class TComPort {
 public:
     ~TComPort();

@@ -15,7 +15,8 @@ namespace quv {
 
 namespace {
 
-constexpr int TableSize = 723;  // text numbers run up to 722
+// Text numbers are 16-bit; the table is as long as its highest row needs.
+constexpr int MaxTableSize = 65536;
 const char* const TablePath = ":/langtext.json";
 
 using RowTexts = std::array<QString, LanguageCount>;
@@ -35,7 +36,7 @@ QString developmentText(int number, const QString& english)
 
 std::vector<std::optional<RowTexts>> loadTable()
 {
-    std::vector<std::optional<RowTexts>> rows(TableSize);
+    std::vector<std::optional<RowTexts>> rows;
     QFile file(QString::fromLatin1(TablePath));
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("language table %s is missing; base texts stay", TablePath);
@@ -50,8 +51,10 @@ std::vector<std::optional<RowTexts>> loadTable()
     for (const QJsonValue& value : doc.array()) {
         const QJsonObject row = value.toObject();
         const int number = row.value(QLatin1String("n")).toInt(-1);
-        if (number < 1 || number >= TableSize)
+        if (number < 1 || number >= MaxTableSize)
             continue;
+        if (static_cast<std::size_t>(number) >= rows.size())
+            rows.resize(static_cast<std::size_t>(number) + 1);
         const QString en = row.value(QLatin1String("en")).toString();
         const QString de = row.value(QLatin1String("de")).toString();
         rows[number] = RowTexts{en, de.isEmpty() ? en : de, developmentText(number, en)};

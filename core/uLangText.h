@@ -870,4 +870,9 @@ inline constexpr TLangRes ltStartingXLSXExport_720{720, "Starting XLSX export...
 inline constexpr TLangRes ltQRECFiles{721, "QREC files"};
 inline constexpr TLangRes ltDeviceConfigurationWizard{722, "Device configuration wizard "};
 
+// Texts of the program's own, beyond the table's numbers.
+inline constexpr TLangRes ltDialogTitleError{900, "Error"};
+inline constexpr TLangRes ltDialogTitleInformation{901, "Information"};
+inline constexpr TLangRes ltDialogTitleConfirm{902, "Confirm"};
+
 } // namespace quv

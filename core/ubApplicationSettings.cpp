@@ -1,5 +1,7 @@
 #include "core/ubApplicationSettings.h"
 
+#include <limits>
+
 #include "core/ucFiles.h"
 #include "core/ucWinTools.h"
 #include "core/ucIniFile.h"
@@ -12,6 +14,11 @@
 namespace quv {
 
 namespace {
+
+bool fitsInt(std::int64_t value)
+{
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
 
 TSettingKind kindOf(const QVariant& value)
 {
@@ -178,10 +185,19 @@ void TBaseApplicationSettings::loadSettingsFromIniFile()
     if (!section.isEmpty()) {
         TWindowPlacement& p = FWindowPlacement;
         p.length = kWindowPlacementLength;
-        p.normalTop = ini.readInteger(section, QStringLiteral("Top"), -1);
-        p.normalLeft = ini.readInteger(section, QStringLiteral("Left"), -1);
-        p.normalBottom = p.normalTop + ini.readInteger(section, QStringLiteral("Height"), -1);
-        p.normalRight = p.normalLeft + ini.readInteger(section, QStringLiteral("Width"), -1);
+        // Right and bottom in a wider type: values each in range can still overflow together.
+        const std::int64_t top = ini.readInteger(section, QStringLiteral("Top"), -1);
+        const std::int64_t left = ini.readInteger(section, QStringLiteral("Left"), -1);
+        const std::int64_t bottom = top + ini.readInteger(section, QStringLiteral("Height"), -1);
+        const std::int64_t right = left + ini.readInteger(section, QStringLiteral("Width"), -1);
+        if (fitsInt(bottom) && fitsInt(right)) {
+            p.normalTop = static_cast<int>(top);
+            p.normalLeft = static_cast<int>(left);
+            p.normalBottom = static_cast<int>(bottom);
+            p.normalRight = static_cast<int>(right);
+        } else {
+            p = TWindowPlacement{};
+        }
         p.showCmd = ini.readInteger(section, QStringLiteral("WindowState"), SW_SHOWNORMAL);
     }
 

@@ -67,8 +67,11 @@ struct TWindowPlacement {
 
     int width() const { return normalRight - normalLeft; }
     int height() const { return normalBottom - normalTop; }
-    // True when no placement is stored for this monitor layout.
-    bool isUnset() const { return normalTop == -1 || normalLeft == -1 || width() == -1 || height() == -1; }
+    // True when no placement is stored for this monitor layout, or the stored one is no window.
+    bool isUnset() const
+    {
+        return normalTop == -1 || normalLeft == -1 || width() <= 0 || height() <= 0;
+    }
 };
 
 constexpr int kWindowPlacementLength = 44;

@@ -145,6 +145,10 @@ bool TBaseController::startOrder(TOrder order, WindowHandle aRespondWindow)
         return false;
     }
 
+    // A direct start of an order that also waits in the queue runs it now, and only now.
+    if (FOrderSet.erase({order, aRespondWindow}) > 0)
+        std::erase(FOrderQueue, TOrderHandlePair{order, aRespondWindow});
+
     // Busy before the handler runs: its modal dialogs let timers call startOrder again, and
     // those calls must queue rather than start a second worker on the same link.
     FState = OrderState::Starting;
@@ -160,6 +164,10 @@ bool TBaseController::startOrder(TOrder order, WindowHandle aRespondWindow)
             // A worker that did start still owns the link: stay busy until its completion.
             FState = FThreadAssigned ? OrderState::Running : OrderState::Idle;
             FOrderStartTime = FThreadAssigned ? steadyMilliseconds() : 0;
+            // Orders queued while the handler ran must not wait for some later completion; the
+            // handler's own failure is the one the caller hears of.
+            if (FState == OrderState::Idle && startQueuedOrders())
+                qWarning("A queued order failed to start after a failed order start");
         }
         throw;
     }

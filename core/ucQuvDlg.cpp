@@ -70,10 +70,10 @@ QString ButtonCaption(TMsgDlgBtn button)
 QString DialogTitle(TMsgDlgType type)
 {
     switch (type) {
-    case mtWarning: return QStringLiteral("Warning");
-    case mtError: return QStringLiteral("Error");
-    case mtInformation: return QStringLiteral("Information");
-    case mtConfirmation: return QStringLiteral("Confirm");
+    case mtWarning: return LoadLangText(ltWarning);
+    case mtError: return LoadLangText(ltDialogTitleError);
+    case mtInformation: return LoadLangText(ltDialogTitleInformation);
+    case mtConfirmation: return LoadLangText(ltDialogTitleConfirm);
     case mtCustom: break;
     }
     return QStringLiteral("Quvora");

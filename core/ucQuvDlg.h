@@ -64,7 +64,7 @@ int ModalResultOf(TMsgDlgBtn button);
 QString DefaultButtonName(TMsgDlgBtn button);
 // The button's caption in the interface language; Help and Close keep the standard caption.
 QString ButtonCaption(TMsgDlgBtn button);
-// The standard, untranslated title of a box type ("Warning", "Error", ...).
+// The title of a box type in the interface language ("Warning", "Error", ...).
 QString DialogTitle(TMsgDlgType type);
 
 struct TMsgBoxButton {

@@ -55,8 +55,10 @@ void HandleOrderDone(std::int64_t wParam, std::uint64_t lParam, const TOrderFini
         return;
     TController* controller = ControllerList().getItem(index);
 
+    // The tiles' periodic state refresh succeeds every few seconds: saying so would hide what the
+    // user did. Its failures, and every outcome of the other orders, are shown.
     QString status;
-    if (kind == kOrderSucceeded)
+    if (kind == kOrderSucceeded && order != orderUpdateLoggerState)
         status = OrderOutcomeText(controller->QuvPort().id_sn, order, false);
     else if (kind == kOrderFailed && code == tecRECORD_RUNNING)
         QuvDlg().ShowWrnMsg(LoadLangText(ltRecordingIsActiveToPerform));

@@ -9,6 +9,7 @@
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QLabel>
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QtDebug>
@@ -223,10 +224,21 @@ void TBaseGUIApplication::moveRibbonToolGroup(const QString& aBarCaption, int aP
     MainTab()->moveGroup(aBarCaption, aPos);
 }
 
-void TBaseGUIApplication::showStatus(int, const QString& aText)
+void TBaseGUIApplication::showStatus(int aIdx, const QString& aText)
 {
-    if (QStatusBar* bar = StatusBar())
+    QStatusBar* bar = StatusBar();
+    if (!bar)
+        return;
+    if (aIdx == 0) {
         bar->showMessage(aText);
+        return;
+    }
+    if (!FSecondStatusField) {
+        FSecondStatusField = new QLabel(bar);
+        FSecondStatusField->setObjectName(QStringLiteral("lblStatusField2"));
+        bar->insertPermanentWidget(0, FSecondStatusField);
+    }
+    FSecondStatusField->setText(aText);
 }
 
 void TBaseGUIApplication::showWorkInProgressDialog()

@@ -14,6 +14,7 @@
 
 class QAction;
 class QActionGroup;
+class QLabel;
 class QStatusBar;
 
 namespace quv {
@@ -64,7 +65,8 @@ public:
     TFrameLoadingOverlay* SpawnLoadingOverlay(QWidget* AParent);
     void DespawnLoadingOverlay(TFrameLoadingOverlay*& AOverlay);
     void moveRibbonToolGroup(const QString& aBarCaption, int aPos);
-    // Shows the text in the main window's status bar (aIdx 0, the main panel).
+    // Shows the text in the main window's status bar: aIdx 0 the main field (order outcomes),
+    // 1 the second field (window notes that must not hide an outcome).
     void showStatus(int aIdx, const QString& aText);
     void showWorkInProgressDialog();
     void viewFAQ();
@@ -104,6 +106,7 @@ private:
     QPointer<TQUVView> FCurrentView;
     QPointer<TQUVView> FPreviousView;
     bool FViewChangedByUser = false;
+    QPointer<QLabel> FSecondStatusField;
 };
 
 // The running view manager, or none.

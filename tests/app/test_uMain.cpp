@@ -11,6 +11,8 @@
 #include "core/ucQuvReg.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QStatusBar>
 #include <QListWidget>
 #include <QCoreApplication>
 #include <QFile>
@@ -170,4 +172,21 @@ TEST_F(MainWindowTest, NoticePageHiddenWithoutMessage)
     EXPECT_TRUE(main.backstagePages->item(TMainForm::bsTabImportantMessage)->isHidden());
     EXPECT_FALSE(main.backstagePages->item(TMainForm::bsTabFAQ)->isHidden());
     main.hide();
+}
+
+TEST_F(MainWindowTest, WindowSizeGoesToTheSecondFieldAndKeepsTheOutcome)
+{
+    TMainForm main;
+    main.setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(main));
+    EXPECT_EQ(main.StatusBar()->currentMessage(), QStringLiteral("Currently Selected Logger"));
+    main.GUIApp()->showStatus(0, QStringLiteral("SN1 finished its order: x"));
+    main.show();
+    main.resize(900, 700);
+    QCoreApplication::processEvents();
+    auto* second = main.StatusBar()->findChild<QLabel*>(QStringLiteral("lblStatusField2"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->text().startsWith(QStringLiteral("Outer window size: ")));
+    EXPECT_EQ(main.StatusBar()->currentMessage(), QStringLiteral("SN1 finished its order: x"));
+    main.GUIApp()->showStatus(1, QString());
+    EXPECT_TRUE(second->text().isEmpty());
 }

@@ -114,6 +114,19 @@ TEST_F(FrameTest, SuccessShowsTheOutcomeAndTheHookSeesTheNextQueuedOrder)
     EXPECT_TRUE(boxes->shown.empty());
 }
 
+TEST_F(FrameTest, ThePeriodicRefreshSucceedsSilentlyButItsFailureShows)
+{
+    main->StatusBar()->showMessage(QStringLiteral("what the user did"));
+    ASSERT_TRUE(controller->startOrder(orderUpdateLoggerState, frame->Handle()));
+    complete(controller->ControllerID(), orderUpdateLoggerState, kOrderSucceeded, 0);
+    EXPECT_EQ(status(), QStringLiteral("what the user did"));
+    EXPECT_EQ(frame->finished.size(), 1u);
+
+    ASSERT_TRUE(controller->startOrder(orderUpdateLoggerState, frame->Handle()));
+    complete(controller->ControllerID(), orderUpdateLoggerState, kOrderFailed, tecPORT_ERROR);
+    EXPECT_EQ(status(), "SN123456 aborted its order: " + OrderText(orderUpdateLoggerState));
+}
+
 TEST_F(FrameTest, FailuresGiveTheAbortedTextOrTheRecordingWarning)
 {
     const struct {
@@ -151,11 +164,12 @@ TEST_F(FrameTest, FailuresGiveTheAbortedTextOrTheRecordingWarning)
 
 TEST_F(FrameTest, UnknownControllerAndClosingAreIgnored)
 {
+    const QString before = status();
     ASSERT_TRUE(controller->startOrder(orderStart, frame->Handle()));
     complete(controller->ControllerID() + 99, orderStart, kOrderSucceeded, 0);
     EXPECT_TRUE(frame->finished.empty());
     EXPECT_TRUE(controller->isOrderBusy()) << "no finishOrder for a controller that is not there";
-    EXPECT_EQ(status(), "");
+    EXPECT_EQ(status(), before);
 
     // Posted before the flag was set, delivered after: the frame still ignores it.
     postWindowMessage(frame->Handle(), WM_QUV_ORDER_DONE, controller->ControllerID(),

@@ -16,7 +16,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QStatusBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace quv;
@@ -162,6 +164,32 @@ TEST_F(ViewManagerTest, WorkInProgressNoticeAndHelpPage)
     app->viewFAQ();
     EXPECT_TRUE(main->isBackstageOpen());
     EXPECT_EQ(main->backstagePages->currentRow(), TMainForm::bsTabFAQ);
+}
+
+TEST_F(ViewManagerTest, DisabledCommandsLookDisabled)
+{
+    app->activateView(app->DataFilesView());
+    main->resize(1200, 800);
+    main->show();
+    QCoreApplication::processEvents();
+    QToolButton* button = nullptr;
+    for (QToolButton* b : main->MainTab()->findChildren<QToolButton*>())
+        if (b->defaultAction() == filesAction)
+            button = b;
+    ASSERT_NE(button, nullptr);
+    // The darkest pixel of the button, its label or icon: a disabled command is drawn lighter.
+    const auto darkest = [button] {
+        const QImage image = button->grab().toImage();
+        int least = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                least = std::min(least, QColor(image.pixel(x, y)).lightness());
+        return least;
+    };
+    const int enabled = darkest();
+    filesAction->setEnabled(false);
+    QCoreApplication::processEvents();
+    EXPECT_GT(darkest(), enabled + 60);
 }
 
 TEST(LoadingOverlay, ProgressRules)

@@ -81,3 +81,46 @@ TEST(ucRS232, SilentPeerReadReturnsAfterTheTotalTimeout)
     EXPECT_GE(t.elapsed(), 490);
     EXPECT_LT(t.elapsed(), 800);
 }
+
+TEST(ucRS232, ModemLinesOfEachOpenMode)
+{
+    // What each open mode does to the lines, in order; "wait" is the settling pause.
+    class Lines : public TModemLines {
+    public:
+        std::vector<std::string> steps;
+        std::string refuse;
+        bool setDtr(bool high) override { return record(high ? "DTR high" : "DTR low"); }
+        bool setRts(bool high) override { return record(high ? "RTS high" : "RTS low"); }
+        void settle(int ms) override { steps.push_back("wait " + std::to_string(ms)); }
+
+    private:
+        bool record(const std::string& step)
+        {
+            steps.push_back(step);
+            return step.rfind(refuse, 0) != 0 || refuse.empty();
+        }
+    };
+    struct Case {
+        std::uint8_t mode;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {0, {"DTR high", "RTS high", "wait 500"}},
+        {1, {"DTR high", "RTS low"}},
+        {2, {"DTR high", "RTS high", "wait 500"}},
+        {3, {"DTR high", "RTS low"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        Lines lines;
+        EXPECT_EQ(ApplyModemLines(lines, c.mode), nullptr);
+        EXPECT_EQ(lines.steps, c.steps);
+    }
+    Lines refusing;
+    refusing.refuse = "RTS";
+    EXPECT_STREQ(ApplyModemLines(refusing, 1), "RTS");
+    refusing.refuse = "DTR";
+    refusing.steps.clear();
+    EXPECT_STREQ(ApplyModemLines(refusing, 0), "DTR");
+    EXPECT_EQ(refusing.steps, std::vector<std::string>{"DTR high"});
+}

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -184,6 +185,46 @@ TEST_F(SettingsFileTest, PlacementIsKeptPerMonitorLayout)
     EXPECT_EQ(file[kTwoMonitors].toObject()["Left"].toString(), "2000");
 }
 
+TEST_F(SettingsFileTest, ImpossiblePlacementIsTreatedAsAbsent)
+{
+    struct Case {
+        const char* name;
+        const char* top;
+        const char* height;
+        const char* left;
+        const char* width;
+    };
+    const Case cases[] = {
+        {"bottom past int", "2147483000", "1000", "10", "800"},
+        {"right past int", "10", "600", "2147483000", "1000"},
+        {"below int", "-2147483000", "-1000", "10", "800"},
+        {"no height", "10", "0", "10", "800"},
+        {"negative width", "10", "600", "10", "-5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto s = TBaseApplicationSettings::create<TApplicationSettings>(
+                ini, hostFor(kOneMonitor, placement(10, 20, 800, 600, SW_SHOWNORMAL)));
+        }
+        QString text = QString::fromUtf8(readFile(ini));
+        const auto set = [&text](const char* key, const char* value) {
+            text.replace(QRegularExpression(QStringLiteral("(?m)^%1=.*$").arg(QLatin1String(key))),
+                         QStringLiteral("%1=%2").arg(QLatin1String(key), QLatin1String(value)));
+        };
+        set("Top", c.top);
+        set("Height", c.height);
+        set("Left", c.left);
+        set("Width", c.width);
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+        f.close();
+        auto s = TBaseApplicationSettings::create<TApplicationSettings>(ini, hostFor(kOneMonitor));
+        EXPECT_TRUE(s->Window().isUnset());
+    }
+}
+
 TEST_F(SettingsFileTest, TypedTextKeepsThePreviousValueWhenItDoesNotConvert)
 {
     auto s = TBaseApplicationSettings::create<TApplicationSettings>(ini, hostFor(kOneMonitor));
@@ -220,10 +261,7 @@ TEST_F(SettingsFileTest, GermanRunLeavesTheEnglishSectionsAlone)
     }
     const QByteArray english = readFile(ini);
     SetLanguage(langGerman);
-    if (LoadLangText(ltGeneralOptions) == "General options") {
-        SetLanguage(langEnglish);
-        GTEST_SKIP() << "the German table is not filled in yet";
-    }
+    ASSERT_NE(LoadLangText(ltGeneralOptions), "General options") << "the German table must be filled";
     {
         auto s = TBaseApplicationSettings::create<TApplicationSettings>(ini, hostFor(kOneMonitor));
         EXPECT_TRUE(s->useInternet()) << "the German run starts from the defaults";

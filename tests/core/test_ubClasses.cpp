@@ -42,6 +42,7 @@ public:
     enum class Way { Run, Unknown, Drop, Throw };
     std::map<TOrder, Way> ways;
     std::function<void(FakeController&, TOrder)> onStart;
+    std::function<void(FakeController&, TOrder)> onFinish;
     std::function<std::unique_ptr<TBaseThread>(FakeController&)> makeWorker;
     std::vector<std::pair<TOrder, WindowHandle>> started;
     std::vector<TOrder> finished;
@@ -74,6 +75,8 @@ protected:
     void doFinishOrder(TOrder order, bool& handled) override
     {
         finished.push_back(order);
+        if (onFinish)
+            onFinish(*this, order);
         TBaseController::doFinishOrder(order, handled);
     }
 };
@@ -413,4 +416,38 @@ TEST(ControllerLifetime, ObjectSetIsCreatedInOrderAndBound)
     EXPECT_EQ(&c->FileWriter()->Controller(), c.get());
     EXPECT_NE(c->QUV(), c->QUVWork());
     EXPECT_NE(c->QUVWork(), c->QUVStored());
+}
+
+TEST(OrderQueue, OrdersQueuedDuringAFailingStartHandlerStartAtOnce)
+{
+    // The handler showed a dialog (a timer queued a refresh) and then failed.
+    auto c = makeController();
+    c->ways[orderStoreConfig] = FakeController::Way::Throw;
+    c->onStart = [](FakeController& self, TOrder order) {
+        if (order == orderStoreConfig)
+            self.startOrder(orderUpdateLoggerState, 9);
+    };
+    EXPECT_THROW(c->startOrder(orderStoreConfig, 1), EQuv);
+    EXPECT_EQ(ordersOf(c->started), (std::vector<TOrder>{orderStoreConfig, orderUpdateLoggerState}));
+    EXPECT_TRUE(c->isOrderBusy());
+    EXPECT_EQ(c->Order(), orderUpdateLoggerState);
+    EXPECT_EQ(c->queuedOrderCount(), 0);
+}
+
+TEST(OrderQueue, DirectStartOfAQueuedOrderRunsItOnce)
+{
+    // The finish hook starts an order that also waits in the queue: it runs now and not again.
+    auto c = makeController();
+    c->onFinish = [](FakeController& self, TOrder order) {
+        if (order == orderSetup)
+            self.startOrder(orderStart, 1);
+    };
+    c->startOrder(orderSetup, 1);
+    c->startOrder(orderStart, 1); // queued
+    c->finishOrder();             // orderSetup ends, its hook starts orderStart directly
+    EXPECT_EQ(c->Order(), orderStart);
+    EXPECT_EQ(c->queuedOrderCount(), 0);
+    c->finishOrder();
+    EXPECT_FALSE(c->isOrderBusy());
+    EXPECT_EQ(ordersOf(c->started), (std::vector<TOrder>{orderSetup, orderStart}));
 }

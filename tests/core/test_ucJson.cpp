@@ -186,3 +186,35 @@ TEST(Json, DocumentShapes)
     EXPECT_EQ(JsonStringArray({}), "[]");
     EXPECT_EQ(JsonStringArray({"a", "{\"x\":1}"}), "[\"a\",\"{\\\"x\\\":1}\"]");
 }
+
+TEST(Json, TextsWithoutAUtf8FormRoundTrip)
+{
+    const QString texts[] = {
+        QString(QChar(0xD800)),                                  // lone high surrogate
+        QStringLiteral("a") + QChar(0xDC01) + QStringLiteral("b"), // lone low surrogate
+        QString(QChar(0xDC00)) + QChar(0xD800),                   // pair in the wrong order
+        QString::fromUtf8("Pt1 \xF0\x9F\x8C\xA1 ok"),             // a proper pair stays as it is
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdU16String().size());
+        TJsonObjectWriter writer;
+        writer.field("s", text);
+        const QString json = writer.text();
+        EXPECT_EQ(QString::fromUtf8(json.toUtf8()), json) << "the written text is valid UTF-8";
+        Fields f;
+        read(f, json);
+        EXPECT_EQ(f.s, text);
+    }
+    EXPECT_EQ(JsonQuote(QString(QChar(0xD800))), QStringLiteral("\"\\ud800\""));
+}
+
+TEST(Json, IntegerBoundsAreExact)
+{
+    constexpr auto min = std::numeric_limits<std::int64_t>::min();
+    constexpr auto max = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(JsonInteger(QJsonValue(0x1p63), min, max), std::nullopt);
+    EXPECT_EQ(JsonInteger(QJsonValue(-0x1p63), min, max), min);
+    EXPECT_EQ(JsonInteger(QJsonValue(0x1p62), min, max), std::int64_t{1} << 62);
+    EXPECT_EQ(JsonInteger(QJsonValue(1e300), min, max), std::nullopt);
+    EXPECT_EQ(JsonInteger(QJsonValue(256.0), 0, 255), std::nullopt);
+}

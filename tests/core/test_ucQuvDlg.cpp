@@ -91,21 +91,38 @@ TEST(QuvDlg, ButtonCaptionsFollowTheLanguage)
         {mbYesToAll, 14, "Yes to all", "Ja zu allen", "YesToAll"},
     };
     SetLanguage(langGerman);
-    const bool germanFilled = LoadLangText(ltNo_592) != "No";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.en);
         EXPECT_EQ(ModalResultOf(c.button), c.result);
         EXPECT_EQ(DefaultButtonName(c.button), c.name);
-        if (germanFilled)
-            EXPECT_EQ(ButtonCaption(c.button), QString::fromUtf8(c.de));
+        EXPECT_EQ(ButtonCaption(c.button), QString::fromUtf8(c.de));
     }
     SetLanguage(langEnglish);
     for (const Case& c : cases)
         EXPECT_EQ(ButtonCaption(c.button), c.en);
     EXPECT_EQ(ModalResultOf(mbHelp), 0);
     EXPECT_EQ(DefaultButtonName(mbClose), "");
-    if (!germanFilled)
-        GTEST_SKIP() << "the German table is not filled in yet";
+}
+
+TEST(QuvDlg, TitlesFollowTheLanguage)
+{
+    const struct {
+        TMsgDlgType type;
+        const char* en;
+        const char* de;
+    } cases[] = {
+        {mtWarning, "Warning", "Warnung"},
+        {mtError, "Error", "Fehler"},
+        {mtInformation, "Information", "Information"},
+        {mtConfirmation, "Confirm", "Bestätigen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.en);
+        SetLanguage(langGerman);
+        EXPECT_EQ(TQuvDlg::buildRequest("m", c.type, {mbOK}, mbOK).title, QString::fromUtf8(c.de));
+        SetLanguage(langEnglish);
+        EXPECT_EQ(TQuvDlg::buildRequest("m", c.type, {mbOK}, mbOK).title, QString::fromUtf8(c.en));
+    }
 }
 
 TEST(QuvDlg, FileDialogRequestsOfTheTypedWrappers)

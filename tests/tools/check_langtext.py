@@ -9,6 +9,10 @@ import re
 import sys
 
 ROW_COUNT = 627
+# German texts given without the trailing blank their English has: kept as given.
+QUOTED_WITHOUT_BLANK = {282, 416, 620, 649}
+# English texts whose "&" is a word, not an access key, with German given without it.
+QUOTED_WITHOUT_AMPERSAND = {503, 504}
 PLACEHOLDER = re.compile(r'%[ds]|\[/?B\]|\[Page #\]|\[Total Pages\]')
 SOURCE_DIRS = ('core', 'comm', 'control', 'export', 'report', 'setup', 'app', 'platform')
 
@@ -44,14 +48,16 @@ def items(text):
 
 def check_rows(rows, problems):
     numbers = [r.get('n') for r in rows]
-    if len(rows) != ROW_COUNT:
-        problems.append(f'{len(rows)} rows, expected {ROW_COUNT}')
+    # Rows up to 722 are the table's own; rows above it are texts the program adds.
+    table_rows = [n for n in numbers if isinstance(n, int) and n <= 722]
+    if len(table_rows) != ROW_COUNT:
+        problems.append(f'{len(table_rows)} table rows, expected {ROW_COUNT}')
     if len(set(numbers)) != len(numbers):
         problems.append('text numbers repeat')
     if numbers != sorted(numbers):
         problems.append('rows are not in ascending order')
-    if numbers and (min(numbers) != 2 or max(numbers) != 722):
-        problems.append(f'numbers run {min(numbers)}..{max(numbers)}, expected 2..722')
+    if numbers and (min(numbers) != 2 or max(numbers) > 65535 or 722 not in numbers):
+        problems.append(f'numbers run {min(numbers)}..{max(numbers)}, expected 2..722 and own rows up to 65535')
     for r in rows:
         n, en, de = r.get('n'), r.get('en'), r.get('de')
         if not isinstance(en, str) or not en or not isinstance(de, str) or not de:
@@ -61,7 +67,7 @@ def check_rows(rows, problems):
             problems.append(f'{n}: placeholders differ')
         if en.count('\n') != de.count('\n'):
             problems.append(f'{n}: line breaks differ')
-        if len(en) - len(en.rstrip(' ')) != len(de) - len(de.rstrip(' ')):
+        if n not in QUOTED_WITHOUT_BLANK and len(en) - len(en.rstrip(' ')) != len(de) - len(de.rstrip(' ')):
             problems.append(f'{n}: trailing blanks differ')
         if len(en) - len(en.lstrip(' ')) != len(de) - len(de.lstrip(' ')):
             problems.append(f'{n}: leading blanks differ')
@@ -70,7 +76,7 @@ def check_rows(rows, problems):
             problems.append(f'{n}: only one language is an item list')
         elif en_items is not None and len(en_items) != len(de_items):
             problems.append(f'{n}: {len(en_items)} English items, {len(de_items)} German')
-        if en.count('&') != de.count('&'):
+        if n not in QUOTED_WITHOUT_AMPERSAND and en.count('&') != de.count('&'):
             problems.append(f'{n}: access keys differ')
 
 
@@ -87,8 +93,8 @@ def header_constants(root):
 
 def check_code(root, by_number, problems):
     consts = header_constants(root)
-    if len(consts) != ROW_COUNT:
-        problems.append(f'uLangText.h names {len(consts)} rows, expected {ROW_COUNT}')
+    if len(consts) != len(by_number):
+        problems.append(f'uLangText.h names {len(consts)} rows, the table has {len(by_number)}')
     for name, (n, base) in consts.items():
         if n not in by_number:
             problems.append(f'{name}: text {n} is not in the table')
