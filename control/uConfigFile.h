@@ -179,6 +179,14 @@ public:
     virtual bool flexWithDevice() const = 0;
 };
 
+// A family whose channels and tasks are of the given classes.
+template <class Channel, class Task>
+class TConfigFileFamilyOf : public TConfigFileFamily {
+public:
+    std::unique_ptr<TChannelQUV> newChannel() const override { return std::make_unique<Channel>(); }
+    std::unique_ptr<TMTaskQUV> newTask() const override { return std::make_unique<Task>(); }
+};
+
 // The INI text of a store from the model: Version, Info, General, then the device, record and
 // calibration sections whose enqSave is set, each followed by its key in "Configuration
 // sections". serial is the logger's serial number as the port probe read it.

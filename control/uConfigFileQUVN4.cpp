@@ -1,7 +1,5 @@
 #include "control/uConfigFileQUVN4.h"
 
-#include "control/uQUVN4.h"
-
 namespace quv {
 namespace {
 
@@ -102,16 +100,6 @@ void TConfigFileQUVN4::readDevice(TConfigKeyReader& io, TConfigKeyReader& genera
 void TConfigFileQUVN4::readRecord(TConfigKeyReader& io, TQUV& model) const
 {
     visitRecord(io, dynamic_cast<TQUVN4&>(model));
-}
-
-std::unique_ptr<TChannelQUV> TConfigFileQUVN4::newChannel() const
-{
-    return std::make_unique<TChannelQUVN4>();
-}
-
-std::unique_ptr<TMTaskQUV> TConfigFileQUVN4::newTask() const
-{
-    return std::make_unique<TMTaskQUVN4>();
 }
 
 const TConfigFileQUVN4& ConfigFileQUVN4()

@@ -7,18 +7,17 @@
 // the channels load with the device section.
 
 #include "control/uConfigFile.h"
+#include "control/uQUVN4.h"
 
 namespace quv {
 
-class TConfigFileQUVN4 : public TConfigFileFamily {
+class TConfigFileQUVN4 : public TConfigFileFamilyOf<TChannelQUVN4, TMTaskQUVN4> {
 public:
     void writeGeneral(TConfigKeyWriter& io, const TQUV& model) const override;
     void writeDevice(TConfigKeyWriter& io, const TQUV& model) const override;
     void writeRecord(TConfigKeyWriter& io, const TQUV& model) const override;
     void readDevice(TConfigKeyReader& io, TConfigKeyReader& general, TQUV& model) const override;
     void readRecord(TConfigKeyReader& io, TQUV& model) const override;
-    std::unique_ptr<TChannelQUV> newChannel() const override;
-    std::unique_ptr<TMTaskQUV> newTask() const override;
     bool tasksWithDevice() const override { return false; }
     bool flexWithDevice() const override { return true; }
 };

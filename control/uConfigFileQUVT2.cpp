@@ -1,7 +1,5 @@
 #include "control/uConfigFileQUVT2.h"
 
-#include "control/uQUVT2.h"
-
 namespace quv {
 namespace {
 
@@ -67,16 +65,6 @@ void TConfigFileQUVT2::readDevice(TConfigKeyReader& io, TConfigKeyReader& genera
 void TConfigFileQUVT2::readRecord(TConfigKeyReader& io, TQUV& model) const
 {
     visitRecord(io, dynamic_cast<TQUVT2&>(model));
-}
-
-std::unique_ptr<TChannelQUV> TConfigFileQUVT2::newChannel() const
-{
-    return std::make_unique<TChannelQUVT2>();
-}
-
-std::unique_ptr<TMTaskQUV> TConfigFileQUVT2::newTask() const
-{
-    return std::make_unique<TMTaskQUVT2>();
 }
 
 const TConfigFileQUVT2& ConfigFileQUVT2()

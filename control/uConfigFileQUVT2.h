@@ -4,18 +4,17 @@
 // The task list also loads with the device section, for the task names.
 
 #include "control/uConfigFile.h"
+#include "control/uQUVT2.h"
 
 namespace quv {
 
-class TConfigFileQUVT2 : public TConfigFileFamily {
+class TConfigFileQUVT2 : public TConfigFileFamilyOf<TChannelQUVT2, TMTaskQUVT2> {
 public:
     void writeGeneral(TConfigKeyWriter& io, const TQUV& model) const override;
     void writeDevice(TConfigKeyWriter& io, const TQUV& model) const override;
     void writeRecord(TConfigKeyWriter& io, const TQUV& model) const override;
     void readDevice(TConfigKeyReader& io, TConfigKeyReader& general, TQUV& model) const override;
     void readRecord(TConfigKeyReader& io, TQUV& model) const override;
-    std::unique_ptr<TChannelQUV> newChannel() const override;
-    std::unique_ptr<TMTaskQUV> newTask() const override;
     bool tasksWithDevice() const override { return true; }
     bool flexWithDevice() const override { return false; }
 };
