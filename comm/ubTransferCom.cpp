@@ -114,7 +114,12 @@ bool TTransferCom::exchange(TPacket& request, TPacket& answer)
     const int got = FhPort->read(answer.Data.data(), answer.Data.size());
     if (got < 0)
         throw EQuv(tecPORT_ERROR, QStringLiteral("Port %1: read failed").arg(FsPort));
-    if (got < answer.size())
+    return IsSoundAnswer(answer, got);
+}
+
+bool IsSoundAnswer(const TPacket& answer, int received)
+{
+    if (answer.size() < 2 || received < answer.size())
         return false;
     const auto n = static_cast<std::uint16_t>(answer.size() - 1);
     if (CalcPacketCrc(answer.Data.data(), n) != answer.Data[n])

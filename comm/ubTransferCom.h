@@ -24,6 +24,9 @@ struct TLinkTiming {
     int reopenWaitMs = 100;          // between closing and reopening at another bit rate
 };
 
+// An answer of which `received` bytes arrived is whole, carries its CRC and is not all zeros.
+bool IsSoundAnswer(const TPacket& answer, int received);
+
 class TTransferCom : public TBaseTransfer {
 public:
     TTransferCom();

@@ -472,6 +472,8 @@ int TQuvZipChannel::GetBlockCount() const
 bool TQuvZipChannel::BeginReadout()
 {
     FNextBlock = 0;
+    FReadoutEnded = false;
+    FSeekedBlock = false;
     FBuffer.clear();
     FPos = 0;
     return true;
@@ -484,9 +486,9 @@ QByteArray TQuvZipChannel::readBlock(std::uint32_t k) const
 
 bool TQuvZipChannel::GetNextValue(std::int64_t& time, float& value, bool& newBlock)
 {
-    newBlock = false;
+    newBlock = std::exchange(FSeekedBlock, false);
     if (FBuffer.size() - FPos < kQuvZipValueSize) {
-        if (!archive().hasEntry(entryName(kDataKind, FNextBlock)))
+        if (FReadoutEnded || !archive().hasEntry(entryName(kDataKind, FNextBlock)))
             return false;
         FBuffer = readBlock(FNextBlock);
         ++FNextBlock;
@@ -543,6 +545,26 @@ int TQuvZipChannel::SetReadoutTime(std::int64_t time)
         }
     }
     return count;
+}
+
+bool TQuvZipChannel::SeekReadout(std::int64_t time)
+{
+    FReadoutEnded = false;
+    FSeekedBlock = false;
+    if (BeginReadoutDataInfo()) {
+        TQuvZipChannelDataInfo info;
+        while (GetNextDataInfo(info)) {
+            if (info.Tmax < time)
+                continue;
+            FBuffer = readBlock(info.BlockNo);
+            FPos = 0;
+            FNextBlock = info.BlockNo + 1;
+            FSeekedBlock = true;
+            return true;
+        }
+    }
+    FReadoutEnded = true;
+    return false;
 }
 
 // ---- files

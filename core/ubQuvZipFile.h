@@ -181,6 +181,11 @@ public:
     bool BeginReadoutDataInfo();
     bool GetNextDataInfo(TQuvZipChannelDataInfo& info);
     int SetReadoutTime(std::int64_t time);
+    // Positions the value reading at the first block that ends at or after the time, so that a
+    // start inside a gap or before all blocks still finds the values after it. False, with no
+    // values left to read, when every block ends before the time. The first value after a
+    // successful seek comes with newBlock set.
+    bool SeekReadout(std::int64_t time);
 
     const TQuvZipChannelDescriptionStream& Description() const { return FDesc; }
 
@@ -207,6 +212,8 @@ private:
     QByteArray FBuffer;
     qsizetype FPos = 0;
     std::uint32_t FNextBlock = 0;
+    bool FReadoutEnded = false;   // a seek found no block: nothing more to read
+    bool FSeekedBlock = false;    // the next value is the first of a block a seek loaded
     bool FIndexLoaded = false;
     qsizetype FIndexPos = 0;
 };

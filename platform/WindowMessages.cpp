@@ -62,14 +62,19 @@ bool isWindow(WindowHandle handle)
 
 bool postWindowMessage(WindowHandle handle, int message, std::int64_t wParam, std::uint64_t lParam)
 {
-    if (handle == 0)
+    return postWindowEvent(handle, std::make_unique<WindowMessageEvent>(message, wParam, lParam));
+}
+
+bool postWindowEvent(WindowHandle handle, std::unique_ptr<WindowMessageEvent> event)
+{
+    if (handle == 0 || !event)
         return false;
     auto& r = registry();
     QMutexLocker lock(&r.mutex);
     QObject* target = r.objects.value(handle, nullptr);
     if (!target)
         return false;
-    QCoreApplication::postEvent(target, new WindowMessageEvent(message, wParam, lParam));
+    QCoreApplication::postEvent(target, event.release());
     return true;
 }
 

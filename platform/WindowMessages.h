@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QObject>
 #include <cstdint>
+#include <memory>
 
 namespace quv {
 
@@ -47,6 +48,10 @@ bool isWindow(WindowHandle handle);
 // Posts the message to the window; false (and nothing posted) when the handle is 0 or names no
 // window. Any thread; never waits for the receiver.
 bool postWindowMessage(WindowHandle handle, int message, std::int64_t wParam, std::uint64_t lParam);
+// The same for a message event of one's own (one that owns what it carries): the window takes
+// it, or it is freed at once when the handle names no window; one that is still pending when the
+// window goes is freed with the window's queue.
+bool postWindowEvent(WindowHandle handle, std::unique_ptr<WindowMessageEvent> event);
 
 // The registered message number for a name: the same name always yields the same number.
 int registerWindowMessage(const QString& name);

@@ -2,6 +2,7 @@
 #include "core/ubExceptions.h"
 #include "core/ubQuvZipFile.h"
 #include "core/ubQuvZipFileRead.h"
+#include "tools/datafile_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <limits>
@@ -20,44 +22,10 @@
 #include <sys/resource.h>
 
 using namespace quv;
+using quvtest::pyDump;
+using quvtest::pyMake;
 
 namespace {
-
-QString toolPath()
-{
-    const QString root = qEnvironmentVariable("QUV_TEST_SOURCE_DIR");
-    if (!root.isEmpty())
-        return root + QStringLiteral("/tests/tools/datafile_check.py");
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../tools/datafile_check.py");
-}
-
-// Runs a checker and returns its standard output; a failing run fails the test.
-QByteArray run(const QString& program, const QStringList& args, int* exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-    if (exitCode)
-        *exitCode = p.exitCode();
-    else
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
-}
-
-QJsonObject pyDump(const QString& file)
-{
-    const QByteArray out = run(QStringLiteral("/usr/bin/python3"), {toolPath(), QStringLiteral("dump"), file});
-    return QJsonDocument::fromJson(out).object();
-}
-
-void pyMake(const QString& file, const QByteArray& spec)
-{
-    QFile f(file + QStringLiteral(".json"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(spec);
-    f.close();
-    run(QStringLiteral("/usr/bin/python3"), {toolPath(), QStringLiteral("make"), file, f.fileName()});
-}
 
 QStringList pairNames(const QJsonArray& pairs)
 {
@@ -182,7 +150,7 @@ TEST_F(DataFileWritten, ZipIsCleanEveryEntryDeflatedWithExactNames)
         EXPECT_TRUE(ok.toBool());
 
     int code = -1;
-    const QString out = QString::fromLocal8Bit(run(QStringLiteral("unzip"), {QStringLiteral("-t"), path}, &code));
+    const QString out = QString::fromLocal8Bit(quvtest::runTool(QStringLiteral("unzip"), {QStringLiteral("-t"), path}, &code));
     // unzip warns about the backslashes (exit 1) but must find no damage.
     EXPECT_TRUE(out.contains(QStringLiteral("No errors detected"))) << out.toStdString();
     EXPECT_LE(code, 1);
@@ -426,6 +394,86 @@ TEST_F(DataFileRead, SetReadoutTimeFindsTheBlockOrNothing)
     ASSERT_TRUE(ch->GetNextValue(t, v, newBlock));
     EXPECT_EQ(t, 0);
     EXPECT_TRUE(newBlock);
+}
+
+TEST_F(DataFileRead, SeekReadoutStartsAtTheFirstBlockEndingAtOrAfterTheTime)
+{
+    // Blocks of a Python-made file with gaps between them: [10, 20], [100, 110], [200, 200].
+    const QString path = file("gaps.qrec");
+    pyMake(path, R"({"channels": [{"n": 0, "desc": [["ChDescName", "A"]],
+        "blocks": [[[10, 1], [20, 2]], [[100, 3], [110, 4]], [[200, 5]]]}]})");
+    TQuvZipReadFile r;
+    ASSERT_TRUE(r.OpenFile(path));
+    r.ReadChannels();
+    TQuvZipChannel* ch = r.GetChannel(0);
+    struct Case { const char* name; std::int64_t time; std::vector<std::int64_t> times; int blocks; };
+    const Case cases[] = {
+        {"before all blocks", -5, {10, 20, 100, 110, 200}, 3},
+        {"inside a block", 15, {10, 20, 100, 110, 200}, 3},
+        {"in a gap", 50, {100, 110, 200}, 2},
+        {"at a block's end", 110, {100, 110, 200}, 2},
+        {"after all blocks", 201, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        r.BeginReadout();
+        EXPECT_EQ(ch->SeekReadout(c.time), !c.times.empty());
+        std::vector<std::int64_t> got;
+        std::vector<bool> fresh;
+        std::int64_t t;
+        float v;
+        bool newBlock;
+        while (ch->GetNextValue(t, v, newBlock)) {
+            got.push_back(t);
+            fresh.push_back(newBlock);
+        }
+        EXPECT_EQ(got, c.times);
+        // Every block's first value says so, the one the seek loaded too.
+        if (!got.empty())
+            EXPECT_TRUE(fresh.front());
+        EXPECT_EQ(std::count(fresh.begin(), fresh.end(), true), c.blocks);
+    }
+}
+
+TEST_F(DataFileRead, DamagedIndexIsAnErrorNotAnAllocation)
+{
+    // An index whose record names a block that does not exist, and one far larger than the
+    // description's block count allows.
+    const QString path = file("index.qrec");
+    pyMake(path, R"({"channels": [{"n": 0, "desc": [["ChDescName", "A"], ["ChDescBlocks", "1"]],
+        "blocks": [[[10, 1]]], "raw_index": "0000000000000000010000000000000007000000"}]})");
+    TQuvZipReadFile r;
+    ASSERT_TRUE(r.OpenFile(path));
+    r.ReadChannels();
+    TQuvZipChannel* ch = r.GetChannel(0);
+    ASSERT_NE(ch, nullptr);
+    r.BeginReadout();
+    // Too short for one record: no block is found and nothing is read.
+    EXPECT_FALSE(ch->SeekReadout(0));
+
+    const QString big = file("bigindex.qrec");
+    pyMake(big, QStringLiteral(R"({"channels": [{"n": 0, "desc": [["ChDescName", "A"], ["ChDescBlocks", "1"]],
+        "blocks": [[[10, 1]]], "raw_index": "%1"}]})")
+                    .arg(QString(56 * 3 * 2, QLatin1Char('0')))
+                    .toUtf8());
+    TQuvZipReadFile rb;
+    ASSERT_TRUE(rb.OpenFile(big));
+    rb.ReadChannels();
+    EXPECT_THROW(rb.GetChannel(0)->BeginReadoutDataInfo(), EQuv);
+
+    const QString wrong = file("wrongblock.qrec");
+    QByteArray record(56, '\0');
+    record[16] = 9;  // BlockNo 9
+    record[32] = 50; // Tmax 50
+    pyMake(wrong, QStringLiteral(R"({"channels": [{"n": 0, "desc": [["ChDescName", "A"]],
+        "blocks": [[[10, 1]]], "raw_index": "%1"}]})")
+                      .arg(QString::fromLatin1(record.toHex()))
+                      .toUtf8());
+    TQuvZipReadFile rw;
+    ASSERT_TRUE(rw.OpenFile(wrong));
+    rw.ReadChannels();
+    rw.BeginReadout();
+    EXPECT_THROW(rw.GetChannel(0)->SeekReadout(0), EQuv);
 }
 
 TEST_F(DataFileRead, ForeignFilesFromPython)

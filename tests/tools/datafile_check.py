@@ -110,7 +110,7 @@ class LowerNames:
 def make(path, spec):
     """spec: {"file": [[name, value], ...], "damage_file": bool, "lower": bool,
               "channels": [{"n": 0, "desc": [[name, value], ...], "blocks": [[[t, v], ...], ...],
-                            "raw_block": "hex", "raw_desc": "hex"}]}"""
+                            "raw_block": "hex", "raw_desc": "hex", "raw_index": "hex"}]}"""
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as raw_zf:
         zf = LowerNames(raw_zf) if spec.get("lower") else raw_zf
         file_pairs = spec.get("file", [["FileType", "QUVZip"], ["FileRevision", "0"], ["FileCreator", "py"]])
@@ -130,7 +130,9 @@ def make(path, spec):
                 before += len(block)
             if "raw_block" in ch:
                 zf.writestr(prefix + "ChData_0", bytes.fromhex(ch["raw_block"]))
-            if ch.get("blocks"):
+            if "raw_index" in ch:
+                zf.writestr(prefix + "ChInfo_0", with_trailer(bytes.fromhex(ch["raw_index"]), "index"))
+            elif ch.get("blocks"):
                 zf.writestr(prefix + "ChInfo_0", with_trailer(index, "index"))
             if "raw_desc" in ch:
                 desc = bytes.fromhex(ch["raw_desc"])

@@ -1,0 +1,191 @@
+// Writes the seed corpus of every fuzz target into DIR/<target>/, made by the program's own
+// writers and by the logger simulator: a page memory with recordings, the simulator's answers to
+// every reading command, a data file, a settings text and the models' JSON.
+#include "FrameCalls.h"
+#include "comm/ubTransferCom.h"
+#include "control/uQUVN4.h"
+#include "control/uQUVT2.h"
+#include "core/ubExceptions.h"
+#include "core/ubQuvZipFile.h"
+#include "core/ucIniFile.h"
+#include "sim/SimLogger.h"
+#include "sim/SimQUVT2.h"
+#include "sim/memory_scenarios.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+QString gDir;
+
+void writeSeed(const char* target, const QString& name, const QByteArray& bytes)
+{
+    const QString folder = gDir + QLatin1Char('/') + QLatin1String(target);
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+QByteArray bytesOf(const std::vector<std::uint8_t>& v)
+{
+    return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+}
+
+void pageSeeds()
+{
+    const quvsim::MemScenario scenario = quvsim::memoryTwoRecordings();
+    int n = 0;
+    for (std::size_t i = 0; i < scenario.pages.size() && n < 6; ++i) {
+        if (scenario.pages[i][0] == 0xFF)
+            continue;
+        writeSeed("fuzz_pages", QStringLiteral("t2-%1").arg(i), QByteArray(1, '\0') + bytesOf(scenario.pages[i]));
+        ++n;
+    }
+}
+
+// The link records each answer the simulator gave, behind the selector of its call.
+class RecordingLink : public quv::TTransferCom {
+public:
+    QByteArray answers;
+    void txRxPacket(quv::TPacket& SourcePacket, quv::TPacket& DestPacket) override
+    {
+        quv::TTransferCom::txRxPacket(SourcePacket, DestPacket);
+        answers += QByteArray(reinterpret_cast<const char*>(DestPacket.Data.data()), DestPacket.size());
+    }
+};
+
+// Stands for the order's worker: the link gives up once it is asked to stop.
+class Watchdog : public quv::TBaseThread {
+public:
+    Watchdog() : quv::TBaseThread(nullptr) {}
+
+protected:
+    void run() override {}
+};
+
+// Runs one call; a request the simulator does not answer is given up after two seconds.
+bool runGuarded(RecordingLink& link, const std::function<void()>& call)
+{
+    Watchdog watchdog;
+    link.setThread(&watchdog);
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread guard([&] {
+        std::unique_lock lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(2), [&] { return done; }))
+            watchdog.requestInterruption();
+    });
+    bool ok = true;
+    try {
+        call();
+    } catch (const quv::EQuv&) {
+        ok = false;
+    }
+    {
+        const std::lock_guard lock(m);
+        done = true;
+    }
+    cv.notify_one();
+    guard.join();
+    link.setThread(nullptr);
+    return ok;
+}
+
+void frameSeeds()
+{
+    quvsim::SimLogger sim;
+    sim.addCommonCommands();
+    quvsim::SimQUVT2 t2(sim);
+    if (!sim.start())
+        return;
+    RecordingLink link;
+    link.setTiming({50, 0, 0});
+    link.openComport(QString::fromStdString(sim.slavePath()));
+    quv::TCommandQUVT2 cmd;
+    cmd.setTransfer(&link);
+    quvfuzz::FrameCallOutputs outputs;
+    const auto calls = quvfuzz::FrameCalls(cmd, outputs);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        link.answers.clear();
+        if (!runGuarded(link, calls[i]))
+            continue;
+        const QByteArray seed = QByteArray(1, '\0') + QByteArray(1, static_cast<char>(i)) + link.answers;
+        writeSeed("fuzz_frames", QStringLiteral("call-%1").arg(i), seed);
+    }
+    link.closeComport();
+    sim.stop();
+}
+
+void dataFileSeeds()
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("quvfuzz-seed.qrec"));
+    quv::TQuvZipWriteFile writer;
+    writer.OpenFile(path);
+    for (std::uint32_t ch = 0; ch < 2; ++ch) {
+        quv::TQuvZipChannel* channel = writer.AddChannel(ch);
+        channel->SetName(QStringLiteral("T%1").arg(ch));
+        channel->SetUnit(QStringLiteral("°C"));
+        for (int i = 0; i < 50; ++i)
+            writer.AddChannelValue(ch, 1'000'000'000LL * i, static_cast<float>(i) / 4);
+    }
+    writer.CloseFile();
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        writeSeed("fuzz_datafile", QStringLiteral("two-channels.qrec"), file.readAll());
+    QFile::remove(path);
+}
+
+void iniSeeds()
+{
+    quv::IniFile ini;
+    ini.writeInteger(QStringLiteral("0=96DPI(True,0,0,1920,1080)"), QStringLiteral("Top"), 20);
+    ini.writeInteger(QStringLiteral("0=96DPI(True,0,0,1920,1080)"), QStringLiteral("Height"), 600);
+    ini.writeBool(QStringLiteral("General options"), QStringLiteral("use_internet"), true);
+    ini.writeFloat(QStringLiteral("Viewer options"), QStringLiteral("x"), 1.5);
+    ini.writeString(QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("[\"T1\",\"T2\"]"));
+    writeSeed("fuzz_ini", QStringLiteral("settings.ini"), ini.text().toUtf8());
+}
+
+void jsonSeeds()
+{
+    quv::TQUVT2 t2;
+    t2.Channels().addNew<quv::TChannelQUVT2>();
+    t2.Channels().addNew<quv::TChannelQUVT2>();
+    const QByteArray list = t2.Channels().SerializeList().toUtf8();
+    writeSeed("fuzz_json", QStringLiteral("list"), QByteArray(1, 5) + list);
+    writeSeed("fuzz_json", QStringLiteral("t2-channel"), QByteArray(1, 2) + quv::TChannelQUVT2().SerializeItem().toUtf8());
+    writeSeed("fuzz_json", QStringLiteral("n4-channel"), QByteArray(1, 3) + quv::TChannelQUVN4().SerializeItem().toUtf8());
+    writeSeed("fuzz_json", QStringLiteral("t2-task"), QByteArray(1, 4) + quv::TMTaskQUVT2().SerializeItem().toUtf8());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
+        return 2;
+    }
+    gDir = QString::fromLocal8Bit(argv[1]);
+    try {
+        pageSeeds();
+        frameSeeds();
+        dataFileSeeds();
+        iniSeeds();
+        jsonSeeds();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
