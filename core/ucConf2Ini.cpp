@@ -1,8 +1,8 @@
 #include "core/ucConf2Ini.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <array>
@@ -154,7 +154,7 @@ bool DecodeConfigFile(const QString& fileName, QByteArray& ini, QString* error)
     }
     const std::optional<QByteArray> decoded = DecodeConfigBytes(file.readAll());
     if (!decoded) {
-        setError(error, QStringLiteral("the file is damaged (its checksum does not match)"));
+        setError(error, QStringLiteral("the file is damaged or no configuration file"));
         return false;
     }
     ini = *decoded;
