@@ -6,8 +6,15 @@
 #include "FuzzInput.h"
 #include "core/ucConf2Ini.h"
 
+#include <QCoreApplication>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The store names the program file, which the application object knows.
+    static int argc = 1;
+    static char name[] = "fuzz_configfile";
+    static char* argv[] = {name, nullptr};
+    static const QCoreApplication app(argc, argv);
     quvfuzz::FuzzInput in(data, size);
     const std::uint8_t mode = in.byte();
     const QByteArray bytes = in.restBytes();
