@@ -6,6 +6,8 @@
 #include "app/uSplashScreen.h"
 #include "app/uViewDataloggers.h"
 #include "app/uViewWelcome.h"
+#include "app/uWebMessageService.h"
+#include "app/ufImportantMessage.h"
 #include "app/ufInternDebugView.h"
 #include "control/uControlHooks.h"
 #include "control/ubController.h"
@@ -194,6 +196,7 @@ void TQuvoraStartup::createForms()
     // The dialogs of the logger setup and the time filter join here as they are built.
     FInternDebug = std::make_unique<TfrmInternDebug>();
     setInternDebug(FInternDebug.get());
+    FImportantMessage = std::make_unique<TFormImportantMessage>();
     if (!ControlHooks().chooseConfigFile)
         ControlHooks().chooseConfigFile = &ChooseConfigFile;
 }
@@ -205,7 +208,7 @@ bool TQuvoraStartup::useInternet()
 
 void TQuvoraStartup::fetchImportantMessage()
 {
-    // The start-up message of the maker's web service comes with the welcome view.
+    ShowStartupMessage([this](const QString& message) { return FImportantMessage->showMessage(message); });
 }
 
 void TQuvoraStartup::createGUIApplication()
@@ -286,6 +289,7 @@ void TQuvoraStartup::finish()
     setInternDebug(nullptr);
     FMainForm.reset();
     FInternDebug.reset();
+    FImportantMessage.reset();
     ControllerList().clear();
 }
 

@@ -14,6 +14,7 @@
 
 namespace quv {
 
+class TFormImportantMessage;
 class TMainForm;
 class TSplashScreen;
 class TfrmInternDebug;
@@ -120,6 +121,7 @@ private:
     std::unique_ptr<TSplashScreen> FSplash;
     std::unique_ptr<TMainForm> FMainForm;
     std::unique_ptr<TfrmInternDebug> FInternDebug;
+    std::unique_ptr<TFormImportantMessage> FImportantMessage;
 };
 
 // The program's entry: builds the application object and runs the start-up.

@@ -19,6 +19,8 @@
 #include "core/ucQuvDlg.h"
 #include "setup/uGUIQUVT2.h"
 #include "setup/uViewSetup.h"
+#include "setup/uWizardSelectRealTimeChannels.h"
+#include "setup/uWizardSelectRecords.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -153,6 +155,10 @@ void RegisterDataloggerClasses()
         hooks.mainFrame = &createViewSetup;
     if (!hooks.createProgressForm)
         hooks.createProgressForm = &CreateProgressForm;
+    if (!hooks.selectRecordsWizard)
+        hooks.selectRecordsWizard = &RunGenericWizard<TWizardSelectRecords>;
+    if (!hooks.selectRealTimeChannelsWizard)
+        hooks.selectRealTimeChannelsWizard = &RunGenericWizard<TWizardSelectRealTimeChannels>;
     if (!hooks.guiQUVT2)
         RegisterGUIQUVT2();
     RegisterControllerQUVT2();
@@ -560,28 +566,18 @@ void TViewDataloggers::onRealTimeFinished(TController& controller, bool aborted)
         MultiOrderHasOK = true;
     if (CounterRealTime == 0 && MultiOrderHasOK) {
         MultiOrderHasOK = false;
-        // The channel selection and the viewer's live mode are not there yet: without the wizard
-        // the batch ends as cancelled.
-        const int result = ControllerList().startGenericWizard(TGenericWizardRef());
+        const int result = ControllerList().startGenericWizard(ControlHooks().selectRealTimeChannelsWizard);
         if (result != 1)
             showStatus(LoadLangText(ltLiveDataViewCancelledBy));
+        else if (GUIApplication())
+            GUIApplication()->showWorkInProgressDialog(); // the viewer's live mode is not there yet
     }
     refreshTile(controller, viewUPDATE);
 }
 
 int TViewDataloggers::selectRecords()
 {
-    // Until the record selection wizard is there, every record of the listed loggers is read out.
-    const QDateTime now = QDateTime::currentDateTime();
-    ForEachController([&](TController& c) {
-        auto* records = dynamic_cast<TRecordInfoList*>(c.RecordInfoList());
-        if (!c.RecordSelected() || !records)
-            return;
-        for (int i = 0; i < records->Count(); ++i)
-            records->GetItem(i)->bSelected = true;
-        records->setReadoutTime(now);
-    });
-    return 1;
+    return ControllerList().startGenericWizard(ControlHooks().selectRecordsWizard);
 }
 
 void TViewDataloggers::onRecordsListFinished(TController& controller, bool aborted)

@@ -65,6 +65,11 @@ struct TControlHooks {
     TFrameRef pdfPreviewFrame = nullptr;
     TFrameRef unsupportedLoggerFrame = nullptr;
 
+    // The selection wizards the data loggers view runs over all ticked loggers (the setup
+    // subsystem's): the records to read out, the channels of the live view.
+    TGenericWizardRef selectRecordsWizard;
+    TGenericWizardRef selectRealTimeChannelsWizard;
+
     // The GUI holders of the families (the setup subsystem's); empty: the base holder.
     TBaseGUIRef guiQUVT2 = nullptr;
     TBaseGUIRef guiQUVN4 = nullptr;

@@ -875,4 +875,19 @@ inline constexpr TLangRes ltDialogTitleError{900, "Error"};
 inline constexpr TLangRes ltDialogTitleInformation{901, "Information"};
 inline constexpr TLangRes ltDialogTitleConfirm{902, "Confirm"};
 
+// The web message service and the download of a new version.
+inline constexpr TLangRes ltTheServerDidNotAnswerInTime{1300, "The server did not answer in time."};
+inline constexpr TLangRes ltTheServerAnsweredWithHTTPStatus{1301, "The server answered with HTTP status %d."};
+inline constexpr TLangRes ltTheAnswerIsTooLarge{1302, "The answer is too large."};
+inline constexpr TLangRes ltTheAnswerCouldNotBeStored{1303, "The answer could not be stored."};
+inline constexpr TLangRes ltTheServerRedirectedToAnAddress{1304,
+    "The server redirected to an address that is not allowed."};
+inline constexpr TLangRes ltTheRequestIsNotAllowed{1305, "The request is not allowed."};
+inline constexpr TLangRes ltTheAnswerIsNotAJSONObject{1306, "The answer is not a JSON object."};
+inline constexpr TLangRes ltTheDownloadAddressIsNotSecure{1307,
+    "The download address is not a secure (https) address. Nothing was downloaded."};
+inline constexpr TLangRes ltInternetUseIsNotAllowed{1308, "Internet use is not allowed."};
+inline constexpr TLangRes ltDownloading{1309, "Downloading..."};
+inline constexpr TLangRes ltTheDownloadFailed{1310, "The download failed: %s\nNo file was saved."};
+
 } // namespace quv

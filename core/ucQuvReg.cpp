@@ -218,6 +218,7 @@ void ReadRegistryConfig()
         if (accessCode >= 0 && accessCode <= 0xFFFF)
             c.iRegFactoryAccessCode = accessCode;
         c.sRegBLEDefaultPassword = reg.ReadS(QStringLiteral("BLEDefaultPassword"), c.sRegBLEDefaultPassword);
+        c.sRegWebServiceAddress = reg.ReadS(QStringLiteral("WebServiceAddress"), c.sRegWebServiceAddress);
         reg.OpenKeyRead(kCsvSubKey);
         readCsvConfig(reg, CsvFormatConfig);
     }

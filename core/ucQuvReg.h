@@ -28,6 +28,9 @@ struct TRegistryConfig {
     // never written back.
     std::int32_t iRegFactoryAccessCode = 51672; // opens the first family's factory mode
     QString sRegBLEDefaultPassword = QStringLiteral("9517"); // the second family's BLE password as delivered
+    // The maker's web service (messages and the latest version), an https address; empty: no
+    // service, so no web request. Read, never written back.
+    QString sRegWebServiceAddress;
 };
 
 // The one global record (GUI thread; workers only read it after start-up).

@@ -144,4 +144,13 @@ std::unique_ptr<TBaseWizard> createWizard(QWidget* AOwner, TBaseController* InCo
     return TBaseWizard::create<T>(AOwner, InController);
 }
 
+// Creates a wizard of class T without owner and controller, runs it on no controller and frees it:
+// the run of a selection wizard over all loggers.
+template <class T>
+int RunGenericWizard()
+{
+    const std::unique_ptr<T> wizard = TBaseWizard::create<T>(nullptr, nullptr);
+    return wizard->ShowModalGeneric();
+}
+
 } // namespace quv

@@ -2,6 +2,7 @@
 // The logger tiles: selection by clicks, the guards while an order runs or the port is gone, the
 // progress bar of an order, the first family's status lines and the unsupported tile.
 #include "support/HermeticHome.h"
+#include "support/SelectionScript.h"
 
 #include "gui/uFrameDatalogger.h"
 #include "app/uFrameDataloggerUnsupported.h"
@@ -75,6 +76,7 @@ protected:
 
 class TileTest : public ::testing::Test {
 protected:
+    quvtest::ScopedSelectAllRecords selectAll;
     void SetUp() override
     {
         ASSERT_TRUE(quvtest::kHermetic);

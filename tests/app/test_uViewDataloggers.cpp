@@ -4,6 +4,7 @@
 // reach the logger, and a readout writes data files into the data folder.
 #include "support/EventLoop.h"
 #include "support/HermeticHome.h"
+#include "support/SelectionScript.h"
 
 #include "gui/uFrameDatalogger.h"
 #include "app/uFrameDataloggerUnsupported.h"
@@ -134,6 +135,7 @@ quvsim::Persona persona(std::uint16_t classId, std::uint16_t version, std::uint3
 
 class LoggersViewTest : public ::testing::Test {
 protected:
+    quvtest::ScopedSelectAllRecords selectAll;
     void SetUp() override
     {
         ASSERT_TRUE(quvtest::kHermetic);

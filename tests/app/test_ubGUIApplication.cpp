@@ -66,8 +66,9 @@ protected:
 TEST_F(ViewManagerTest, ToolbarsFollowTheShownView)
 {
     const QString views = LoadLangText(ltViews);
+    const QString welcome = LoadLangText(ltWelcome); // the welcome view's own group
     app->activateView(app->WelcomeView());
-    EXPECT_EQ(groups(), QStringList{views});
+    EXPECT_EQ(groups(), (QStringList{views, welcome}));
     EXPECT_TRUE(app->SwitcherList()[0].ToolbarBtn->isChecked());
 
     app->activateView(app->DataFilesView());
@@ -79,7 +80,7 @@ TEST_F(ViewManagerTest, ToolbarsFollowTheShownView)
     EXPECT_FALSE(app->WelcomeView()->isVisibleTo(main.get()));
 
     app->activateView(app->WelcomeView());
-    EXPECT_EQ(groups(), QStringList{views});
+    EXPECT_EQ(groups(), (QStringList{views, welcome}));
     EXPECT_EQ(app->PreviousView(), app->DataFilesView());
     filesAction->trigger(); // the view's action outlives the group that showed it
 }

@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -182,6 +184,21 @@ void configFileSeeds()
     }
 }
 
+// Answers as the maker's web service gives them, written with Qt's JSON writer.
+void webSeeds()
+{
+    const QJsonObject set{{"important_message_en", "Please update."},
+                          {"important_message_de", "Bitte aktualisieren."},
+                          {"general_en", "Maintenance on Saturday."},
+                          {"software_latest_version", "1.10.0"},
+                          {"software_latest_version_url", "https://downloads.example/files/setup-1.10.0.zip"}};
+    writeSeed("fuzz_web", QStringLiteral("important"),
+              QByteArray(1, 0) + QJsonDocument(QJsonObject{{"value", "Please update."}}).toJson());
+    writeSeed("fuzz_web", QStringLiteral("set"), QByteArray(1, 1) + QJsonDocument(set).toJson(QJsonDocument::Compact));
+    writeSeed("fuzz_web", QStringLiteral("version"), QByteArray(1, 2) + "1.10.0");
+    writeSeed("fuzz_web", QStringLiteral("url"), QByteArray(1, 3) + "https://downloads.example/files/setup-1.10.0.zip");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -199,6 +216,7 @@ int main(int argc, char** argv)
         iniSeeds();
         jsonSeeds();
         configFileSeeds();
+        webSeeds();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
         return 1;

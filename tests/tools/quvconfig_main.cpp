@@ -4,7 +4,7 @@
 //   quvconfig dump FILE         prints the decoded INI text of FILE
 // The logger's family comes from the port probe. Exits non-zero with the error text on failure.
 
-#include "quvtool_support.h"
+#include "quvtool_orders.h"
 
 #include "comm/ubQuvPorts.h"
 #include "control/uConfigFile.h"
@@ -29,11 +29,12 @@
 namespace {
 
 using namespace quv;
-using quvtest::ToolWindow;
+using quvtest::OrderWindow;
 
 int fail(const QString& text)
 {
-    return quvtest::toolFailure("quvconfig", text);
+    std::fprintf(stderr, "quvconfig: %s\n", text.toLocal8Bit().constData());
+    return 1;
 }
 
 int usage()
@@ -103,7 +104,7 @@ public:
     // True when the order succeeded; else prints its error.
     bool run(TOrder order)
     {
-        const std::optional<QString> error = quvtest::runToolOrder(*controller_, respond_, order, takeDebug_);
+        const std::optional<QString> error = run_(order);
         if (error)
             fail(*error);
         return !error;
@@ -116,14 +117,15 @@ private:
     {
         auto c = TBaseController::create<quvtest::DebugKeepingController<Family>>(false);
         auto* kept = c.get();
-        takeDebug_ = [kept] { return kept->takeDebug(); };
+        run_ = [this, kept](TOrder order) { return quvtest::runOrder(*kept, respond_, order); };
         controller_ = std::move(c);
     }
 
+    // The windows outlive the controller that posts to them.
+    OrderWindow respond_;
+    OrderWindow progress_;
     TControllerOwner<TController> controller_;
-    std::function<QStringList()> takeDebug_;
-    ToolWindow respond_;
-    ToolWindow progress_;
+    std::function<std::optional<QString>(TOrder)> run_;
 };
 
 int store(const QString& port, const QString& file)

@@ -2,7 +2,7 @@
 // in OUTDIR with the program's own controller, task and readout code. Prints one line per file
 // written; exits non-zero with the error on failure.
 
-#include "quvreadout_controller.h"
+#include "quvtool_orders.h"
 
 #include "control/uControlHooks.h"
 #include "core/ubExceptions.h"
@@ -13,17 +13,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <cstdio>
 #include <optional>
 
 namespace {
 
 using namespace quv;
-using quvtest::ToolWindow;
+using quvtest::OrderWindow;
+using quvtest::runOrder;
 
 int fail(const QString& text)
 {
-    return quvtest::toolFailure("quvreadout", text);
+    std::fprintf(stderr, "quvreadout: %s\n", text.toLocal8Bit().constData());
+    return 1;
 }
 
 } // namespace
@@ -41,32 +44,25 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("cannot create %1").arg(outDir));
     RegistryConfig.sRegFileDir = outDir;
 
-    ToolWindow respond;
-    ToolWindow progress;
+    OrderWindow respond;
+    OrderWindow progress;
     QStringList written;
     ControlHooks().createProgressForm = [&progress](TBaseController&) { return progress.handle(); };
     ControlHooks().addNewQUVFileList = [&written](const QStringList& files, bool) { written << files; };
 
-    auto controller = TBaseController::create<quvtest::ReadoutControllerQUVT2>(false);
-    TQuvPort record;
-    record.comport = port;
-    record.id_class = MCLASS_QUVT2;
-    controller->setQuvPort(record);
-    controller->GUI()->setDatalogger(&progress);
-    respond.controller = controller.get();
-    const auto debug = [&controller] { return controller->takeDebug(); };
+    auto controller = quvtest::toolController(port, respond, progress);
 
-    if (auto error = quvtest::runToolOrder(*controller, respond, orderReadInitialInfo, debug))
+    if (auto error = runOrder(*controller, respond, orderReadInitialInfo))
         return fail(*error);
     if (controller->QUV()->ID.MCLASS != MCLASS_QUVT2)
         return fail(QStringLiteral("the logger on %1 is not of the first family").arg(port));
-    if (auto error = quvtest::runToolOrder(*controller, respond, orderRecordsList, debug))
+    if (auto error = runOrder(*controller, respond, orderRecordsList))
         return fail(*error);
     TRecordInfoList& records = controller->Records();
     for (int i = 0; i < records.Count(); ++i)
         records.GetItem(i)->bSelected = true;
     if (records.Count() > 0) {
-        const auto error = quvtest::runToolOrder(*controller, respond, orderRecordsReadout, debug);
+        const auto error = runOrder(*controller, respond, orderRecordsReadout);
         for (const QString& file : written)
             std::printf("%s\n", file.toLocal8Bit().constData());
         std::fflush(stdout);

@@ -1,0 +1,80 @@
+#pragma once
+// Runs orders of a logger's controller to their completion, as the headless tools need:
+// a window that receives the order messages and finishes each order as a frame would.
+
+#include "quvreadout_controller.h"
+
+#include "core/utOrder.h"
+#include "platform/WindowMessages.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+namespace quvtest {
+
+class OrderWindow : public QObject {
+public:
+    quv::TBaseController* controller = nullptr;
+    std::optional<quv::UnpackedOrderMessage> done;
+
+    quv::WindowHandle handle() { return quv::windowHandle(this); }
+
+    bool event(QEvent* e) override
+    {
+        const int message = quv::windowMessageOf(e);
+        if (message == 0)
+            return QObject::event(e);
+        if (message != quv::WM_QUV_ORDER_DONE || !controller)
+            return true;
+        done = quv::UnpackOrderMessage(static_cast<const quv::WindowMessageEvent*>(e)->lParam());
+        try {
+            controller->finishOrder();
+        } catch (...) {
+        }
+        return true;
+    }
+};
+
+inline QString orderFailureText(quv::TOrder order, int code, const QStringList& debug)
+{
+    QString text = QStringLiteral("%1 failed with code %2").arg(quv::OrderText(order)).arg(code);
+    if (!debug.isEmpty())
+        text += QStringLiteral(" (") + debug.join(QStringLiteral("; ")) + QLatin1Char(')');
+    return text;
+}
+
+// The first family's controller on a port, with the progress window as its tile.
+inline quv::TControllerOwner<ReadoutControllerQUVT2> toolController(const QString& port, OrderWindow& respond,
+                                                                      OrderWindow& progress)
+{
+    auto controller = quv::TBaseController::create<ReadoutControllerQUVT2>(false);
+    quv::TQuvPort record;
+    record.comport = port;
+    record.id_class = quv::MCLASS_QUVT2;
+    controller->setQuvPort(record);
+    controller->GUI()->setDatalogger(&progress);
+    respond.controller = controller.get();
+    return controller;
+}
+
+// Runs one order of a controller that keeps its debug lines to its completion; the error text
+// when it failed.
+template <class C>
+std::optional<QString> runOrder(C& c, OrderWindow& respond, quv::TOrder order)
+{
+    respond.done.reset();
+    if (!c.startOrder(order, respond.handle()))
+        return QStringLiteral("%1 could not be started").arg(quv::OrderText(order));
+    while (c.isOrderBusy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (!respond.done)
+        return QStringLiteral("%1 ended without completion").arg(quv::OrderText(order));
+    if (respond.done->kind != quv::kOrderSucceeded)
+        return orderFailureText(order, respond.done->value, c.takeDebug());
+    return std::nullopt;
+}
+
+} // namespace quvtest
