@@ -8,6 +8,7 @@
 #include "app/uViewWelcome.h"
 #include "app/uWebMessageService.h"
 #include "app/ufImportantMessage.h"
+#include "setup/ufChannelCal.h"
 #include "app/ufInternDebugView.h"
 #include "control/uControlHooks.h"
 #include "control/ubController.h"
@@ -197,6 +198,9 @@ void TQuvoraStartup::createForms()
     FInternDebug = std::make_unique<TfrmInternDebug>();
     setInternDebug(FInternDebug.get());
     FImportantMessage = std::make_unique<TFormImportantMessage>();
+    FChannelCalQUVT2 = std::make_unique<TfrmChannelCalQUVT2>();
+    FChannelCal = std::make_unique<TfrmChannelCal>();
+    RegisterChannelCalForms(FChannelCalQUVT2.get(), FChannelCal.get());
     if (!ControlHooks().chooseConfigFile)
         ControlHooks().chooseConfigFile = &ChooseConfigFile;
 }
@@ -290,7 +294,11 @@ void TQuvoraStartup::finish()
     FMainForm.reset();
     FInternDebug.reset();
     FImportantMessage.reset();
+    // The controllers go first: a measurement still running posts to the calibration dialogs.
     ControllerList().clear();
+    RegisterChannelCalForms(nullptr, nullptr);
+    FChannelCalQUVT2.reset();
+    FChannelCal.reset();
 }
 
 int RunQuvora(int argc, char** argv)

@@ -15,6 +15,8 @@
 namespace quv {
 
 class TFormImportantMessage;
+class TfrmChannelCal;
+class TfrmChannelCalQUVT2;
 class TMainForm;
 class TSplashScreen;
 class TfrmInternDebug;
@@ -122,6 +124,8 @@ private:
     std::unique_ptr<TMainForm> FMainForm;
     std::unique_ptr<TfrmInternDebug> FInternDebug;
     std::unique_ptr<TFormImportantMessage> FImportantMessage;
+    std::unique_ptr<TfrmChannelCalQUVT2> FChannelCalQUVT2;
+    std::unique_ptr<TfrmChannelCal> FChannelCal;
 };
 
 // The program's entry: builds the application object and runs the start-up.

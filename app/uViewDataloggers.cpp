@@ -17,6 +17,7 @@
 #include "core/uApplicationSettings.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
+#include "report/preview/uFramePDFPreview.h"
 #include "setup/uGUIQUVT2.h"
 #include "setup/uViewSetup.h"
 #include "setup/uWizardSelectRealTimeChannels.h"
@@ -155,6 +156,8 @@ void RegisterDataloggerClasses()
         hooks.mainFrame = &createViewSetup;
     if (!hooks.createProgressForm)
         hooks.createProgressForm = &CreateProgressForm;
+    if (!hooks.pdfPreviewFrame)
+        RegisterPDFPreviewFrame();
     if (!hooks.selectRecordsWizard)
         hooks.selectRecordsWizard = &RunGenericWizard<TWizardSelectRecords>;
     if (!hooks.selectRealTimeChannelsWizard)

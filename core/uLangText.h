@@ -874,6 +874,8 @@ inline constexpr TLangRes ltDeviceConfigurationWizard{722, "Device configuration
 inline constexpr TLangRes ltDialogTitleError{900, "Error"};
 inline constexpr TLangRes ltDialogTitleInformation{901, "Information"};
 inline constexpr TLangRes ltDialogTitleConfirm{902, "Confirm"};
+inline constexpr TLangRes ltPleaseEnterANumberFor{903, "Please enter a number for \"%s\"."};
+inline constexpr TLangRes ltTheMeasurementFailed{904, "The measurement failed."};
 
 // The web message service and the download of a new version.
 inline constexpr TLangRes ltTheServerDidNotAnswerInTime{1300, "The server did not answer in time."};
@@ -889,5 +891,36 @@ inline constexpr TLangRes ltTheDownloadAddressIsNotSecure{1307,
 inline constexpr TLangRes ltInternetUseIsNotAllowed{1308, "Internet use is not allowed."};
 inline constexpr TLangRes ltDownloading{1309, "Downloading..."};
 inline constexpr TLangRes ltTheDownloadFailed{1310, "The download failed: %s\nNo file was saved."};
+
+// The export's texts (a block of its own).
+inline constexpr TLangRes ltExportJobIsAlreadyRunning{1801, "Export job is already running."};
+inline constexpr TLangRes ltNoInputFilesSpecified{1802, "No input files specified."};
+inline constexpr TLangRes ltOutputDirectoryIsNotSet{1803, "Output directory is not set."};
+inline constexpr TLangRes ltCancelledByUser{1804, "Cancelled by user"};
+inline constexpr TLangRes ltFileNotFound{1805, "File not found: %s"};
+inline constexpr TLangRes ltCannotOpenFileExport{1806, "Cannot open file \"%s\"."};
+inline constexpr TLangRes ltNoChannelsSelectedForCSV{1807, "No channels selected for CSV export."};
+inline constexpr TLangRes ltNoChannelsSelectedForXLSX{1808, "No channels selected for XLSX export."};
+inline constexpr TLangRes ltWritingCSVHeaderTo{1809, "Writing CSV header to %s"};
+inline constexpr TLangRes ltWritingCSVData{1810, "Writing CSV data"};
+inline constexpr TLangRes ltWritingCSVDataBlocks{1811, "Writing CSV Data (%d/%d blocks)"};
+inline constexpr TLangRes ltCSVExportFinished{1812, "CSV export finished"};
+inline constexpr TLangRes ltWritingXLSXTo{1813, "Writing XLSX to %s"};
+inline constexpr TLangRes ltWritingXLSXData{1814, "Writing XLSX data"};
+inline constexpr TLangRes ltWritingXLSXDataBlocks{1815, "Writing XLSX data (%d/%d blocks)"};
+inline constexpr TLangRes ltXLSXExportFinished{1816, "XLSX export finished"};
+inline constexpr TLangRes ltExportFormatNotSupported{1817, "Export format not supported."};
+inline constexpr TLangRes ltWorksheetRowLimit{1818,
+    "The data does not fit into one worksheet (at most %d data rows). Choose a shorter time range or "
+    "export to CSV."};
+inline constexpr TLangRes ltWorksheetColumnLimit{1819,
+    "The data does not fit into one worksheet (at most %d columns). Select fewer channels or export "
+    "to CSV."};
+inline constexpr TLangRes ltCannotWriteFile{1820, "Cannot write file \"%s\": %s"};
+inline constexpr TLangRes ltCannotCreateFolder{1821, "Cannot create folder \"%s\"."};
+inline constexpr TLangRes ltInvalidOutputFileName{1822, "Invalid output file name: %s"};
+inline constexpr TLangRes ltCannotReadFile{1823, "Cannot read file \"%s\": %s"};
+inline constexpr TLangRes ltExportSelectedFilesToXLSX{1824, "Export selected files to XLSX"};
+inline constexpr TLangRes ltExportVisibleChannelsToXLSX{1825, "Export visible channels to XLSX"};
 
 } // namespace quv

@@ -4,6 +4,7 @@
 #include "core/uLangText.h"
 #include "core/ubQUV.h"
 #include "core/ubSections.h"
+#include "core/ucQuvDateTime.h"
 #include "gui/ubFrame.h"
 #include "platform/WindowMessages.h"
 
@@ -256,6 +257,23 @@ void TBaseWizard::copyWorkFrom(bool stored)
     TBaseQUV* source = stored ? FController->QUVStored() : FController->QUV();
     if (source)
         FController->QUVWork()->copyFrom(*source);
+}
+
+int TBaseWizard::commitConfiguration(bool write, bool save)
+{
+    if (FController && FController->QUVStored() && FController->QUVWork())
+        FController->QUVStored()->copyFrom(*FController->QUVWork());
+    if (FSection) {
+        FSection->isChanged = true;
+        FSection->ChangedTime = CurrentDateTime();
+        FSection->enqWrite = write;
+        FSection->enqSave = save;
+    }
+    if (write && save)
+        return wrApplyAndStore;
+    if (write)
+        return wrApply;
+    return save ? wrStore : wrKeptInMemory;
 }
 
 int TBaseWizard::ShowModalQuv(TBaseController* InController)

@@ -105,6 +105,10 @@ protected:
 
     // Fills the work copy from the stored model (true) or the live model and shows the first page.
     void switchConfigSource(bool stored);
+    // The end of a configuration wizard: the work copy becomes the stored copy, the section is
+    // flagged changed now and queued for writing and saving as chosen. The result asks the
+    // controller for the matching order: 444444, 111111, 222222, or 1 (kept in memory).
+    int commitConfiguration(bool write, bool save);
     void updateButtons();
 
     bool event(QEvent* event) override;

@@ -9,8 +9,6 @@ class TGUIQUVT2 : public TGUIDatalogger {
 public:
     TFrameRef getREF_MainFrame() const override;
     TFrameRef getREF_LoggerFrame() const override;
-    // The setup report preview is not there yet.
-    TFrameRef getREF_PDFPreviewFrame() const override { return nullptr; }
 };
 
 // Makes the first family's controllers use this holder.

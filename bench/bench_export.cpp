@@ -1,0 +1,202 @@
+// bench-links: quv_export
+// bench-requires: xlsxwriter
+// Export of eight channels of one million values each, side by side in one run: the CSV writer
+// (values per second on one core), and the XLSX writer against libxlsxwriter in its
+// constant-memory mode writing the same cells from the same data file. Every phase runs in a
+// child process of its own, so that its peak memory is its own.
+#include "core/ubQuvZipFile.h"
+#include "core/ubQuvZipFileRead.h"
+#include "export/uQuvExport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+using namespace quv;
+
+namespace {
+
+constexpr int kChannels = 8;
+constexpr int kValues = 1'000'000;
+constexpr double kCells = double(kChannels + 1) * kValues;  // a time cell and eight values per row
+
+using Clock = std::chrono::steady_clock;
+
+struct PhaseResult {
+    double seconds = 0;
+    double cpuSeconds = 0;  // user and system time of the phase: its cost on one core, whatever the load
+    double peakMiB = 0;
+    bool ok = false;
+};
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto secs = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6; };
+    return secs(usage.ru_utime) + secs(usage.ru_stime);
+}
+
+// Runs fn in a child process; its wall time (measured inside) and peak resident memory.
+PhaseResult inChild(int argc, char** argv, const std::function<bool()>& fn)
+{
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFd[0]);
+        QCoreApplication app(argc, argv);
+        const double cpu0 = cpuSeconds();
+        const auto t0 = Clock::now();
+        const bool ok = fn();
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        const double message[3] = {seconds, cpuSeconds() - cpu0, ok ? 1.0 : 0.0};
+        if (write(pipeFd[1], message, sizeof message) != sizeof message)
+            _exit(2);
+        _exit(0);
+    }
+    close(pipeFd[1]);
+    double message[3] = {0, 0, 0};
+    const bool got = read(pipeFd[0], message, sizeof message) == sizeof message;
+    close(pipeFd[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return {message[0], message[1], static_cast<double>(usage.ru_maxrss) / 1024.0, got && message[2] != 0};
+}
+
+constexpr std::int64_t kStep = 100'000'000;  // 10 values per second
+
+bool makeInput(const QString& path)
+{
+    TQuvZipWriteFile file;
+    file.OpenFile(path);
+    for (int c = 0; c < kChannels; ++c) {
+        TQuvZipChannel* channel = file.AddChannel(static_cast<std::uint32_t>(c + 1));
+        channel->SetName(QStringLiteral("Channel %1").arg(c + 1));
+        channel->SetUnit(QStringLiteral("°C"));
+        for (int i = 0; i < kValues; ++i)
+            channel->AddValue(i * kStep, 20.0f + 0.001f * static_cast<float>((i * (c + 3)) % 9973));
+    }
+    file.CloseFile();
+    return true;
+}
+
+bool runExport(TQuvExportFormat format, const QString& input, const QString& output)
+{
+    TQuvExportOptions o = format == qefXLSX ? TQuvExportOptions::CreateDefaultXLSX()
+                                            : TQuvExportOptions::CreateDefaultCSV();
+    o.OutputDirectory = QFileInfo(output).absolutePath();
+    o.BaseFileName = output;
+    TQuvExportJob job(o);
+    job.Files().AddFile(input);
+    QString error;
+    job.setOnFinished([&](TQuvExportJob*, const QString& e) { error = e; });
+    job.Execute();
+    if (!error.isEmpty())
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(error));
+    return error.isEmpty();
+}
+
+// The same rows through libxlsxwriter: the values read with the same reader, all channels in step.
+bool runLibxlsxwriter(const QString& input, const QString& output, const QString& tmp)
+{
+    TQuvZipReadFile reader;
+    if (!reader.OpenFile(input))
+        return false;
+    reader.ReadChannels();
+    reader.BeginReadout();
+    const QByteArray tmpDir = QFile::encodeName(tmp);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char*>(tmpDir.constData());
+    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(output).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Export");
+    std::int64_t t = 0;
+    float v = 0;
+    bool newBlock = false;
+    for (lxw_row_t row = 0; row < static_cast<lxw_row_t>(kValues); ++row) {
+        std::int64_t t0 = 0;
+        for (int c = 0; c < kChannels; ++c) {
+            if (!reader.Channels()[static_cast<std::size_t>(c)]->GetNextValue(t, v, newBlock))
+                return false;
+            t0 = t;
+            worksheet_write_number(sheet, row, static_cast<lxw_col_t>(c + 1), v, nullptr);
+        }
+        worksheet_write_number(sheet, row, 0, static_cast<double>(t0) / 1e9, nullptr);
+    }
+    return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
+void figure(const char* name, double value, const char* unit)
+{
+    std::printf("figure %s %.3f %s\n", name, value, unit);
+}
+
+void goal(const char* name, const char* op, double limit, double value)
+{
+    const bool met = std::string(op) == ">=" ? value >= limit : value <= limit;
+    std::printf("goal %s %s %g %s\n", name, op, limit, met ? "met" : "missed");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-export-XXXXXX"));
+    const QString input = dir.filePath(QStringLiteral("input.qrec"));
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
+    const QString theirs = dir.filePath(QStringLiteral("theirs.xlsx"));
+    // Both XLSX writers keep their temporary files beside the outputs, on the same disk.
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+
+    if (!inChild(argc, argv, [&] { return makeInput(input); }).ok)
+        return 1;
+    // "bench_export csv" runs only the CSV phase (for a profiler).
+    if (argc > 1 && std::string(argv[1]) == "csv") {
+        QCoreApplication app(argc, argv);
+        const double cpu0 = cpuSeconds();
+        const bool ok = runExport(qefCSV, input, csv);
+        std::printf("csv %.2f s cpu\n", cpuSeconds() - cpu0);
+        return ok ? 0 : 1;
+    }
+    const PhaseResult c = inChild(argc, argv, [&] { return runExport(qefCSV, input, csv); });
+    const PhaseResult x = inChild(argc, argv, [&] { return runExport(qefXLSX, input, ours); });
+    const PhaseResult l = inChild(argc, argv, [&] { return runLibxlsxwriter(input, theirs, dir.path()); });
+    if (!c.ok || !x.ok || !l.ok)
+        return 1;
+
+    // Rates per CPU second: the machine may be shared, and the goals are about one core.
+    const double csvValues = kChannels * double(kValues) / c.cpuSeconds;
+    const double oursCells = kCells / x.cpuSeconds;
+    const double theirCells = kCells / l.cpuSeconds;
+    auto line = [](const char* what, const PhaseResult& r, const QString& file) {
+        std::printf("%s: %.2f s wall, %.2f s cpu, %.1f MiB peak, %.1f MB\n", what, r.seconds, r.cpuSeconds, r.peakMiB,
+                    QFileInfo(file).size() / 1e6);
+    };
+    line("csv", c, csv);
+    line("xlsx ours", x, ours);
+    line("xlsx libxlsxwriter", l, theirs);
+    figure("csv_values_per_s", csvValues / 1e6, "Mvalues/s");
+    figure("csv_values_per_s_wall", kChannels * double(kValues) / c.seconds / 1e6, "Mvalues/s");
+    figure("xlsx_cells_per_s", oursCells / 1e6, "Mcells/s");
+    figure("libxlsxwriter_cells_per_s", theirCells / 1e6, "Mcells/s");
+    figure("xlsx_ratio_to_libxlsxwriter", oursCells / theirCells, "x");
+    figure("xlsx_ratio_to_libxlsxwriter_wall", l.seconds / x.seconds, "x");
+    figure("xlsx_peak_memory", x.peakMiB, "MiB");
+    goal("csv_values_per_s", ">=", 10, csvValues / 1e6);
+    goal("xlsx_ratio_to_libxlsxwriter", ">=", 1.0, oursCells / theirCells);
+    goal("xlsx_peak_memory", "<=", 64, x.peakMiB);
+    return 0;
+}

@@ -1,0 +1,298 @@
+#include "export/uQuvExportInput.h"
+
+#include "core/ubExceptions.h"
+#include "core/ucFiles.h"
+#include "core/ucWinTools.h"
+#include "export/uQuvExportTexts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace quv {
+
+namespace {
+
+constexpr std::int64_t kNsPerMs = 1'000'000;
+// ms from 1899-12-30 to 2000-01-01.
+constexpr std::int64_t kMs2000 = 36526LL * MsPerDay;
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool isSelected(const TQuvExportChannelSelection& selection, const QString& name)
+{
+    return selection.IsAllChannels() || selection.ChannelNames.contains(name, Qt::CaseSensitive);
+}
+
+// Index records of the channel; the values of blocks inside the range are counted (a damaged
+// index cannot claim more than a block holds).
+void scanIndex(TExportChannelRef& ref, const TExportRangeMs& range)
+{
+    TQuvZipChannelDataInfo info;
+    std::uint32_t records = 0;
+    while (ref.Channel->GetNextDataInfo(info)) {
+        ++records;
+        const std::int64_t values = std::clamp<std::int64_t>(info.Values, 0, kQuvZipBlockValues);
+        if (!range.use || (range.contains(info.Tmin) && range.contains(info.Tmax)))
+            ref.ValuesInRange += values;
+    }
+    ref.AmBlocks = records + 1;
+}
+
+} // namespace
+
+// ---- input collection
+
+void TExportInput::collect(const TQuvExportJob& job, const TLangRes& noChannelsText)
+{
+    const TExportRangeMs range(job.TimeRange());
+    Total = 0;
+    const TQuvExportFileList& files = job.Files();
+    for (int i = 0; i < files.Count(); ++i) {
+        const TQuvExportFileItem& item = *files.GetItem(i);
+        if (!item.Enabled || item.FilePath.isEmpty())
+            continue;
+        if (!QFileInfo(item.FilePath).isFile())
+            throw EQuvExport(LangTextWith(ltFileNotFound, {nativePath(item.FilePath)}));
+        auto reader = std::make_unique<TQuvZipReadFile>();
+        try {
+            if (!reader->OpenFile(item.FilePath))
+                throw EQuvExport(LangTextWith(ltCannotOpenFileExport, {nativePath(item.FilePath)}));
+            reader->ReadChannels();
+            for (const auto& channel : reader->Channels()) {
+                if (!isSelected(item.ChannelSelection, channel->GetName()) || !channel->BeginReadoutDataInfo())
+                    continue;
+                TExportChannelRef ref;
+                ref.Zip = reader.get();
+                ref.Channel = channel.get();
+                ref.FilePath = item.FilePath;
+                ref.OwnerName = channel->GetQuvName();
+                ref.OwnerSN = channel->GetQuvSN();
+                ref.ChannelName = channel->GetName();
+                ref.UnitName = channel->GetUnit();
+                ref.HasRange = channel->GetRangeInfo(ref.Amount, ref.StartNs, ref.EndNs);
+                if (!ref.HasRange)
+                    ref.Amount = ref.StartNs = ref.EndNs = 0;
+                scanIndex(ref, range);
+                Total += static_cast<std::int32_t>(std::min<std::uint32_t>(ref.AmBlocks, INT32_MAX - Total));
+                Channels.push_back(std::move(ref));
+            }
+        } catch (const EQuv& e) {
+            throw EQuvExport(LangTextWith(ltCannotReadFile, {nativePath(item.FilePath), e.message()}));
+        }
+        if (!reader->Channels().empty())
+            FReaders.push_back(std::move(reader));
+    }
+    if (Channels.empty())
+        throw EQuvExport(LoadLangText(noChannelsText));
+    for (const auto& reader : FReaders)
+        reader->BeginReadout();
+}
+
+// ---- header rows
+
+namespace {
+
+struct TimeCaptions {
+    QStringList captions;
+    QStringList units;
+};
+
+TimeCaptions timeCaptions(int layout, const TQuvExportOptions& o)
+{
+    const QString dt = o.DateFormat + QLatin1Char(' ') + o.TimeFormat;
+    switch (layout) {
+    case 0:
+        return {{QStringLiteral("SEKUNDEN")}, {QStringLiteral("s")}};
+    case 1:
+        return {{QStringLiteral("DATUM/ZEIT MS")}, {dt + o.DecimalSeparator + QStringLiteral("zzz")}};
+    case 3:
+        return {{QStringLiteral("DATUM"), QStringLiteral("ZEIT")}, {o.DateFormat, o.TimeFormat}};
+    case 4:
+        return {{QStringLiteral("DATUM"), QStringLiteral("ZEIT"), QStringLiteral("MS")},
+                {o.DateFormat, o.TimeFormat, QStringLiteral("zzz")}};
+    default:
+        return {{QStringLiteral("DATUM/ZEIT")}, {dt}};
+    }
+}
+
+TExportRow textRow(const QStringList& texts)
+{
+    TExportRow row;
+    for (const QString& text : texts)
+        row.push_back({text, false});
+    return row;
+}
+
+// A CHANNEL_INFO row: the label, then one cell per channel.
+template <class Cell>
+TExportRow infoRow(const char* label, const TExportInput& input, Cell&& cell)
+{
+    TExportRow row{{QString::fromLatin1(label), false}};
+    for (const TExportChannelRef& ref : input.Channels)
+        row.push_back(cell(ref));
+    return row;
+}
+
+} // namespace
+
+std::vector<TExportRow> ExportHeaderRows(const TExportInput& input, const TQuvExportOptions& options)
+{
+    const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    const QString rangePattern = options.DateFormat + QLatin1Char(' ') + options.TimeFormat;
+    auto utcText = [&](std::int64_t ns) { return FormatDateTime(rangePattern, Ns2000ToDateTime(ns)); };
+    const TimeCaptions time = timeCaptions(ExportTimeLayout(options), options);
+
+    QStringList names = time.captions;
+    QStringList units = time.units;
+    for (const TExportChannelRef& ref : input.Channels) {
+        names << ref.ChannelName;
+        units << ref.UnitName;
+    }
+    return {
+        textRow({QStringLiteral("*CREATOR")}),
+        textRow({QFileInfo(exe).fileName(), GetFileVersionText(exe)}),
+        {},
+        textRow({QStringLiteral("*CHANNEL_INFO")}),
+        infoRow("SN", input, [](const auto& r) {
+            return TExportCell{r.OwnerSN.isEmpty() ? QString() : QStringLiteral("QUV") + r.OwnerSN, false};
+        }),
+        infoRow("NAME", input, [](const auto& r) { return TExportCell{r.OwnerName, false}; }),
+        infoRow("ID", input, [](const auto& r) { return TExportCell{QString::number(r.Channel->ID), true}; }),
+        infoRow("START TIME", input, [&](const auto& r) { return TExportCell{utcText(r.StartNs), false}; }),
+        infoRow("END TIME", input, [&](const auto& r) { return TExportCell{utcText(r.EndNs), false}; }),
+        infoRow("MEASUREMENTS", input, [](const auto& r) { return TExportCell{QString::number(r.Amount), true}; }),
+        infoRow("FILE", input, [](const auto& r) { return TExportCell{r.FilePath, false}; }),
+        {},
+        textRow({QStringLiteral("*CHANNEL_NAMES")}),
+        textRow(names),
+        {},
+        textRow({QStringLiteral("*CHANNEL_UNITS")}),
+        textRow(units),
+        {},
+        textRow({QStringLiteral("*CHANNEL_DATA")}),
+    };
+}
+
+int ExportTimeLayout(const TQuvExportOptions& options)
+{
+    const int index = options.TimeColumnIndex;
+    return index >= 0 && index <= 4 ? index : 2;
+}
+
+int ExportTimeCellCount(int layout)
+{
+    return layout == 3 ? 2 : layout == 4 ? 3 : 1;
+}
+
+// ---- range
+
+TExportRangeMs::TExportRangeMs(const TQuvExportTimeRange& range)
+    : use(range.UseTimeRange),
+      startMs(DateTimeToMs(range.StartTime) - kMs2000),
+      endMs(DateTimeToMs(range.EndTime) - kMs2000)
+{
+}
+
+std::int64_t TExportRangeMs::floorMs(std::int64_t ns)
+{
+    const std::int64_t q = ns / kNsPerMs;
+    return (ns % kNsPerMs < 0) ? q - 1 : q;
+}
+
+// ---- merge
+
+TExportMerge::TExportMerge(std::vector<TExportChannelRef>& channels)
+    : FChannels(channels), FActive(channels.size(), 0), FTime(channels.size(), 0), FValue(channels.size(), 0.0f)
+{
+}
+
+bool TExportMerge::read(std::size_t channel, bool& newBlock)
+{
+    try {
+        FActive[channel] = FChannels[channel].Channel->GetNextValue(FTime[channel], FValue[channel], newBlock);
+    } catch (const EQuv& e) {
+        throw EQuvExport(LangTextWith(ltCannotReadFile, {nativePath(FChannels[channel].FilePath), e.message()}));
+    }
+    return FActive[channel];
+}
+
+bool TExportMerge::start()
+{
+    bool any = false;
+    for (std::size_t i = 0; i < FChannels.size(); ++i) {
+        bool newBlock = false;
+        if (!read(i, newBlock))
+            continue;
+        FFirst = any ? std::min(FFirst, FTime[i]) : FTime[i];
+        any = true;
+    }
+    return any;
+}
+
+bool TExportMerge::next(std::int64_t& t) const
+{
+    bool any = false;
+    for (std::size_t i = 0; i < FActive.size(); ++i) {
+        if (!FActive[i] || (any && FTime[i] >= t))
+            continue;
+        t = FTime[i];
+        any = true;
+    }
+    return any;
+}
+
+int TExportMerge::advance(std::int64_t t)
+{
+    int blocks = 0;
+    for (std::size_t i = 0; i < FActive.size(); ++i) {
+        if (!hasValueAt(i, t))
+            continue;
+        bool newBlock = false;
+        if (read(i, newBlock) && newBlock)
+            ++blocks;
+    }
+    return blocks;
+}
+
+// ---- time cells
+
+TExportTimeFormatter::TExportTimeFormatter(const TQuvExportOptions& options, int layout)
+    : FLayout(layout),
+      FDate(QtDateTimePattern(options.DateFormat)),
+      FTime(QtDateTimePattern(options.TimeFormat)),
+      FDecimal(options.DecimalSeparator)
+{
+}
+
+QString TExportTimeFormatter::format(const QString& qtPattern, TDateTime dt)
+{
+    const QDateTime fields(DateOf(dt), TimeOf(dt), Qt::UTC);
+    return FormatSettings().Locale.toString(fields, qtPattern);
+}
+
+QString TExportTimeFormatter::milliseconds(std::int64_t ms)
+{
+    const std::int64_t m = ((ms % 1000) + 1000) % 1000;
+    return QStringLiteral("%1").arg(m, 3, 10, QLatin1Char('0'));
+}
+
+std::int64_t ExportLocalMs(std::int64_t ns, std::int64_t offsetMs)
+{
+    // Nearest millisecond, as a date-time of the sample shows it (a time at the very end of the
+    // range is only truncated).
+    const std::int64_t rounded = ns > INT64_MAX - kNsPerMs / 2 ? ns : ns + kNsPerMs / 2;
+    return TExportRangeMs::floorMs(rounded) + kMs2000 + offsetMs;
+}
+
+std::int64_t ExportUtcOffsetMs(std::int64_t ns)
+{
+    const TDateTime utc = MsToDateTime(TExportRangeMs::floorMs(ns) + kMs2000);
+    return DateTimeToMs(UtcToLocal(utc)) - DateTimeToMs(utc);
+}
+
+} // namespace quv

@@ -1,0 +1,148 @@
+#pragma once
+// What both writers share: the channels collected from the job's files, the header sections,
+// the k-way merge of the channels by time stamp and the time cells of a data row.
+
+#include "core/uLangText.h"
+#include "core/ubQuvZipFileRead.h"
+#include "export/uQuvExport.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quv {
+
+struct TExportChannelRef {
+    TQuvZipReadFile* Zip = nullptr;
+    TQuvZipChannel* Channel = nullptr;
+    QString FilePath;
+    QString OwnerName;
+    QString OwnerSN;
+    QString ChannelName;
+    QString UnitName;
+    std::int64_t StartNs = 0;
+    std::int64_t EndNs = 0;
+    std::int64_t Amount = 0;
+    std::uint32_t AmBlocks = 0;
+    bool HasRange = false;
+    // Values stored inside the time range by the block index: a lower bound of the rows the
+    // channel alone produces.
+    std::int64_t ValuesInRange = 0;
+};
+
+// The exported channels of the enabled files in column order; the readers are owned here.
+class TExportInput {
+public:
+    // Raises EQuvExport ("File not found", "Cannot open file", reader damage, or the writer's
+    // "No channels selected" text).
+    void collect(const TQuvExportJob& job, const TLangRes& noChannelsText);
+
+    std::vector<TExportChannelRef> Channels;
+    std::int32_t Total = 0;  // progress total: the channels' index records plus one each
+
+private:
+    std::vector<std::unique_ptr<TQuvZipReadFile>> FReaders;
+};
+
+// One header cell: a text and whether the XLSX writer stores it as a number.
+struct TExportCell {
+    QString Text;
+    bool IsNumber = false;
+};
+using TExportRow = std::vector<TExportCell>;
+
+// Rows 1 to 19 of the output: CREATOR to the CHANNEL_DATA section line (empty rows included).
+std::vector<TExportRow> ExportHeaderRows(const TExportInput& input, const TQuvExportOptions& options);
+
+// Layout of the time cells; an index outside 0..4 behaves as 2 (one date-time cell).
+int ExportTimeLayout(const TQuvExportOptions& options);
+int ExportTimeCellCount(int layout);
+
+// Time range bounds at whole milliseconds (rounded to the nearest). A sample is inside when its
+// time, taken to whole milliseconds up or down, meets the bounds: a range taken from the samples'
+// own times keeps both end samples whichever way their conversions rounded.
+struct TExportRangeMs {
+    bool use = false;
+    std::int64_t startMs = 0;  // ms since 2000-01-01 UTC
+    std::int64_t endMs = 0;
+
+    explicit TExportRangeMs(const TQuvExportTimeRange& range);
+    bool after(std::int64_t ns) const { return use && floorMs(ns) > endMs; }
+    bool contains(std::int64_t ns) const { return !use || (ceilMs(ns) >= startMs && floorMs(ns) <= endMs); }
+    static std::int64_t floorMs(std::int64_t ns);
+    static std::int64_t ceilMs(std::int64_t ns) { return floorMs(ns) + (ns % 1'000'000 != 0 ? 1 : 0); }
+};
+
+// The k-way merge: one current value per channel; every distinct time stamp is one step.
+class TExportMerge {
+public:
+    explicit TExportMerge(std::vector<TExportChannelRef>& channels);
+
+    // Reads the first value of every channel; false when no channel has any.
+    bool start();
+    // The smallest current time stamp; false when no channel is active.
+    bool next(std::int64_t& t) const;
+    bool hasValueAt(std::size_t channel, std::int64_t t) const { return FActive[channel] && FTime[channel] == t; }
+    float value(std::size_t channel) const { return FValue[channel]; }
+    // Moves every channel at t to its next value; returns how many further blocks were loaded.
+    int advance(std::int64_t t);
+    std::size_t size() const { return FChannels.size(); }
+    std::int64_t firstTime() const { return FFirst; }
+
+private:
+    bool read(std::size_t channel, bool& newBlock);
+
+    std::vector<TExportChannelRef>& FChannels;
+    std::vector<char> FActive;
+    std::vector<std::int64_t> FTime;
+    std::vector<float> FValue;
+    std::int64_t FFirst = 0;
+};
+
+// Formats the date-time cells of the layouts 1 to 4 with the options' patterns.
+class TExportTimeFormatter {
+public:
+    TExportTimeFormatter(const TQuvExportOptions& options, int layout);
+    // Appends the layout's cells for the local wall-clock time (ms since 1899-12-30), each cell
+    // followed by its own call of the sink. Layout 0 is the writers' own.
+    template <class Sink>
+    void cells(std::int64_t localMs, Sink&& sink) const
+    {
+        const TDateTime dt = MsToDateTime(localMs);
+        switch (FLayout) {
+        case 1:
+            sink(format(FDate, dt) + QLatin1Char(' ') + format(FTime, dt) + FDecimal + milliseconds(localMs));
+            return;
+        case 3:
+            sink(format(FDate, dt));
+            sink(format(FTime, dt));
+            return;
+        case 4:
+            sink(format(FDate, dt));
+            sink(format(FTime, dt));
+            sink(milliseconds(localMs));
+            return;
+        default:
+            sink(format(FDate, dt) + QLatin1Char(' ') + format(FTime, dt));
+            return;
+        }
+    }
+
+private:
+    static QString format(const QString& qtPattern, TDateTime dt);
+    static QString milliseconds(std::int64_t ms);
+
+    int FLayout;
+    QString FDate;  // Qt patterns translated once
+    QString FTime;
+    QChar FDecimal;
+};
+
+// The local wall-clock ms of a sample time with a fixed offset (local minus UTC) in ms.
+std::int64_t ExportLocalMs(std::int64_t ns, std::int64_t offsetMs);
+// Local minus UTC at the sample time, by the PC's time zone.
+std::int64_t ExportUtcOffsetMs(std::int64_t ns);
+
+} // namespace quv

@@ -1,0 +1,158 @@
+// The XLSX writer: the sections and merged rows of the CSV file as one worksheet, streamed
+// through TXlsxStreamWriter. Value cells are numbers with "." whatever the regional settings.
+
+#include "core/uLangText.h"
+#include "export/uQuvExport.h"
+#include "export/uQuvExportInput.h"
+#include "export/uQuvExportTexts.h"
+#include "export/uXlsxStreamWriter.h"
+#include "export/ucExportNumbers.h"
+
+#include <QDir>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace quv {
+
+namespace {
+
+constexpr std::int64_t kHeaderRows = 19;
+constexpr std::int64_t kMaxDataRows = TXlsxStreamWriter::kMaxRows - kHeaderRows;
+
+QString rowLimitText()
+{
+    return LangTextWith(ltWorksheetRowLimit, {QString::number(kMaxDataRows)});
+}
+
+// Stops before anything is written when one channel alone already has more rows in the range
+// than the worksheet holds, or the rows are wider than it.
+void checkLimits(const TExportInput& input, int timeCells)
+{
+    const auto columns = static_cast<std::int64_t>(input.Channels.size()) + timeCells;
+    if (columns > TXlsxStreamWriter::kMaxColumns)
+        throw EQuvExport(LangTextWith(ltWorksheetColumnLimit, {QString::number(TXlsxStreamWriter::kMaxColumns)}));
+    for (const TExportChannelRef& ref : input.Channels)
+        if (ref.ValuesInRange > kMaxDataRows)
+            throw EQuvExport(rowLimitText());
+}
+
+void writeHeaderRow(TXlsxStreamWriter& sheet, const TExportRow& row)
+{
+    if (row.empty()) {
+        sheet.emptyRow();
+        return;
+    }
+    sheet.beginRow();
+    for (const TExportCell& cell : row) {
+        const QString trimmed = cell.Text.trimmed();
+        if (cell.IsNumber && !trimmed.isEmpty())
+            sheet.numberCell(trimmed.toStdString());
+        else
+            sheet.stringCell(cell.Text);
+    }
+    sheet.endRow();
+}
+
+// The UTC offset of each row's own time; it changes only at zone transitions, so one lookup
+// serves every row of the same quarter hour.
+class RowOffset {
+public:
+    std::int64_t at(std::int64_t ns)
+    {
+        const std::int64_t bucket = TExportRangeMs::floorMs(ns) / (15 * 60 * 1000);
+        if (!FValid || bucket != FBucket) {
+            FBucket = bucket;
+            FOffset = ExportUtcOffsetMs(ns);
+            FValid = true;
+        }
+        return FOffset;
+    }
+
+private:
+    bool FValid = false;
+    std::int64_t FBucket = 0;
+    std::int64_t FOffset = 0;
+};
+
+} // namespace
+
+void TQuvExportJob::ExportToXLSX()
+{
+    TExportInput input;
+    input.collect(*this, ltNoChannelsSelectedForXLSX);
+    const TQuvExportOptions& o = Options();
+    const int layout = ExportTimeLayout(o);
+    checkLimits(input, ExportTimeCellCount(layout));
+    const QString path = OutputFileName(QStringLiteral(".xlsx"));
+    const std::int32_t total = input.Total;
+
+    TXlsxStreamWriter sheet(path);
+    sheet.setRowLimitText(rowLimitText());
+    DoProgress(0, total, LangTextWith(ltWritingXLSXTo, {QDir::toNativeSeparators(path)}));
+    const std::vector<TExportRow> header = ExportHeaderRows(input, o);
+    for (std::size_t i = 0; i + 1 < header.size(); ++i)
+        writeHeaderRow(sheet, header[i]);
+    DoProgress(0, total, LoadLangText(ltWritingXLSXData));
+    writeHeaderRow(sheet, header.back());
+
+    TExportMerge merge(input.Channels);
+    merge.start();
+    const std::int64_t t0 = merge.firstTime();
+    const TExportTimeFormatter timeCells(o, layout);
+    const TExportRangeMs range(TimeRange());
+    const int nan = o.NaNFormatIndex;
+    const QString blockText = LoadLangText(ltWritingXLSXDataBlocks);
+    RowOffset offset;
+    std::int32_t blocks = 0;
+    std::string number;
+
+    auto missingCell = [&] {
+        if (nan == 1)
+            sheet.numberCell("0");
+        else
+            sheet.stringCell(std::string_view(nan == 2 ? "NaN" : ""));
+    };
+
+    for (;;) {
+        if (IsCancelRequested()) {
+            markCancelHonoured();
+            return;  // the temporary folder goes with the writer; the target is untouched
+        }
+        std::int64_t t = 0;
+        if (!merge.next(t) || range.after(t)) {
+            DoProgress(total, total, LoadLangText(ltXLSXExportFinished));
+            break;
+        }
+        if (range.contains(t)) {
+            sheet.beginRow();
+            if (layout == 0) {
+                number.clear();
+                AppendExportNumber(number, static_cast<double>(t - t0) / 1e9, TExportNumberPattern::General15, '.');
+                sheet.numberCell(number);
+            } else {
+                timeCells.cells(ExportLocalMs(t, offset.at(t)), [&](const QString& text) { sheet.stringCell(text); });
+            }
+            for (std::size_t i = 0; i < merge.size(); ++i) {
+                const double value = merge.value(i);
+                if (!merge.hasValueAt(i, t) || !std::isfinite(value)) {
+                    missingCell();
+                    continue;
+                }
+                number.clear();
+                AppendExportNumber(number, value, TExportNumberPattern::General15, '.');
+                sheet.numberCell(number);
+            }
+            sheet.endRow();
+        }
+        for (int n = merge.advance(t); n > 0; --n) {
+            ++blocks;
+            DoProgress(blocks, total, FillPlaceholders(blockText, {QString::number(blocks), QString::number(total)}));
+        }
+    }
+    // A cancel while the archive is packed still leaves the target untouched.
+    if (IsCancelRequested() || !sheet.finish([this] { return IsCancelRequested(); }))
+        markCancelHonoured();
+}
+
+} // namespace quv

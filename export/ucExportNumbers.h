@@ -1,0 +1,27 @@
+#pragma once
+// Number texts of the export in the program's classic patterns, written straight into a byte
+// buffer: the data section formats millions of values, so nothing here allocates or consults a
+// locale. Rounding is to the nearest, halves away from zero, on the exact binary value.
+
+#include <cstdint>
+#include <string>
+
+namespace quv {
+
+enum class TExportNumberPattern {
+    Fixed3,     // "0.000"
+    Sci3,       // "0.000E+00"
+    General15,  // shortest form of at most 15 significant digits, "E" only where needed
+};
+
+// Appends x in the pattern with the given decimal separator. NaN, +inf and -inf give "NaN",
+// "INF" and "-INF"; a value that rounds to zero carries no sign.
+void AppendExportNumber(std::string& out, double x, TExportNumberPattern pattern, char decimalSeparator);
+
+// Appends a count of nanoseconds as seconds with six decimals ("0.000000"), rounded half away
+// from zero in integer arithmetic.
+void AppendSecondsFixed6(std::string& out, std::int64_t ns, char decimalSeparator);
+
+void AppendInt(std::string& out, std::int64_t v);
+
+} // namespace quv

@@ -1,0 +1,88 @@
+#include "export/wizard/uExportProgress.h"
+
+#include "core/uLangText.h"
+#include "core/ucQuvDlg.h"
+
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace quv {
+
+namespace {
+constexpr int kPanelWidth = 500;
+constexpr int kCancelWidth = 25;
+} // namespace
+
+TExportProgressPanel::TExportProgressPanel(QWidget* statusPanel, const TQuvExportOptions& options)
+    : QWidget(statusPanel), FJob(std::make_unique<TQuvExportJob>(options)), FStatusPanel(statusPanel)
+{
+    setObjectName(QStringLiteral("pnlExportProgress"));
+    setFixedWidth(kPanelWidth);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    FBar = new QProgressBar(this);
+    FBar->setObjectName(QStringLiteral("pbExport"));
+    FBar->setTextVisible(true);
+    FBar->setFormat(LoadLangText(options.Format == qefXLSX ? ltStartingXLSXExport_655 : ltStartingCSVExport_659));
+    FBar->setValue(0);
+    FCancel = new QToolButton(this);
+    FCancel->setObjectName(QStringLiteral("btnExportCancel"));
+    FCancel->setText(QStringLiteral("X"));
+    FCancel->setFixedWidth(kCancelWidth);
+    layout->addWidget(FBar, 1);
+    layout->addWidget(FCancel);
+    if (statusPanel->layout())
+        statusPanel->layout()->addWidget(this);
+}
+
+TExportProgressPanel* TExportProgressPanel::Start(QWidget* statusPanel, const TQuvExportOptions& options,
+                                                  const std::vector<TExportFileRequest>& files,
+                                                  const TQuvExportTimeRange& range)
+{
+    if (auto* bar = qobject_cast<QStatusBar*>(statusPanel->parentWidget()))
+        bar->show();
+    auto* panel = new TExportProgressPanel(statusPanel, options);
+    try {
+        TQuvExportJob& job = *panel->FJob;
+        for (const TExportFileRequest& file : files)
+            job.Files().AddFile(file.FilePath, TQuvExportChannelSelection::FromNames(file.ChannelNames));
+        job.setTimeRange(range);
+        job.setOnProgress([panel](TQuvExportJob*, std::int32_t current, std::int32_t total, const QString& text) {
+            panel->progress(current, total, text);
+        });
+        job.setOnFinished([panel](TQuvExportJob*, const QString& error) { panel->finished(error); });
+        connect(panel->FCancel, &QToolButton::clicked, panel, [panel] { panel->FJob->CancelClick(panel->FCancel); });
+        job.ExecuteAsync();
+    } catch (...) {
+        delete statusPanel;
+        throw;
+    }
+    return panel;
+}
+
+void TExportProgressPanel::progress(std::int32_t current, std::int32_t total, const QString& text)
+{
+    FBar->setMaximum(std::max(total, 1));
+    FBar->setValue(std::clamp(current, 0, FBar->maximum()));
+    FBar->setFormat(text);
+}
+
+void TExportProgressPanel::finished(const QString& error)
+{
+    FCancel->disconnect();
+    FCancel->setEnabled(false);
+    if (error.isEmpty())
+        QuvDlg().ShowInfoMsg(LoadLangText(ltExportCompletedSuccessfully));
+    else
+        QuvDlg().ShowErrMsg(LoadLangText(ltExportFailed) + QStringLiteral(": ") + error);
+    // The job is inside its own completion call: the panel (and the job with it) goes afterwards.
+    // The status bar itself stays: it also carries the order outcomes.
+    FStatusPanel->hide();
+    FStatusPanel->deleteLater();
+}
+
+} // namespace quv

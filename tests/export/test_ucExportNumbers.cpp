@@ -1,0 +1,169 @@
+// ctest-label: export
+// The export's number texts: the examples of the file format, and a few thousand widened singles
+// of every magnitude (exact halves among them) against Python's decimal module, which rounds the
+// exact binary value half away from zero on its own.
+
+#include "export/ucExportNumbers.h"
+#include "ExportTestSupport.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using quv::AppendExportNumber;
+using quv::TExportNumberPattern;
+
+std::string text(double x, TExportNumberPattern p, char sep = '.')
+{
+    std::string out;
+    AppendExportNumber(out, x, p, sep);
+    return out;
+}
+
+TEST(ExportNumbers, Examples)
+{
+    const struct {
+        double x;
+        TExportNumberPattern p;
+        const char* expected;
+    } cases[] = {
+        {21.3f, TExportNumberPattern::Fixed3, "21.300"},
+        {21.3f, TExportNumberPattern::Sci3, "2.130E+01"},
+        {21.3f, TExportNumberPattern::General15, "21.2999992370605"},
+        {0.0625, TExportNumberPattern::Fixed3, "0.063"},
+        {-0.0625, TExportNumberPattern::Fixed3, "-0.063"},
+        {-0.0004f, TExportNumberPattern::Fixed3, "0.000"},
+        {1e-5f, TExportNumberPattern::General15, "9.99999974737875E-6"},
+        {1e20f, TExportNumberPattern::General15, "1.00000002004088E20"},
+        {0.0, TExportNumberPattern::General15, "0"},
+        {0.5, TExportNumberPattern::General15, "0.5"},
+        {123456.0, TExportNumberPattern::General15, "123456"},
+        {1e15, TExportNumberPattern::General15, "1E15"},
+        {0.00001, TExportNumberPattern::General15, "0.00001"},
+        {-1.5e-7, TExportNumberPattern::Sci3, "-1.500E-07"},
+        {9.9995e2, TExportNumberPattern::Sci3, "1.000E+03"},
+        {1e100, TExportNumberPattern::Sci3, "1.000E+100"},
+        {std::nan(""), TExportNumberPattern::Fixed3, "NaN"},
+        {std::numeric_limits<double>::infinity(), TExportNumberPattern::General15, "INF"},
+        {-std::numeric_limits<double>::infinity(), TExportNumberPattern::Sci3, "-INF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(text(c.x, c.p), c.expected);
+    }
+    EXPECT_EQ(text(21.3f, TExportNumberPattern::Fixed3, ','), "21,300");
+    EXPECT_EQ(text(21.3f, TExportNumberPattern::General15, ','), "21,2999992370605");
+}
+
+TEST(ExportNumbers, SecondsCountInIntegerArithmetic)
+{
+    const struct {
+        std::int64_t ns;
+        const char* expected;
+    } cases[] = {
+        {0, "0.000000"},        {1'500, "0.000002"},          {1'499, "0.000001"},
+        {-1'500, "-0.000002"},  {-499, "0.000000"},           {86'400'123'456'789, "86400.123457"},
+        {std::numeric_limits<std::int64_t>::min(), "-9223372036.854776"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        quv::AppendSecondsFixed6(out, c.ns, '.');
+        EXPECT_EQ(out, c.expected) << c.ns;
+    }
+}
+
+TEST(ExportNumbers, AgreeWithPythonDecimalOnWidenedSingles)
+{
+    QRandomGenerator rng(20261226);
+    std::vector<float> values;
+    for (int i = 0; i < 3000; ++i) {
+        std::uint32_t bits = rng.generate();
+        float f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f))
+            values.push_back(f);
+    }
+    // Moderate magnitudes, and exact halves at the third decimal and at the fourth digit.
+    for (int i = 0; i < 1000; ++i)
+        values.push_back(static_cast<float>(rng.bounded(-100000, 100000)) / 16.0f);
+    for (int i = 0; i < 500; ++i)
+        values.push_back(static_cast<float>(rng.generateDouble() * 2000 - 1000));
+    for (float v : {0.0625f, 2.5f, 1.0005f, 0.15625f, -999.9375f, 99995.0f, 1e-5f, 1e20f})
+        values.push_back(v);
+
+    QStringList hex;
+    for (float v : values) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        hex << QString::number(bits, 16);
+    }
+    QTemporaryDir dir;
+    QFile input(dir.filePath(QStringLiteral("values.txt")));
+    ASSERT_TRUE(input.open(QIODevice::WriteOnly));
+    input.write(hex.join(QLatin1Char('\n')).toLatin1());
+    input.close();
+
+    const QString out = quvtest::runPython(QStringLiteral(R"PY(
+import struct, sys
+from decimal import Decimal, Context, ROUND_HALF_UP
+
+def nozero(s):
+    return s[1:] if s.startswith('-') and not any(c in '123456789' for c in s) else s
+
+def fixed3(d):
+    return nozero(str(d.quantize(Decimal('0.001'), rounding=ROUND_HALF_UP, context=Context(prec=400))))
+
+def rounded(d, digits):
+    r = Context(prec=digits, rounding=ROUND_HALF_UP).plus(d)
+    sign, ds, exp = r.as_tuple()
+    return sign, ''.join(map(str, ds)), exp + len(ds) - 1
+
+def sci3(d):
+    if d == 0:
+        return '0.000E+00'
+    sign, ds, e = rounded(d, 4)
+    ds = ds.ljust(4, '0')
+    return ('-' if sign else '') + ds[0] + '.' + ds[1:] + 'E' + ('-' if e < 0 else '+') + '%02d' % abs(e)
+
+def general15(d):
+    if d == 0:
+        return '0'
+    sign, ds, e = rounded(d, 15)
+    ds = ds.rstrip('0') or '0'
+    s = '-' if sign else ''
+    if -5 <= e < 15:
+        if e < 0:
+            return s + '0.' + '0' * (-e - 1) + ds
+        whole = (ds + '0' * 15)[:e + 1]
+        frac = ds[e + 1:]
+        return s + whole + ('.' + frac if frac else '')
+    return s + ds[0] + ('.' + ds[1:] if len(ds) > 1 else '') + 'E' + ('-' if e < 0 else '') + str(abs(e))
+
+for line in open(sys.argv[1]).read().split():
+    x = struct.unpack('<f', struct.pack('<I', int(line, 16)))[0]
+    d = Decimal(x)
+    print(fixed3(d), sci3(d), general15(d))
+)PY"), {input.fileName()});
+
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(values.size()));
+    int failures = 0;
+    for (std::size_t i = 0; i < values.size() && failures < 10; ++i) {
+        const QStringList expected = lines[static_cast<qsizetype>(i)].split(QLatin1Char(' '));
+        const double x = values[i];
+        const std::string got[] = {text(x, TExportNumberPattern::Fixed3), text(x, TExportNumberPattern::Sci3),
+                                   text(x, TExportNumberPattern::General15)};
+        for (int k = 0; k < 3; ++k) {
+            if (got[k] == expected[k].toStdString())
+                continue;
+            ADD_FAILURE() << "value " << x << ": " << got[k] << " expected " << expected[k].toStdString();
+            ++failures;
+        }
+    }
+}
+
+} // namespace
