@@ -16,14 +16,19 @@ TControllerQUVN4::TControllerQUVN4(bool VirtualCont) : TController(VirtualCont)
 void TControllerQUVN4::initialize()
 {
     TController::initialize();
-    // The family's own task, with the read and save operation of each section, is still to come;
-    // until then the sections have no operations and reading one fails.
+    // A virtual logger's task reads nothing from a device: its sections have no operations.
+    TTaskQUVN4* task = dynamic_cast<TTaskQUVN4*>(Task());
+    const auto bind = [task](bool (TTaskQUVN4::*fn)()) -> TOrderFn {
+        if (!task)
+            return {};
+        return [task, fn] { return (task->*fn)(); };
+    };
     FSections.addNewSection(LoadLangText(ltDeviceConfiguration_668), LoadLangText(ltDeviceConfiguration_20),
-                            orderReadCfgDevice, {}, {});
+                            orderReadCfgDevice, bind(&TTaskQUVN4::ReadCfgDevice), bind(&TTaskQUVN4::SaveCfgDevice));
     FSections.addNewSection(LoadLangText(ltRecordingConfiguration), LoadLangText(ltRecording_21), orderReadCfgRecord,
-                            {}, {});
+                            bind(&TTaskQUVN4::ReadCfgRecord), bind(&TTaskQUVN4::SaveCfgRecord));
     FSections.addNewSection(LoadLangText(ltCalibrationConfiguration), LoadLangText(ltCalibration_22),
-                            orderReadCfgCalibration, {}, {});
+                            orderReadCfgCalibration, bind(&TTaskQUVN4::ReadCfgCali), bind(&TTaskQUVN4::SaveCfgCali));
     if (TTransferCom* link = Transfer(); link && CMD())
         link->setTxBaudrateProc(CMD()->baudrateProc());
 }
@@ -43,15 +48,15 @@ TBaseGUIRef TControllerQUVN4::getREF_GUI() const
 
 TBaseTaskRef TControllerQUVN4::getREF_Task() const
 {
-    // The one place to switch once they exist: the virtual logger's task when IsVirtual, else the
-    // family's task. Until then both get the dispatching task.
-    return &newBoundInstance<TBaseTask, TTask>;
+    // The virtual logger's task is not there yet; until then it gets the dispatching task.
+    if (IsVirtual())
+        return &newBoundInstance<TBaseTask, TTask>;
+    return &newBoundInstance<TBaseTask, TTaskQUVN4>;
 }
 
 TBaseCommandRef TControllerQUVN4::getREF_CMD() const
 {
-    // The family's command set is still to come; the common commands serve until then.
-    return &newInstance<TBaseCommand, TCommand>;
+    return &newInstance<TBaseCommand, TCommandQUVN4>;
 }
 
 QString TControllerQUVN4::getDisplayName() const

@@ -4,10 +4,10 @@
 // 2.28, and the WLAN warning: a second radio-module order soon after the previous one asks the
 // user first, because the module needs time between two sessions.
 
-#include "comm/ubCommand.h"
+#include "comm/uCommandQUVN4.h"
 #include "control/uQUVN4.h"
 #include "control/ubController.h"
-#include "control/ubTask.h"
+#include "control/uTaskQUVN4.h"
 
 #include <QTimer>
 
@@ -31,8 +31,10 @@ public:
     QString getDeviceName() const override;
     bool isRecordRunning() const override;
 
+    // The family's task (a TTaskQUVN4) for a real logger.
     TTask* Task() const { return dynamic_cast<TTask*>(TBaseController::Task()); }
-    TCommand* CMD() const { return typed<TCommand>(TBaseController::CMD()); }
+    TTaskQUVN4* TaskQUVN4() const { return dynamic_cast<TTaskQUVN4*>(Task()); }
+    TCommandQUVN4* CMD() const { return typed<TCommandQUVN4>(TBaseController::CMD()); }
     TQUVN4* QUV() const { return typed<TQUVN4>(TBaseController::QUV()); }
     TQUVN4* QUVWork() const { return typed<TQUVN4>(TBaseController::QUVWork()); }
     TQUVN4* QUVStored() const { return typed<TQUVN4>(TBaseController::QUVStored()); }

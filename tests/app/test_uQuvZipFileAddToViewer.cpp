@@ -320,3 +320,46 @@ TEST_F(ViewerLoader, AFileAcrossADaylightSavingChangeKeepsItsFirstOffset)
     EXPECT_EQ(wall(1), QTime(3, 30));
     EXPECT_EQ(list->TimeOfChartX(list->ChartX(ns(2, 30))), ns(2, 30));
 }
+
+TEST_F(ViewerLoader, MutatedFilesEndAsReadOrFailedNeverWorse)
+{
+    // Bytes flipped, runs zeroed and tails cut at many places of a small file; the sanitizer
+    // build checks every load for a crash, a leak or an unbounded allocation.
+    const QString seed = file("seed.qrec");
+    pyMake(seed, kTwoChannels);
+    QFile f(seed);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    f.close();
+    std::uint32_t state = 12345;
+    const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    int failed = 0;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = original;
+        switch (round % 3) {
+        case 0:
+            for (int k = 0; k < 4; ++k)
+                bytes[qsizetype(next() % bytes.size())] = char(next());
+            break;
+        case 1: {
+            const qsizetype at = qsizetype(next() % bytes.size());
+            bytes.replace(at, std::min<qsizetype>(16, bytes.size() - at), QByteArray(16, '\xff'));
+            break;
+        }
+        default:
+            bytes.truncate(qsizetype(next() % bytes.size()));
+        }
+        const QString path = file("mutated.qrec");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        auto list = listOf(path, {QStringLiteral("T"), QStringLiteral("H")});
+        const std::int64_t result = LoadFileIntoSensorList(path, *list, round % 2 ? 15 : -1, round % 2 ? 150 : -1, {});
+        ASSERT_TRUE(result == kLoaderFileRead || result == kLoaderFileFailed);
+        failed += result == kLoaderFileFailed;
+        for (const auto& s : list->Sensors)
+            ASSERT_LE(s->Points.size(), 10);
+    }
+    EXPECT_GT(failed, 0);
+}

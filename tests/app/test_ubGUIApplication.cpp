@@ -90,7 +90,10 @@ TEST_F(ViewManagerTest, ViewerHidesTheSwitcherAndThePreviousViewReturns)
     const QString views = LoadLangText(ltViews);
     app->activateView(app->DataFilesView());
     app->activateView(app->ViewerView());
-    EXPECT_EQ(groups(), QStringList{"Chart"});
+    // The viewer's own bars at their places (the real-time bar stays hidden in file mode), the
+    // test's bar after them.
+    EXPECT_EQ(groups(), (QStringList{LoadLangText(ltViewer_59984), LoadLangText(ltChartTools_60031), "Chart",
+                                     LoadLangText(ltChartExport_60000)}));
     app->activatePreviousView();
     EXPECT_EQ(app->CurrentView(), app->DataFilesView());
     EXPECT_EQ(groups(), (QStringList{views, "Files"}));

@@ -7,6 +7,8 @@
 #include "core/ubClasses.h"
 #include "core/ubExceptions.h"
 
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <functional>
 #include <memory>
@@ -70,6 +72,17 @@ inline int countCommands(const std::vector<quvsim::LogEntry>& log, int code, int
         if (e.kind == quvsim::LogEntry::Command && e.code() == code && (sub < 0 || e.sub() == sub))
             ++n;
     return n;
+}
+
+// The call raises EQuv with that code.
+inline void expectRaises(const std::function<void()>& call, quv::TQuvExceptionCode code)
+{
+    try {
+        call();
+        ADD_FAILURE() << "no error";
+    } catch (const quv::EQuv& e) {
+        EXPECT_EQ(static_cast<int>(e.code()), static_cast<int>(code)) << e.what();
+    }
 }
 
 } // namespace quvtest

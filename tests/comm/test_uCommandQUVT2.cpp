@@ -18,12 +18,7 @@ using quvsim::Fault;
 namespace {
 
 constexpr std::uint32_t kErased = 0xFFFFFFFF;
-std::uint32_t bits(float f)
-{
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
+std::uint32_t bits(float f) { return quvsim::floatBits(f); }
 std::array<std::uint8_t, 6> text6(const char* s)
 {
     std::array<std::uint8_t, 6> a{};
@@ -495,12 +490,7 @@ TEST_F(T2Test, OutOfRangeArgumentsAreRefusedBeforeSending)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            c.call();
-            ADD_FAILURE() << "no error";
-        } catch (const EQuv& e) {
-            EXPECT_EQ(e.code(), c.code);
-        }
+        quvtest::expectRaises(c.call, c.code);
     }
     EXPECT_TRUE(sim->commands().empty());
 }
@@ -520,6 +510,8 @@ TEST_F(T2Test, WrongAnswerCodeRaisesCommandAnswer)
 TEST_F(T2Test, BaudRequestGoesThroughTheLink)
 {
     ASSERT_TRUE(link.changeBaudrate(3, true));
+    // Sent without an answer: the simulator may log it a moment after the call returned.
+    ASSERT_TRUE(sim->waitFor([](const auto& log) { return quvtest::countCommands(log, 2, 32) == 1; }, 2000));
     ASSERT_EQ(sim->commands().size(), 1u);
     EXPECT_EQ(lastRequest(), (std::vector<std::uint8_t>{0x82, 32, 3, 0, 0, 0, 0}));
     std::uint8_t baud = 0;

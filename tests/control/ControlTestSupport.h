@@ -3,12 +3,19 @@
 // filled with recording fakes; the event-loop spin comes with support/EventLoop.h.
 
 #include "control/uControlHooks.h"
+#include "sim/SimLogger.h"
 #include "control/ubController.h"
 #include "core/utOrder.h"
 #include "support/EventLoop.h"
 
+#include <gtest/gtest.h>
+
+#include <QDateTime>
 #include <QEvent>
 #include <QObject>
+#include <QTimeZone>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,5 +112,72 @@ public:
     bool handedOverRecent = false;
     std::int64_t now = 1000;
 };
+
+// A device text of N bytes, blank-padded.
+template <std::size_t N>
+std::array<std::uint8_t, N> padded(const char* text)
+{
+    std::array<std::uint8_t, N> a;
+    a.fill(' ');
+    std::memcpy(a.data(), text, std::min(N, std::strlen(text)));
+    return a;
+}
+
+inline std::uint32_t floatBits(float f)
+{
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+// Device seconds of a date-time.
+inline std::uint32_t secondsSince2000(const QDateTime& t)
+{
+    const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return static_cast<std::uint32_t>(epoch.secsTo(t));
+}
+
+// A section trace written as words ("C1 A1 R") into its items.
+inline std::vector<std::string> split(const char* trace)
+{
+    std::vector<std::string> out;
+    std::string word;
+    for (const char* p = trace; *p; ++p) {
+        if (*p == ' ') {
+            out.push_back(word);
+            word.clear();
+        } else {
+            word += *p;
+        }
+    }
+    out.push_back(word);
+    return out;
+}
+
+// Runs an order to its end with respond as its window, on a fresh request log of the simulated
+// logger; the completion respond got.
+inline Message runOrder(quv::TController& controller, RecordingWindow& respond, std::vector<Message>& log,
+                        quvsim::SimLogger& sim, quv::TOrder order, int timeoutMs = 60000)
+{
+    log.clear();
+    sim.clearLog();
+    controller.startOrder(order, respond.handle());
+    spinUntil([&] { return !controller.isOrderBusy(); }, timeoutMs);
+    for (const Message& m : log)
+        if (m.window == 'R' && m.message == quv::WM_QUV_ORDER_DONE)
+            return m;
+    ADD_FAILURE() << "no completion for " << quv::OrderText(order).toStdString();
+    return {};
+}
+
+// The requests of one code (and sub-code) the simulated logger got.
+inline int countRequests(const quvsim::SimLogger& sim, int code, int sub = -1)
+{
+    int n = 0;
+    for (const auto& e : sim.commands())
+        if (e.code() == code && (sub < 0 || e.sub() == sub))
+            ++n;
+    return n;
+}
 
 } // namespace quvtest

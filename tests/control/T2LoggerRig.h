@@ -27,28 +27,6 @@ using namespace quv;
 
 inline constexpr std::uint32_t kSerial = 4711;
 
-template <std::size_t N>
-inline std::array<std::uint8_t, N> padded(const char* text)
-{
-    std::array<std::uint8_t, N> a;
-    a.fill(' ');
-    std::memcpy(a.data(), text, std::min(N, std::strlen(text)));
-    return a;
-}
-
-inline std::uint32_t floatBits(float f)
-{
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-
-inline std::uint32_t secondsSince2000(const QDateTime& t)
-{
-    const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::utc());
-    return static_cast<std::uint32_t>(epoch.secsTo(t));
-}
-
 // Two channels served by one task, a name, limits and calibration values.
 inline void describeLogger(quvsim::SimQUVT2& t2, int channels = 2, int taskChannels = 2)
 {
@@ -122,18 +100,7 @@ struct T2Rig {
     }
 
     // Runs the order to its end; the completion the respond window got.
-    Message run(TOrder order)
-    {
-        log.clear();
-        sim->clearLog();
-        controller->startOrder(order, respond.handle());
-        quvtest::spinUntil([this] { return !controller->isOrderBusy(); }, 30000);
-        for (const Message& m : log)
-            if (m.window == 'R' && m.message == WM_QUV_ORDER_DONE)
-                return m;
-        ADD_FAILURE() << "no completion for " << OrderText(order).toStdString();
-        return {};
-    }
+    Message run(TOrder order) { return quvtest::runOrder(*controller, respond, log, *sim, order, 30000); }
     void expectSuccess(TOrder order)
     {
         const Message done = run(order);
@@ -143,14 +110,7 @@ struct T2Rig {
     TQUVT2& live() { return *controller->QUV(); }
     TQUVT2& stored() { return *controller->QUVStored(); }
     TSection& section(TOrder order) { return *controller->Sections().getSectionByOrder(order); }
-    int requests(int code, int sub = -1) const
-    {
-        int n = 0;
-        for (const auto& e : sim->commands())
-            if (e.code() == code && (sub < 0 || e.sub() == sub))
-                ++n;
-        return n;
-    }
+    int requests(int code, int sub = -1) const { return quvtest::countRequests(*sim, code, sub); }
     // Runs fn with the simulated logger's state held.
     template <class Fn>
     auto withLogger(Fn fn)

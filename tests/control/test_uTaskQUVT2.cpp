@@ -21,32 +21,13 @@
 using namespace quv;
 using quvtest::Message;
 using quvtest::RecordingWindow;
+using quvtest::floatBits;
+using quvtest::padded;
+using quvtest::secondsSince2000;
+using quvtest::split;
 using quvtest::T2Rig;
 using quvtest::kSerial;
-using quvtest::padded;
-using quvtest::floatBits;
-using quvtest::secondsSince2000;
 using quvtest::describeLogger;
-
-namespace {
-
-std::vector<std::string> split(const char* trace)
-{
-    std::vector<std::string> out;
-    std::string word;
-    for (const char* p = trace; *p; ++p) {
-        if (*p == ' ') {
-            out.push_back(word);
-            word.clear();
-        } else {
-            word += *p;
-        }
-    }
-    out.push_back(word);
-    return out;
-}
-
-} // namespace
 
 TEST(LoggerT2, InitialInfoFillsLiveAndStoredModel)
 {

@@ -147,3 +147,11 @@ TEST(FormatSettings, DatePatternsAndSeparators)
     EXPECT_TRUE(DateFormatPattern(6).isEmpty());
     EXPECT_TRUE(DateFormatPattern(-1).isEmpty());
 }
+
+TEST(LanguageTable, ViewerTextsLiveBeyondTheTablesNumbers)
+{
+    EXPECT_EQ(LoadLangTextIn(ltCanceling_60004, langGerman), QStringLiteral("Vorgang wird abgebrochen..."));
+    EXPECT_EQ(LoadLangTextIn(ltExportFailed_59272, langEnglish), QStringLiteral("Export failed."));
+    EXPECT_EQ(LoadLangTextIn(ltChartTools_60031, langGerman), QStringLiteral("Diagrammwerkzeuge"));
+    EXPECT_EQ(LoadLangTextIn(ltCanceling_60004, langDevelopment), QStringLiteral("60004"));
+}

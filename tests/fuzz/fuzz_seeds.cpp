@@ -1,6 +1,7 @@
 // Writes the seed corpus of every fuzz target into DIR/<target>/, made by the program's own
 // writers and by the logger simulator: a page memory with recordings, the simulator's answers to
-// every reading command, a data file, a settings text and the models' JSON.
+// every reading command of both families, the WLAN module's frames, a data file, a settings text,
+// the models' JSON and configuration files.
 #include "ConfigFileFuzz.h"
 #include "FrameCalls.h"
 #include "comm/ubTransferCom.h"
@@ -11,7 +12,9 @@
 #include "core/ucConf2Ini.h"
 #include "core/ucIniFile.h"
 #include "sim/SimLogger.h"
+#include "sim/SimQUVN4.h"
 #include "sim/SimQUVT2.h"
+#include "sim/SimWlanModule.h"
 #include "sim/memory_scenarios.h"
 
 #include <QCoreApplication>
@@ -20,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -104,29 +108,76 @@ bool runGuarded(RecordingLink& link, const std::function<void()>& call)
     return ok;
 }
 
-void frameSeeds()
+template <class Sim, class Command, class Calls>
+void frameSeedsOf(const char* target, Calls callsOf)
 {
     quvsim::SimLogger sim;
     sim.addCommonCommands();
-    quvsim::SimQUVT2 t2(sim);
+    Sim family(sim);
     if (!sim.start())
         return;
     RecordingLink link;
     link.setTiming({50, 0, 0});
     link.openComport(QString::fromStdString(sim.slavePath()));
-    quv::TCommandQUVT2 cmd;
+    Command cmd;
     cmd.setTransfer(&link);
     quvfuzz::FrameCallOutputs outputs;
-    const auto calls = quvfuzz::FrameCalls(cmd, outputs);
+    const auto calls = callsOf(cmd, outputs);
     for (std::size_t i = 0; i < calls.size(); ++i) {
         link.answers.clear();
         if (!runGuarded(link, calls[i]))
             continue;
         const QByteArray seed = QByteArray(1, '\0') + QByteArray(1, static_cast<char>(i)) + link.answers;
-        writeSeed("fuzz_frames", QStringLiteral("call-%1").arg(i), seed);
+        writeSeed(target, QStringLiteral("call-%1").arg(i), seed);
     }
     link.closeComport();
     sim.stop();
+}
+
+void frameSeeds()
+{
+    frameSeedsOf<quvsim::SimQUVT2, quv::TCommandQUVT2>(
+        "fuzz_frames", [](quv::TCommandQUVT2& cmd, quvfuzz::FrameCallOutputs& o) { return quvfuzz::FrameCalls(cmd, o); });
+    frameSeedsOf<quvsim::SimQUVN4, quv::TCommandQUVN4>("fuzz_frames_n4", [](quv::TCommandQUVN4& cmd, quvfuzz::FrameCallOutputs& o) {
+        return quvfuzz::FrameCallsQUVN4(cmd, o);
+    });
+}
+
+// A short module frame as the simulated module encodes it, cut into the reads the client makes
+// (header and length, then the rest), each behind the size byte the fuzz line takes first.
+QByteArray moduleFrame(std::uint8_t header, const std::vector<std::uint8_t>& data)
+{
+    std::vector<std::uint8_t> f = {header, static_cast<std::uint8_t>(data.size())};
+    f.insert(f.end(), data.begin(), data.end());
+    f.push_back(quvsim::moduleCrc8(f.data(), f.size()));
+    QByteArray out;
+    out += static_cast<char>(0xFF);
+    out += QByteArray(reinterpret_cast<const char*>(f.data()), 2);
+    for (std::size_t at = 2; at < f.size(); at += 64) {
+        out += static_cast<char>(0xFF);
+        out += QByteArray(reinterpret_cast<const char*>(f.data() + at), static_cast<qsizetype>(std::min<std::size_t>(64, f.size() - at)));
+    }
+    return out;
+}
+
+void moduleSeeds()
+{
+    const std::vector<std::uint8_t> banner = {0x01, 0, 1, 0, 2, 0, 3, 0, 2, 7, 'Q', 'U', 'V'};
+    const auto text = [](const char* s) {
+        std::vector<std::uint8_t> v(s, s + std::strlen(s));
+        v.push_back(0);
+        return v;
+    };
+    QByteArray read = QByteArray(1, 0) + moduleFrame(0x08, banner);
+    read += moduleFrame(0x38, text("Home"));
+    read += moduleFrame(0x38, text("key1"));
+    read += moduleFrame(0x38, text("upload.example.invalid"));
+    read += moduleFrame(0x38, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E});
+    writeSeed("fuzz_module", QStringLiteral("read"), read);
+    QByteArray write = QByteArray(1, 1) + moduleFrame(0x08, banner);
+    for (int i = 0; i < 4; ++i)
+        write += moduleFrame(0x38, {static_cast<std::uint8_t>(40 + i)});
+    writeSeed("fuzz_module", QStringLiteral("write"), write);
 }
 
 void dataFileSeeds()
@@ -212,6 +263,7 @@ int main(int argc, char** argv)
     try {
         pageSeeds();
         frameSeeds();
+        moduleSeeds();
         dataFileSeeds();
         iniSeeds();
         jsonSeeds();

@@ -230,6 +230,38 @@ void SimLogger::noteCurrent(const std::string& note)
         appendNote(*current_, note);
 }
 
+void SimLogger::enterTransparent(LinePeer* peer)
+{
+    std::lock_guard lock(mutex_);
+    peer_ = peer;
+    if (peer_)
+        peer_->onEnter(*this);
+}
+
+bool SimLogger::transparent() const
+{
+    std::lock_guard lock(mutex_);
+    return peer_ != nullptr;
+}
+
+int SimLogger::portBitRate() const
+{
+    static constexpr int kRates[] = {9600, 19200, 38400, 57600, 115200, 230400};
+    std::lock_guard lock(mutex_);
+    const int index = portRate();
+    return index < 0 ? 0 : kRates[index];
+}
+
+void SimLogger::maskCurrent(int first, int last)
+{
+    std::lock_guard lock(mutex_);
+    if (!current_)
+        return;
+    for (int i = first; i <= last && i < 8; ++i)
+        current_->bytes[static_cast<std::size_t>(i)] = '*';
+    appendNote(*current_, "masked");
+}
+
 std::int64_t SimLogger::nowMs() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
@@ -262,8 +294,14 @@ void SimLogger::run()
             continue;
         }
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, kPollMs) <= 0 || !(p.revents & POLLIN))
+        if (::poll(&p, 1, kPollMs) <= 0 || !(p.revents & POLLIN)) {
+            std::lock_guard lock(mutex_);
+            if (peer_ && !peer_->onIdle(*this)) {
+                peer_ = nullptr;
+                changed_.notify_all();
+            }
             continue;
+        }
         std::uint8_t buf[512];
         const auto n = ::read(fd, buf, sizeof buf);
         if (n <= 0)
@@ -284,6 +322,15 @@ void SimLogger::processInput()
         Frame frame{};
         {
             std::lock_guard lock(mutex_);
+            if (peer_ && !input_.empty()) {
+                const Bytes bytes(input_.begin(), input_.end());
+                input_.clear();
+                if (!peer_->onBytes(*this, bytes)) {
+                    peer_ = nullptr;
+                    changed_.notify_all();
+                }
+                return;
+            }
             if (input_.size() < 8 || master_ < 0)
                 return;
             std::copy_n(input_.begin(), 8, frame.begin());

@@ -78,6 +78,18 @@ inline void setLe16(Bytes& d, int frameByte, std::uint16_t v) { putLe16(&d[stati
 inline void setBe16(Bytes& d, int frameByte, std::uint16_t v) { putBe16(&d[static_cast<std::size_t>(frameByte - 1)], v); }
 inline void setLe32(Bytes& d, int frameByte, std::uint32_t v) { putLe32(&d[static_cast<std::size_t>(frameByte - 1)], v); }
 
+class SimLogger;
+
+// What sits behind the logger's transparent mode (the WLAN module): it gets every byte of the
+// line and a tick while the line is idle. Either returns false to give the line back.
+class LinePeer {
+public:
+    virtual ~LinePeer() = default;
+    virtual void onEnter(SimLogger& logger) = 0;
+    virtual bool onBytes(SimLogger& logger, const Bytes& bytes) = 0;
+    virtual bool onIdle(SimLogger& logger) = 0;
+};
+
 class SimLogger {
 public:
     static constexpr int kAnySub = -1;
@@ -114,10 +126,20 @@ public:
     void clearLog();
     bool waitFor(const std::function<bool(const std::vector<LogEntry>&)>& pred, int timeoutMs) const;
 
+    // Transparent mode: from now on the line belongs to the peer until it gives it back.
+    void enterTransparent(LinePeer* peer);
+    bool transparent() const;
+    // Bytes straight onto the line, unframed (for the peer).
+    void writeRaw(const Bytes& bytes) { writeAll(bytes); }
+    // The bit rate the program's port is set to; 0 when unknown.
+    int portBitRate() const;
+
     // State shared with family handlers; handlers run with it held.
     std::recursive_mutex& mutex() const { return mutex_; }
     // Adds a note to the entry of the request being answered (wrong guard word and the like).
     void noteCurrent(const std::string& note);
+    // Blanks frame bytes first..last of that entry, for requests that carry a secret.
+    void maskCurrent(int first, int last);
 
 private:
     struct PendingFault {
@@ -153,6 +175,7 @@ private:
     bool stopping_ = false;
     bool disconnectRequested_ = false;
     LogEntry* current_ = nullptr;
+    LinePeer* peer_ = nullptr;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 

@@ -13,7 +13,7 @@ constexpr std::uint16_t kFactoryAccessCode = 51672;
 // Section of a configuration write: 0 configuration time, 1 task rates and options with the
 // record configuration, 2 task and logger names, 3 limits, 4 base level, 5 calibration,
 // 6 display level, 7 record mode and times. -1: takes effect at once.
-int sectionOf(int code, int sub)
+int t2SectionOf(int code, int sub)
 {
     if (code == 4) {
         switch (sub) {
@@ -57,6 +57,11 @@ SimQUVT2::SimQUVT2(SimLogger& logger) : logger_(logger)
     intInfo.fill(0xFF);
     committed_ = store;
     install();
+}
+
+int SimQUVT2::sectionOf(int code, int sub) const
+{
+    return t2SectionOf(code, sub);
 }
 
 T2Channel* SimQUVT2::channel(T2Store& s, int ch)
@@ -169,6 +174,7 @@ Answer SimQUVT2::control(const Request& r)
         if (!open_.count(s))
             logger_.noteCurrent("activate without clear");
         committed_ = staged_;
+        commitSettings(s);
         pendingCommit_ = true;
         open_.erase(s);
         activated.push_back(s);
@@ -179,6 +185,7 @@ Answer SimQUVT2::control(const Request& r)
             if (!pendingCommit_)
                 committed_ = store;
             staged_ = committed_;
+            stageSettings();
         }
         open_.insert(r.b(2));
         return d;
@@ -202,8 +209,10 @@ Answer SimQUVT2::control(const Request& r)
             logger_.noteCurrent("wrong reset guard");
             return std::nullopt;
         }
-        if (pendingCommit_)
+        if (pendingCommit_) {
             store = committed_;
+            applySettings();
+        }
         pendingCommit_ = false;
         ++resets;
         return std::nullopt;
@@ -389,9 +398,15 @@ Answer SimQUVT2::memoryControl(const Request& r)
 
 Answer SimQUVT2::readPage(const Request& r)
 {
+    return pageAnswer(r, r.b(2) == 1);
+}
+
+// n bytes (LH16 b5-6) of the page in b3-4, or of the RAM page.
+Bytes SimQUVT2::pageAnswer(const Request& r, bool ram)
+{
     const int n = r.le16At(5);
     Bytes out(static_cast<std::size_t>(n), 0xFF);
-    if (r.b(2) == 1) {
+    if (ram) {
         std::copy_n(ramPage.begin(), std::min<std::size_t>(ramPage.size(), out.size()), out.begin());
         return out;
     }

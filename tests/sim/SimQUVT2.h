@@ -61,6 +61,9 @@ struct T2Store {
 class SimQUVT2 {
 public:
     explicit SimQUVT2(SimLogger& logger);
+    virtual ~SimQUVT2() = default;
+    SimQUVT2(const SimQUVT2&) = delete;
+    SimQUVT2& operator=(const SimQUVT2&) = delete;
 
     // State; change it only before the program talks or under logger.mutex().
     T2Store store;       // in effect
@@ -92,7 +95,15 @@ public:
     static constexpr int kPageSize = 1056;
     static constexpr int kPages = 8192;
 
-private:
+protected:
+    // The logger section a configuration write belongs to; -1: takes effect at once.
+    virtual int sectionOf(int code, int sub) const;
+    // Family settings kept beside the store follow the same section model: the first clear of
+    // a bracket stages them, an activate commits them, a reset puts them in effect.
+    virtual void stageSettings() {}
+    virtual void commitSettings(int /*section*/) {}
+    virtual void applySettings() {}
+
     void install();
     Answer readCommand(const Request& r);
     Answer writeConfig(const Request& r);
@@ -102,6 +113,7 @@ private:
     Answer writeChannel(const Request& r);
     Answer memoryControl(const Request& r);
     Answer readPage(const Request& r);
+    Bytes pageAnswer(const Request& r, bool ram);
     Answer service(const Request& r);
     Answer control(const Request& r);
     // The staged copy a write goes to; notes a write outside the bracket of its section.

@@ -430,7 +430,8 @@ MemoryPageServer::MemoryPageServer(SimLogger& logger, SimQUVT2& sim)
         const auto arrived = std::chrono::steady_clock::now();
         const int n = r.le16At(5);
         Bytes out(static_cast<std::size_t>(n), 0xFF);
-        const bool ram = r.b(2) == 1;
+        // The first family selects the RAM page with b2, the second with b1.
+        const bool ram = r.b(2) == 1 || r.b(1) == 1;
         const int page = r.le16At(3);
         if (ram)
             std::copy_n(s->ramPage.begin(), std::min(s->ramPage.size(), out.size()), out.begin());

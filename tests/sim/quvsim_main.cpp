@@ -2,10 +2,12 @@
 // interrupted.
 //   quvsim [--class 0x6601] [--version 0x0600] [--version-pc 0x0105] [--sn 4711] [--max-baud 4]
 //          [--memory IMAGE --last-page N [--recording 0|1] [--channels N]]
-// With --memory the logger is a first-family one whose ring memory is the image (8192 pages of
-// 1056 bytes), so that any recording can be replayed.
+// Class 0x6617 makes it a second-family logger with that family's whole command table. With
+// --memory the logger (first family, or second for class 0x6617) has the image (8192 pages of
+// 1056 bytes) as its ring memory, so that any recording can be replayed.
 
 #include "SimLogger.h"
+#include "SimQUVN4.h"
 #include "SimQUVT2.h"
 #include "memory_scenarios.h"
 
@@ -75,10 +77,20 @@ bool takeMemoryOptions(int& argc, char** argv, MemoryOptions& m)
     return m.image.empty() ? m.lastPage < 0 : pageOk && m.channels >= 0 && m.channels <= 32;
 }
 
+constexpr std::uint16_t kSecondFamilyClass = 0x6617;
+
 struct MemoryLogger {
-    std::unique_ptr<quvsim::SimQUVT2> t2;
+    std::unique_ptr<quvsim::SimQUVT2> t2; // a SimQUVN4 for the second family
     std::unique_ptr<quvsim::MemoryPageServer> pages;
 };
+
+void installFamily(quvsim::SimLogger& logger, MemoryLogger& out)
+{
+    if (logger.persona().classId == kSecondFamilyClass)
+        out.t2 = std::make_unique<quvsim::SimQUVN4>(logger);
+    else
+        out.t2 = std::make_unique<quvsim::SimQUVT2>(logger);
+}
 
 bool installMemoryImage(quvsim::SimLogger& logger, const MemoryOptions& m, MemoryLogger& out)
 {
@@ -88,7 +100,7 @@ bool installMemoryImage(quvsim::SimLogger& logger, const MemoryOptions& m, Memor
         std::fprintf(stderr, "quvsim: %s\n", error.c_str());
         return false;
     }
-    out.t2 = std::make_unique<quvsim::SimQUVT2>(logger);
+    installFamily(logger, out);
     for (int ch = 0; ch < m.channels; ++ch) {
         quvsim::T2Channel c;
         for (auto& level : c.level) {
@@ -136,6 +148,8 @@ int main(int argc, char** argv)
     MemoryLogger memoryLogger;
     if (!memory.image.empty() && !installMemoryImage(logger, memory, memoryLogger))
         return 1;
+    if (memory.image.empty() && persona.classId == kSecondFamilyClass)
+        installFamily(logger, memoryLogger);
     if (!logger.start()) {
         std::perror("quvsim: openpty");
         return 1;

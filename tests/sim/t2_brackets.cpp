@@ -1,5 +1,6 @@
 #include "t2_brackets.h"
 
+#include <functional>
 #include <set>
 
 namespace quvsim {
@@ -37,7 +38,33 @@ int t2SectionOfWrite(const Frame& request)
     }
 }
 
-std::vector<std::string> t2BracketViolations(const std::vector<LogEntry>& log)
+int n4SectionOfWrite(int code, int sub)
+{
+    switch (code) {
+    case 4:
+        if (sub == 1) return 0;
+        if (sub == 2 || sub == 13 || sub == 16 || sub == 17 || sub == 18) return 1;
+        if (sub == 24) return 9;
+        if (sub == 32 || sub == 33 || sub == 36 || sub == 37) return 5;
+        if (sub == 80) return 7;
+        return -1;
+    case 6:
+        return 1;
+    case 8:
+        if (sub >= 2 && sub <= 7) return 6;
+        if (sub >= 8 && sub <= 13) return 4;
+        if (sub >= 20 && sub <= 22) return 9;
+        if (sub >= 32 && sub <= 36) return 3;
+        if (sub == 48 || sub == 49) return 1;
+        return -1;
+    default:
+        return -1;
+    }
+}
+
+namespace {
+
+std::vector<std::string> bracketViolations(const std::vector<LogEntry>& log, const std::function<int(const Frame&)>& sectionOf)
 {
     std::vector<std::string> violations;
     std::set<int> open;
@@ -56,13 +83,25 @@ std::vector<std::string> t2BracketViolations(const std::vector<LogEntry>& log)
         } else if (e.code() == kControl && e.sub() == kReset) {
             for (const int s : open)
                 violations.push_back("reset while section " + std::to_string(s) + " is open" + at);
-        } else if (const int s = t2SectionOfWrite(e.bytes); s >= 0 && !open.count(s)) {
+        } else if (const int s = sectionOf(e.bytes); s >= 0 && !open.count(s)) {
             violations.push_back("write to section " + std::to_string(s) + " outside its bracket" + at);
         }
     }
     for (const int s : open)
         violations.push_back("section " + std::to_string(s) + " left open");
     return violations;
+}
+
+} // namespace
+
+std::vector<std::string> t2BracketViolations(const std::vector<LogEntry>& log)
+{
+    return bracketViolations(log, t2SectionOfWrite);
+}
+
+std::vector<std::string> n4BracketViolations(const std::vector<LogEntry>& log)
+{
+    return bracketViolations(log, [](const Frame& f) { return n4SectionOfWrite(f[0] & 0x7F, f[1]); });
 }
 
 std::vector<std::string> t2SectionTrace(const std::vector<LogEntry>& log)

@@ -1,0 +1,30 @@
+#pragma once
+// The table of the chart's values: two columns per series (time and value), read straight from
+// the points, so that a table of millions of rows costs no copy.
+
+#include <QAbstractTableModel>
+#include <vector>
+
+namespace quv {
+
+struct TViewerChartSource;
+
+class TViewerDataTableModel final : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // The sources must stay until the next call (or a call with none).
+    void setSources(const std::vector<TViewerChartSource>* sources, const QString& timeTitle);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const std::vector<TViewerChartSource>* FSources = nullptr;
+    QString FTimeTitle;
+    int FRows = 0;
+};
+
+} // namespace quv

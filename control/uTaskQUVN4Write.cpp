@@ -1,0 +1,377 @@
+// Writing a second-family logger: the logger keeps its configuration in numbered sections, each
+// written as clear, set commands, activate; a device reset puts the new configuration in effect.
+// Also starting and stopping a recording and formatting the memory.
+
+#include "control/uTaskQUVN4.h"
+
+#include "comm/uCommandQUVN4.h"
+#include "comm/ucUTC.h"
+#include "control/uQUVN4.h"
+#include "control/uTaskQUVN4Model.h"
+#include "control/ubController.h"
+#include "core/ubExceptions.h"
+#include "core/ucQuvDateTime.h"
+
+namespace quv {
+namespace {
+
+// The logger's own configuration sections.
+enum LoggerSection : std::uint8_t {
+    lsCfgTime = 0,
+    lsDeviceGroup = 1,
+    lsChannelCal = 3,
+    lsChannelDisp = 4,
+    lsDisplayViews = 5,
+    lsChannelBase = 6,
+    lsLimits = 9,
+};
+
+constexpr int kResetWaitMs = 1000;
+constexpr int kMemoryWakeWaitMs = 10;
+constexpr int kMaxBusyWaits = 20;
+constexpr int kFailedBusyWaits = 19;
+constexpr int kNameLength = 24;
+
+struct ErasePlan {
+    enum Unit { Block, Sector, Chip } unit;
+    int count;  // units, or busy polls of a chip erase
+    int waitMs; // between busy polls
+};
+
+ErasePlan erasePlanOf(std::uint16_t type)
+{
+    switch (type) {
+    case 1: return {ErasePlan::Block, 4096, 100};
+    case 2: return {ErasePlan::Sector, 33, 500};
+    case 3: return {ErasePlan::Chip, 250, 1000};
+    default: return {ErasePlan::Block, 1024, 100};
+    }
+}
+
+std::uint8_t limitCtrlByte(const TQuvChannelLimit& limit)
+{
+    return static_cast<std::uint8_t>((limit.rec_condition & 0x07) | ((limit.alarm_condition & 0x07) << 3)
+                                     | (limit.global_trigger_enabled ? 0x40 : 0));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The logger is told the PC zone's offset now; with rule 1 it adds the summer hour itself.
+void TTaskQUVN4::writeClock()
+{
+    TCommandQUVN4& c = cmd();
+    TQUVN4& m = work();
+    const TDateTime now = CurrentDateTime();
+    if (!m.hasUTC()) {
+        c.F4_16_setRtcTime(now);
+        return;
+    }
+    std::int16_t halfHours = 0;
+    bool dst = false;
+    LocalToDeviceSecondsZone(now, halfHours, dst);
+    if (dst && m.RTC_RULE == 1)
+        halfHours = static_cast<std::int16_t>(halfHours - 2);
+    c.F4_16_1_setRtcUTC(halfHours, m.RTC_RULE, m.hasSyncTime());
+    c.F4_16_setRtcTimeLocal(now);
+}
+
+void TTaskQUVN4::writeDeviceGroup()
+{
+    if (SectionDone[0])
+        return;
+    TCommandQUVN4& c = cmd();
+    TQUVN4& m = work();
+    c.F2_17_clearSection(lsDeviceGroup);
+    writeClock();
+    cmdReadRTC();
+    if (m.isQuvNameAvaliable()) {
+        const QString name = m.QUVNAME.left(kNameLength);
+        for (const std::uint8_t addr : {0, 4, 8, 12, 16, 20})
+            c.F4_13_setQuvName(addr, name);
+    }
+    for (int t = 0; t < taskCountOf(m); ++t) {
+        const TMTaskQUVN4& task = taskAt(m, t);
+        c.F6_2_SetTaskMeasRate(t, task.MeasRate);
+        if (m.isTaskOptionsAvailable())
+            c.F6_5_setTaskOptions(t, task.Options);
+    }
+    for (int ch = 0; ch < channelCountOf(m); ++ch) {
+        c.F8_48_SetRecordCfg(ch, 0, channelAt(m, ch).RecActive ? 1 : 0);
+        c.F8_49_SetRecordRate(ch, 0, 0);
+    }
+    const bool utc = m.hasUTC();
+    if (m.REC_STARTMODE == 2)
+        utc ? c.F4_17_setRtcStartTimeLocal(m.REC_STARTTIME) : c.F4_17_setRtcStartTime(m.REC_STARTTIME);
+    if (m.REC_STOPMODE == 2)
+        utc ? c.F4_18_setRtcStopTimeLocal(m.REC_STOPTIME) : c.F4_18_setRtcStopTime(m.REC_STOPTIME);
+    std::uint8_t res = 0; // not kept
+    c.F4_2_setRecordControl(m.REC_STARTMODE, m.REC_STOPMODE, m.REC_OPT, res);
+    c.F2_16_activateSection(lsDeviceGroup);
+    resetLogger();
+    readCfgTimes();
+    SectionDone[0] = true;
+}
+
+void TTaskQUVN4::writeCfgTime()
+{
+    TCommandQUVN4& c = cmd();
+    TQUVN4& m = work();
+    if (!m.hasCfgTime())
+        return;
+    c.F2_17_clearSection(lsCfgTime);
+    m.CFG_TIME = CurrentDateTime();
+    c.F4_1_0_setCfgTimeLocal(m.CFG_TIME);
+    c.F2_16_activateSection(lsCfgTime);
+}
+
+void TTaskQUVN4::writeChannelBase()
+{
+    TCommandQUVN4& c = cmd();
+    TQUVN4& m = work();
+    c.F2_17_clearSection(lsChannelBase);
+    for (int ch = 0; ch < channelCountOf(m); ++ch) {
+        TChannelQUVN4& channel = channelAt(m, ch);
+        if (!channel.Enabled)
+            continue;
+        TQuvChannelInfo& info = channel.BaseInfo;
+        c.F8_2_SetChannelBaseFormatName(ch, info.bEnabled, info.nDispFmt, info.sName);
+        if (m.isEmptyString(info.sName))
+            info.sName.clear();
+        c.F8_3_SetChannelBaseCfgName(ch, channel.Cfg, info.sName);
+        c.F8_4_SetChannelBaseUnit1(ch, info.sUnit);
+        c.F8_5_SetChannelBaseUnit2(ch, info.sUnit);
+        c.F8_6_SetChannelBaseGain(ch, info.dGain);
+        c.F8_7_SetChannelBaseOfs(ch, info.dOfs);
+    }
+    c.F2_16_activateSection(lsChannelBase);
+}
+
+void TTaskQUVN4::writeChannelCal()
+{
+    TCommandQUVN4& c = cmd();
+    TQUVN4& m = work();
+    c.F2_17_clearSection(lsChannelCal);
+    for (int ch = 0; ch < channelCountOf(m); ++ch) {
+        TChannelQUVN4& channel = channelAt(m, ch);
+        if (!channel.Enabled)
+            continue;
+        c.F8_32_SetChannelCalP1S(ch, channel.Cal.P1S);
+        c.F8_33_SetChannelCalP1I(ch, channel.Cal.P1I);
+        c.F8_34_SetChannelCalP2S(ch, channel.Cal.P2S);
+        c.F8_35_36_SetChannelCalP2I(ch, channel.Cal.bEnabled, channel.Cal.P2I);
+        channel.bCalAllowed = !channel.Cal.bEnabled;
+    }
+    c.F2_16_activateSection(lsChannelCal);
+}
+
+void TTaskQUVN4::writeChannelDisp()
+{
+    TCommandQUVN4& c = cmd();
+    TQUVN4& m = work();
+    c.F2_17_clearSection(lsChannelDisp);
+    for (int ch = 0; ch < channelCountOf(m); ++ch) {
+        TChannelQUVN4& channel = channelAt(m, ch);
+        if (!channel.Enabled)
+            continue;
+        TQuvChannelInfo& info = channel.DispInfo;
+        c.F8_8_SetChannelDispFormatName(ch, info.bEnabled, info.nDispFmt, info.sName);
+        if (m.isEmptyString(info.sName))
+            info.sName.clear();
+        c.F8_9_SetChannelDispCfgName(ch, channel.Cfg, info.sName);
+        c.F8_10_SetChannelDispUnit1(ch, info.sUnit);
+        c.F8_11_SetChannelDispUnit2(ch, info.sUnit);
+        c.F8_12_SetChannelDispGain(ch, info.dGain);
+        c.F8_13_SetChannelDispOfs(ch, info.dOfs);
+    }
+    c.F2_16_activateSection(lsChannelDisp);
+}
+
+void TTaskQUVN4::writeChannelSections()
+{
+    if (SectionDone[2])
+        return;
+    writeChannelBase();
+    writeChannelCal();
+    writeChannelDisp();
+    cmd().F2_128_reset();
+    SectionDone[2] = true;
+}
+
+void TTaskQUVN4::writeDisplayViews()
+{
+    if (SectionDone[1])
+        return;
+    TCommandQUVN4& c = cmd();
+    TQUVN4& m = work();
+    c.F2_17_clearSection(lsDisplayViews);
+    c.F4_32_setDisplayInfo(m.ViewTimeOff, m.ViewTimeLogo, m.ViewCfg);
+    const TQuvViewTableList& table = m.ViewTableList();
+    const auto line = [&](int i) { return table[i].channel; };
+    if (table.Count() > 3)
+        c.F4_33_setViewTableChannels(0, 0, line(0), line(1), line(2), line(3));
+    if (table.Count() > 7)
+        c.F4_33_setViewTableChannels(0, 1, line(4), line(5), line(6), line(7));
+    for (int screen = 0; screen < 2; ++screen) {
+        const TQuvViewGraphicList& graphic = screen == 0 ? m.ViewGraphicList1() : m.ViewGraphicList2();
+        if (graphic.Count() == 4) {
+            for (int idx = 0; idx < 2; ++idx) {
+                const TQuvViewGraphic& a = graphic[2 * idx];
+                const TQuvViewGraphic& b = graphic[2 * idx + 1];
+                c.F4_37_setViewGraphicChannels(screen, idx, a.channel, a.color, b.channel, b.color);
+            }
+        }
+        c.F4_36_setViewGraphicConfig(screen, 0, graphic.yfmt, graphic.penwidth);
+        c.F4_36_setViewGraphicConfig(screen, 1, graphic.ymin);
+        c.F4_36_setViewGraphicConfig(screen, 2, graphic.ystep);
+    }
+    c.F2_16_activateSection(lsDisplayViews);
+    c.F2_128_reset();
+    SectionDone[1] = true;
+}
+
+void TTaskQUVN4::writeLimits()
+{
+    if (SectionDone[3])
+        return;
+    TCommandQUVN4& c = cmd();
+    TQUVN4& m = work();
+    fitLimitsToChannels(m);
+    c.F2_17_clearSection(lsLimits);
+    if (m.hasExternalControl())
+        c.F4_24_setLimitCfg(m.LIMIT_CFG0);
+    for (int ch = 0; ch < channelCountOf(m); ++ch) {
+        const TQuvChannelLimit& limit = m.Limits()[ch];
+        c.F8_20_setLimitSettings(ch, limitCtrlByte(limit), limit.ble_condition & 0x03);
+        c.F8_21_setLimitL1(ch, static_cast<float>(limit.limit_L1));
+        c.F8_22_setLimitL2(ch, static_cast<float>(limit.limit_L2));
+    }
+    c.F2_16_activateSection(lsLimits);
+    c.F2_20_refreshLimits();
+    SectionDone[3] = true;
+}
+
+void TTaskQUVN4::resetLogger()
+{
+    deviceWait(kResetWaitMs);
+    cmd().F2_128_reset();
+    deviceWait(kResetWaitMs);
+}
+
+// ---------------------------------------------------------------------------------------------
+bool TTaskQUVN4::SaveCfgDevice()
+{
+    refuseWhileRecording();
+    writeDeviceGroup();
+    writeChannelSections();
+    writeDisplayViews();
+    const TQUVN4& l = live();
+    if (l.hasWLAN() || l.hasBLE())
+        writeModuleSettings();
+    if (l.hasWLAN())
+        writeWLANModuleConfig();
+    return true;
+}
+
+bool TTaskQUVN4::SaveCfgRecord()
+{
+    refuseWhileRecording();
+    writeDeviceGroup();
+    writeCfgTime();
+    resetLogger();
+    writeChannelSections();
+    const TQUVN4& l = live();
+    if (l.hasLimits())
+        writeLimits();
+    if (l.hasWLAN() || l.hasBLE())
+        writeModuleSettings();
+    return true;
+}
+
+bool TTaskQUVN4::SaveCfgCali()
+{
+    refuseWhileRecording();
+    writeDeviceGroup();
+    writeChannelSections();
+    return true;
+}
+
+bool TTaskQUVN4::StartLogger()
+{
+    if (isLoggerRecording())
+        return false;
+    readChannelsAndTasks();
+    TCommandQUVN4& c = cmd();
+    const TQUVN4& m = work();
+    std::uint8_t res = 0; // not kept
+    if (m.hasLocalStart())
+        c.F2_8_1_startRecordLocal(CurrentDateTime(), res);
+    else if (m.hasUTC())
+        c.F2_8_1_startRecord(CurrentDateTime(), res);
+    else
+        c.F2_8_startRecord(res);
+    readRecordState();
+    return true;
+}
+
+// Nothing is sent to a logger that does not record: the order then fails.
+bool TTaskQUVN4::StopLogger()
+{
+    if (!isLoggerRecording())
+        return false;
+    cmd().F2_9_stopRecord();
+    readRecordState();
+    return true;
+}
+
+bool TTaskQUVN4::FormatLogger()
+{
+    refuseWhileRecording();
+    eraseMemory();
+    resetLogger();
+    return true;
+}
+
+void TTaskQUVN4::eraseMemory()
+{
+    TCommandQUVN4& c = cmd();
+    c.F10_1_WakeUp();
+    deviceWait(kMemoryWakeWaitMs);
+    const ErasePlan plan = erasePlanOf(c.F10_5_GetFormatType());
+    postMaxProgress(plan.count);
+
+    bool failed = false;
+    if (plan.unit == ErasePlan::Chip) {
+        c.F10_6_EraseChip();
+        bool busy = true;
+        for (int poll = 1; poll <= plan.count && busy; ++poll) {
+            postProgress(poll);
+            busy = c.F10_3_IsBusy();
+            if (busy && poll < plan.count)
+                deviceWait(plan.waitMs);
+        }
+        failed = busy;
+    } else {
+        for (int i = plan.count - 1; i >= 0 && !failed; --i) {
+            const auto unit = static_cast<std::uint16_t>(i);
+            if (plan.unit == ErasePlan::Sector)
+                c.F10_6_EraseSector(unit);
+            else
+                c.F10_6_EraseBlock(unit);
+            postProgress(plan.count - i);
+            int waits = 0;
+            while (c.F10_3_IsBusy() && waits < kMaxBusyWaits) {
+                deviceWait(plan.waitMs);
+                ++waits;
+            }
+            failed = waits >= kFailedBusyWaits;
+        }
+    }
+
+    c.F10_2_Sleep();
+    deviceWait(kMemoryWakeWaitMs);
+    if (failed)
+        throw EQuv(tecFORMAT);
+}
+
+} // namespace quv
