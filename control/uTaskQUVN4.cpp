@@ -68,6 +68,8 @@ const TQUVN4& TTaskQUVN4::live() const
 
 bool TTaskQUVN4::Execute(TOrder order)
 {
+    if (const std::optional<bool> result = runModuleOrder(order))
+        return *result;
     return TTask::Execute(order);
 }
 
