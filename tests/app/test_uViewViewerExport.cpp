@@ -4,7 +4,7 @@
 // visible time range in local time, hidden channels left out, the status-bar panel, and Python's
 // csv and openpyxl as the readers of what was written; a cancelled wizard, dialog or job leaves
 // no file.
-#include "export/ExportTestSupport.h"
+#include "ExportCommandSupport.h"
 #include "support/HermeticHome.h"
 #include "support/ScopedTimeZone.h"
 
@@ -15,17 +15,13 @@
 #include "app/uViewerChart.h"
 #include "core/ucFiles.h"
 #include "core/ucQuvDlg.h"
-#include "export/wizard/uWizardExportConfig.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace quv;
@@ -33,17 +29,9 @@ using quvtest::spinUntil;
 
 namespace {
 
-constexpr std::int64_t kMinute = 60 * quvtest::kSecond;
-const std::int64_t kT0 = quvtest::utcNs(2025, 1, 6);
-
-// Channels whose value i is `i + offset`, one a minute from 2025-01-06 00:00 UTC.
-quvtest::ChannelFixture channel(const QString& name, int count, float offset = 0)
-{
-    quvtest::ChannelFixture c{name, QStringLiteral("°C"), {}};
-    for (int i = 0; i < count; ++i)
-        c.values.emplace_back(kT0 + i * kMinute, float(i) + offset);
-    return c;
-}
+using quvtest::kExportT0;
+using quvtest::countingChannel;
+using quvtest::kMinute;
 
 std::unique_ptr<TSelectedFileData> selection(const QString& path, const QStringList& channels)
 {
@@ -54,21 +42,6 @@ std::unique_ptr<TSelectedFileData> selection(const QString& path, const QStringL
         item->FChannelInfoList.push_back(std::move(record));
     }
     return item;
-}
-
-// Presses Finish (or Cancel) of the export options wizard as soon as it is shown.
-void answerWizard(bool finish)
-{
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, finish] {
-        auto* wizard = dynamic_cast<TWizardExportConfig*>(QApplication::activeModalWidget());
-        if (!wizard)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        (finish ? wizard->btnFinish : wizard->btnCancel)->click();
-    });
-    poll->start(10);
 }
 
 class ViewerExportTest : public ::testing::Test {
@@ -118,7 +91,7 @@ protected:
     // Runs an export command to completion: the wizard finished, the dialog answered with `out`.
     void exportTo(QAction* command, const QString& out)
     {
-        answerWizard(true);
+        quvtest::answerExportWizard(true);
         boxes->answerFiles({out});
         const std::size_t before = boxes->shown.size();
         command->trigger();
@@ -137,12 +110,12 @@ protected:
 TEST_F(ViewerExportTest, CsvHoldsTheVisibleChannelsOfTheVisibleRange)
 {
     const QString data = file(QStringLiteral("Cellar.May.qrec"));
-    quvtest::writeDataFile(data, {channel(QStringLiteral("T"), 120), channel(QStringLiteral("U"), 120, 1000),
-                                  channel(QStringLiteral("V"), 120, 0.5f)});
+    quvtest::writeDataFile(data, {countingChannel(QStringLiteral("T"), 120), countingChannel(QStringLiteral("U"), 120, 1000),
+                                  countingChannel(QStringLiteral("V"), 120, 0.5f)});
     open({{data, {QStringLiteral("T"), QStringLiteral("U"), QStringLiteral("V")}}});
     row(QStringLiteral("U"), TViewViewer::tcChannelVisible)->setCheckState(Qt::Unchecked);
     // The visible range: minutes 10 to 19 of the recording, as the axis shows them (local time).
-    viewer->ChartMain()->setRangeX({chartX(kT0 + 10 * kMinute), chartX(kT0 + 19 * kMinute)});
+    viewer->ChartMain()->setRangeX({chartX(kExportT0 + 10 * kMinute), chartX(kExportT0 + 19 * kMinute)});
 
     const QString out = file(QStringLiteral("chosen.csv"));
     exportTo(viewer->Action("btnExportCSV"), out);
@@ -170,9 +143,9 @@ TEST_F(ViewerExportTest, XlsxOfTwoFilesProposesADatedNameAndLeavesHiddenFilesOut
     const QString a = file(QStringLiteral("a.qrec"));
     const QString b = file(QStringLiteral("b.qrec"));
     const QString c = file(QStringLiteral("c.qrec"));
-    quvtest::writeDataFile(a, {channel(QStringLiteral("A1"), 30)});
-    quvtest::writeDataFile(b, {channel(QStringLiteral("B1"), 30, 100)});
-    quvtest::writeDataFile(c, {channel(QStringLiteral("C1"), 30, 200)});
+    quvtest::writeDataFile(a, {countingChannel(QStringLiteral("A1"), 30)});
+    quvtest::writeDataFile(b, {countingChannel(QStringLiteral("B1"), 30, 100)});
+    quvtest::writeDataFile(c, {countingChannel(QStringLiteral("C1"), 30, 200)});
     open({{a, {QStringLiteral("A1")}}, {b, {QStringLiteral("B1")}}, {c, {QStringLiteral("C1")}}});
     row(QStringLiteral("C1"), TViewViewer::tcChannelVisible)->setCheckState(Qt::Unchecked);
     viewer->btnZoomResetClick();
@@ -203,17 +176,17 @@ TEST_F(ViewerExportTest, XlsxOfTwoFilesProposesADatedNameAndLeavesHiddenFilesOut
 TEST_F(ViewerExportTest, CancelledWizardDialogOrJobLeavesNoFile)
 {
     const QString data = file(QStringLiteral("long.qrec"));
-    quvtest::writeDataFile(data, {channel(QStringLiteral("T"), 200000), channel(QStringLiteral("U"), 200000)});
+    quvtest::writeDataFile(data, {countingChannel(QStringLiteral("T"), 200000), countingChannel(QStringLiteral("U"), 200000)});
     open({{data, {QStringLiteral("T"), QStringLiteral("U")}}});
     viewer->btnZoomResetClick();
     const QString out = file(QStringLiteral("never.csv"));
 
     // The wizard cancelled: no save dialog, no message.
-    answerWizard(false);
+    quvtest::answerExportWizard(false);
     viewer->Action("btnExportCSV")->trigger();
     EXPECT_TRUE(boxes->fileDialogs.empty());
     // The save dialog cancelled: nothing started, no message.
-    answerWizard(true);
+    quvtest::answerExportWizard(true);
     boxes->answerFiles({});
     viewer->Action("btnExportXLS")->trigger();
     EXPECT_EQ(boxes->fileDialogs.size(), 1u);
@@ -221,7 +194,7 @@ TEST_F(ViewerExportTest, CancelledWizardDialogOrJobLeavesNoFile)
     EXPECT_TRUE(main->GUIApp()->StatusBar()->findChildren<QProgressBar*>().isEmpty());
 
     // "X" in the status-bar panel while the job runs.
-    answerWizard(true);
+    quvtest::answerExportWizard(true);
     boxes->answerFiles({out});
     viewer->Action("btnExportCSV")->trigger();
     const auto cancels = main->GUIApp()->StatusBar()->findChildren<QToolButton*>(QStringLiteral("btnExportCancel"));
