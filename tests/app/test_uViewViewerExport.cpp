@@ -3,7 +3,7 @@
 // service scripted, the options wizard answered by a timer): the save dialog's proposal, the
 // visible time range in local time, hidden channels left out, the status-bar panel, and Python's
 // csv and openpyxl as the readers of what was written; a cancelled wizard, dialog or job leaves
-// no file.
+// no file. With QUV_SHOTS_DIR set it also saves a screenshot of the running export's panel.
 #include "ExportCommandSupport.h"
 #include "support/HermeticHome.h"
 #include "support/ScopedTimeZone.h"
@@ -13,6 +13,7 @@
 #include "app/uSelectedFiles.h"
 #include "app/uViewViewer.h"
 #include "app/uViewerChart.h"
+#include "core/uLangText.h"
 #include "core/ucFiles.h"
 #include "core/ucQuvDlg.h"
 
@@ -49,6 +50,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        // Screenshots in German: QUV_SHOTS_LANG=1.
+        if (!qEnvironmentVariableIsEmpty("QUV_SHOTS_LANG"))
+            SetLanguage(qEnvironmentVariableIntValue("QUV_SHOTS_LANG"));
         main = std::make_unique<TMainForm>();
         main->setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(*main));
         viewer = main->GUIApp()->ViewerView();
@@ -211,4 +215,23 @@ TEST_F(ViewerExportTest, CancelledWizardDialogOrJobLeavesNoFile)
     } else {
         EXPECT_TRUE(QFileInfo::exists(out));
     }
+}
+
+TEST_F(ViewerExportTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
+    const QString data = file(QStringLiteral("SN4711_20250106_000000.qrec"));
+    quvtest::writeDataFile(data, {countingChannel(QStringLiteral("T"), 400000), countingChannel(QStringLiteral("U"), 400000)});
+    main->show();
+    open({{data, {QStringLiteral("T"), QStringLiteral("U")}}});
+    quvtest::answerExportWizard(true);
+    boxes->answerFiles({file(QStringLiteral("shot.xlsx"))});
+    viewer->Action("btnExportXLS")->trigger();
+    // The panel while the job runs.
+    quvtest::spinFor(150);
+    QDir().mkpath(folder);
+    main->grab().save(folder + QStringLiteral("/export-panel.png"));
+    ASSERT_TRUE(spinUntil([&] { return !boxes->shown.empty(); }, 120000));
 }
