@@ -5,6 +5,7 @@
 #include "app/uSelectedFiles.h"
 #include "app/uViewerChart.h"
 #include "app/uViewerDataTable.h"
+#include "app/uViewerRTQuvExportThread.h"
 #include "core/uApplicationSettings.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
@@ -108,6 +109,7 @@ TViewViewer::~TViewViewer()
     for (const auto& run : FFileLoadSessions)
         run->FSession->Cancel();
     FLoaderPool.waitForDone();
+    FExportThreads.clear();  // each cancels and waits; its file in progress is dropped
     if (FLoadingOverlay) {
         delete FLoadingOverlay;
         FLoadingOverlay = nullptr;
@@ -224,6 +226,7 @@ void TViewViewer::buildLayout()
     FIntervals->hide();
     timRTRefresh = new QTimer(this);
     timRTRefresh->setInterval(5000);
+    QObject::connect(timRTRefresh, &QTimer::timeout, this, [this] { timRTRefreshTimer(); });
     QObject::connect(FIntervals, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(kIntervals.size()))
             timRTRefresh->setInterval(kIntervals[static_cast<size_t>(index)].Ms);
@@ -264,7 +267,7 @@ void TViewViewer::buildCommands()
     auto* views = new QActionGroup(this);
     views->addAction(btnChart);
     views->addAction(btnShowGrid);
-    btnRTSettingsRefresh = command("btnRTSettingsRefresh", nullptr);
+    btnRTSettingsRefresh = command("btnRTSettingsRefresh", &TViewViewer::btnRTSettingsRefreshClick);
     swtRTSettingsActive = command("swtRTSettingsActive", nullptr, true, true);
     QObject::connect(swtRTSettingsActive, &QAction::toggled, this, [this](bool on) {
         on ? timRTRefresh->start() : timRTRefresh->stop();
@@ -303,7 +306,7 @@ void TViewViewer::buildCommands()
 
     btnExportClipboard = command("btnExportClipboard", &TViewViewer::btnExportClipboardClick);
     btnExportFile = command("btnExportFile", &TViewViewer::btnExportFileClick);
-    btnExportQUV = command("btnExportQUV", nullptr);
+    btnExportQUV = command("btnExportQUV", &TViewViewer::btnExportQUVClick);
     btnExportCSV = command("btnExportCSV", &TViewViewer::btnExportCSVClick);
     btnExportXLS = command("btnExportXLS", &TViewViewer::btnExportXLSClick);
     pmExportFile = new QMenu(this);
@@ -893,6 +896,8 @@ void TViewViewer::updateView(TUpdateView view)
             btnCursorFollowsMouse->trigger();
         EndBusy();
         FChartDataGrid->viewport()->update();
+        if (FIsRealTime)
+            timRTRefreshTimer();
         return;
     }
     case viewCUSTOM:
