@@ -140,6 +140,7 @@ protected:
 private:
     void buildLayout();
     void buildCommands();
+    void buildIntervalMenu();
     void setCaptions();
     void applyStoredSettings();
     QAction* command(const char* name, void (TViewViewer::*handler)(), bool checkable = false, bool checked = false);
@@ -214,6 +215,7 @@ private:
     QAction* btnShowGrid = nullptr;
     QAction* btnRTSettingsRefresh = nullptr;
     QAction* swtRTSettingsActive = nullptr;
+    QAction* btnRTSettingsInterval = nullptr;
     QAction* btnCursorVisible = nullptr;
     QAction* btnCursorValueDisplay = nullptr;
     QAction* btnCursorFollowsMouse = nullptr;

@@ -32,6 +32,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace quv;
 using quvtest::spinUntil;
 
@@ -56,6 +58,9 @@ protected:
         second = quvtest::addLogger(1002, {}, {true, true});
         channel(first, 0).Info.sName = QStringLiteral("Temperature");
         channel(second, 0).Info.sName = QStringLiteral("Temperature");
+        // Screenshots in German: QUV_SHOTS_LANG=1.
+        if (!qEnvironmentVariableIsEmpty("QUV_SHOTS_LANG"))
+            SetLanguage(qEnvironmentVariableIntValue("QUV_SHOTS_LANG"));
         main = std::make_unique<TMainForm>();
         main->setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(*main));
         viewer = main->GUIApp()->ViewerView();
@@ -272,6 +277,23 @@ TEST_F(LiveViewTest, HiddenChannelsCannotBeExported)
     EXPECT_TRUE(boxes->fileDialogs.empty());
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].message, LoadLangText(ltExportOfTheDisplayedLive_59954));
+}
+
+TEST_F(LiveViewTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
+    main->show();
+    openLive({{first, 0}, {first, 1}, {second, 0}, {second, 1}});
+    for (int i = 0; i < 600; ++i, now += 5 * kSecondNs) {
+        complete(first, float(20 + 2 * std::sin(i / 40.0)));
+        complete(second, float(18 + 3 * std::cos(i / 55.0)));
+    }
+    viewer->FlushLiveRedraw();
+    quvtest::spinFor(300);
+    QDir().mkpath(folder);
+    main->grab().save(folder + QStringLiteral("/live-view.png"));
 }
 
 // ---- the export thread alone
