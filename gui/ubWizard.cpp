@@ -82,8 +82,11 @@ void TBaseWizard::buildParts()
 void TBaseWizard::initialize()
 {
     FormCreate();
-    // A wizard of one page has nowhere to go back to.
+    // A wizard of one page has nowhere to go back or on to: Finish is its default button.
     btnBack->setVisible(pageCount() >= 2);
+    btnNext->setVisible(pageCount() >= 2);
+    if (pageCount() < 2)
+        btnFinish->setDefault(true);
     updateButtons();
 }
 
@@ -259,7 +262,7 @@ void TBaseWizard::copyWorkFrom(bool stored)
         FController->QUVWork()->copyFrom(*source);
 }
 
-int TBaseWizard::commitConfiguration(bool write, bool save)
+int TBaseWizard::commitConfiguration(bool write, bool save, bool start)
 {
     if (FController && FController->QUVStored() && FController->QUVWork())
         FController->QUVStored()->copyFrom(*FController->QUVWork());
@@ -270,9 +273,9 @@ int TBaseWizard::commitConfiguration(bool write, bool save)
         FSection->enqSave = save;
     }
     if (write && save)
-        return wrApplyAndStore;
+        return start ? wrApplyStoreAndStart : wrApplyAndStore;
     if (write)
-        return wrApply;
+        return start ? wrApplyAndStart : wrApply;
     return save ? wrStore : wrKeptInMemory;
 }
 
