@@ -130,7 +130,6 @@ void TViewViewer::InitializeRT()
         app->activateView(this);
     FLoadingOverlay->SetMax(count);
     ClearChart();
-    SetRealTimeMode();  // clearing the chart switched the live controls off
 
     const std::int64_t now = Now();
     for (int i = 0; i < controllers.Count() && !session->IsCancelled(); ++i) {
