@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -76,8 +77,11 @@ int main(int argc, char** argv)
     while (settle.elapsed() < 300)
         QCoreApplication::processEvents();
 
-    std::vector<double> wall(kTicks), cpu(kTicks);
-    for (int t = 0; t < kTicks; ++t) {
+    // A shorter run for a quick look: bench_realtime <ticks>.
+    const int ticks = argc > 1 ? std::max(60, std::atoi(argv[1])) : kTicks;
+    const auto n = static_cast<size_t>(ticks);
+    std::vector<double> wall(n), cpu(n), redraw(n);
+    for (int t = 0; t < ticks; ++t) {
         now += kSecondNs;
         QElapsedTimer tick;
         tick.start();
@@ -87,22 +91,29 @@ int main(int argc, char** argv)
                 loggers[size_t(i)]->QUV()->Channels()[k].fValue = float(20 + 5 * std::sin(t / 60.0 + i + k));
             viewer->orderFinished(loggers[size_t(i)], orderUpdateSensorData, false, 0);
         }
+        QElapsedTimer drawing;
+        drawing.start();
         viewer->FlushLiveRedraw();
         viewer->ChartMain()->repaint();
         QCoreApplication::processEvents();
+        redraw[size_t(t)] = double(drawing.nsecsElapsed()) / 1e6;
         cpu[size_t(t)] = threadCpuSeconds() - c0;
         wall[size_t(t)] = double(tick.nsecsElapsed()) / 1e6;
     }
 
     const double stallMs = *std::max_element(wall.begin(), wall.end());
-    // Steady state: the last ten minutes, the chart holding 50 to 60 minutes of points.
+    // Steady state: the last sixth of the run (ten minutes of an hour).
+    const int steady = ticks / 6;
     double steadyCpu = 0;
-    for (int t = kTicks - 600; t < kTicks; ++t)
+    for (int t = ticks - steady; t < ticks; ++t)
         steadyCpu += cpu[size_t(t)];
-    const double cpuPercent = steadyCpu / 600.0 / 1.0 * 100.0;  // share of each 1 s interval
+    const double cpuPercent = steadyCpu / steady * 100.0;  // share of each 1 s interval
+    std::vector<double> draws = redraw;
+    std::sort(draws.begin(), draws.end());
     std::vector<double> sorted = wall;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("figure points_per_channel %d points\n", kTicks);
+    std::printf("figure points_per_channel %d points\n", ticks);
+    std::printf("figure redraw_median_ms %.2f ms\n", draws[draws.size() / 2]);
     std::printf("figure tick_median_ms %.2f ms\n", sorted[sorted.size() / 2]);
     std::printf("figure redraws %lld redraws\n", static_cast<long long>(viewer->LiveRedrawCount()));
     std::printf("figure gui_stall_max_ms %.2f ms\n", stallMs);
