@@ -4,6 +4,7 @@
 #include "app/uFrameDataloggerUnsupported.h"
 #include "app/uGUIApplication.h"
 #include "app/uViewDataFiles.h"
+#include "app/uViewViewer.h"
 #include "gui/ufProgress.h"
 #include "comm/ubQuvPorts.h"
 #include "comm/ubUsb.h"
@@ -656,8 +657,8 @@ void TViewDataloggers::onRealTimeFinished(TController& controller, bool aborted)
         const int result = ControllerList().startGenericWizard(ControlHooks().selectRealTimeChannelsWizard);
         if (result != 1)
             showStatus(LoadLangText(ltLiveDataViewCancelledBy));
-        else if (GUIApplication())
-            GUIApplication()->showWorkInProgressDialog(); // the viewer's live mode is not there yet
+        else if (auto* app = dynamic_cast<TGUIApplication*>(GUIApplication()); app && app->ViewerView())
+            app->ViewerView()->InitializeRT();
     }
     refreshTile(controller, viewUPDATE);
 }

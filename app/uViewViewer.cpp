@@ -5,6 +5,7 @@
 #include "app/uSelectedFiles.h"
 #include "app/uViewerChart.h"
 #include "app/uViewerDataTable.h"
+#include "app/uViewerRTQuvExportThread.h"
 #include "core/uApplicationSettings.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
@@ -108,6 +109,7 @@ TViewViewer::~TViewViewer()
     for (const auto& run : FFileLoadSessions)
         run->FSession->Cancel();
     FLoaderPool.waitForDone();
+    FExportThreads.clear();  // each cancels and waits; its file in progress is dropped
     if (FLoadingOverlay) {
         delete FLoadingOverlay;
         FLoadingOverlay = nullptr;
@@ -224,6 +226,7 @@ void TViewViewer::buildLayout()
     FIntervals->hide();
     timRTRefresh = new QTimer(this);
     timRTRefresh->setInterval(5000);
+    QObject::connect(timRTRefresh, &QTimer::timeout, this, [this] { timRTRefreshTimer(); });
     QObject::connect(FIntervals, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(kIntervals.size()))
             timRTRefresh->setInterval(kIntervals[static_cast<size_t>(index)].Ms);
@@ -251,6 +254,32 @@ QAction* TViewViewer::command(const char* name, void (TViewViewer::*handler)(), 
     return action;
 }
 
+// The ribbon holds buttons only: the interval list is offered as a button with a menu that
+// stays in step with the list.
+void TViewViewer::buildIntervalMenu()
+{
+    btnRTSettingsInterval = command("btnRTSettingsInterval", nullptr);
+    auto* menu = new QMenu(this);
+    auto* group = new QActionGroup(menu);
+    for (int i = 0; i < FIntervals->count(); ++i) {
+        QAction* item = menu->addAction(FIntervals->itemText(i));
+        item->setCheckable(true);
+        group->addAction(item);
+        QObject::connect(item, &QAction::triggered, this, [this, i] {
+            FIntervals->setCurrentIndex(i);
+            Q_EMIT FIntervals->activated(i);
+        });
+    }
+    btnRTSettingsInterval->setMenu(menu);
+    const auto follow = [this, menu](int index) {
+        if (index >= 0 && index < menu->actions().size())
+            menu->actions()[index]->setChecked(true);
+        btnRTSettingsInterval->setText(LoadLangText(ltInterval_59987) + QStringLiteral(": ") + FIntervals->currentText());
+    };
+    QObject::connect(FIntervals, &QComboBox::currentIndexChanged, this, follow);
+    follow(FIntervals->currentIndex());
+}
+
 QAction* TViewViewer::Action(const char* name) const
 {
     return findChild<QAction*>(QString::fromLatin1(name));
@@ -264,8 +293,9 @@ void TViewViewer::buildCommands()
     auto* views = new QActionGroup(this);
     views->addAction(btnChart);
     views->addAction(btnShowGrid);
-    btnRTSettingsRefresh = command("btnRTSettingsRefresh", nullptr);
+    btnRTSettingsRefresh = command("btnRTSettingsRefresh", &TViewViewer::btnRTSettingsRefreshClick);
     swtRTSettingsActive = command("swtRTSettingsActive", nullptr, true, true);
+    buildIntervalMenu();
     QObject::connect(swtRTSettingsActive, &QAction::toggled, this, [this](bool on) {
         on ? timRTRefresh->start() : timRTRefresh->stop();
     });
@@ -303,7 +333,7 @@ void TViewViewer::buildCommands()
 
     btnExportClipboard = command("btnExportClipboard", &TViewViewer::btnExportClipboardClick);
     btnExportFile = command("btnExportFile", &TViewViewer::btnExportFileClick);
-    btnExportQUV = command("btnExportQUV", nullptr);
+    btnExportQUV = command("btnExportQUV", &TViewViewer::btnExportQUVClick);
     btnExportCSV = command("btnExportCSV", &TViewViewer::btnExportCSVClick);
     btnExportXLS = command("btnExportXLS", &TViewViewer::btnExportXLSClick);
     pmExportFile = new QMenu(this);
@@ -316,6 +346,7 @@ void TViewViewer::buildCommands()
     btnChart->setIcon(icon(QStyle::SP_FileDialogContentsView));
     btnShowGrid->setIcon(icon(QStyle::SP_FileDialogDetailedView));
     btnRTSettingsRefresh->setIcon(icon(QStyle::SP_BrowserReload));
+    btnRTSettingsInterval->setIcon(icon(QStyle::SP_FileDialogDetailedView));
     btnCursorVisible->setIcon(icon(QStyle::SP_ArrowUp));
     btnShowLegend->setIcon(icon(QStyle::SP_FileDialogListView));
     btnZoomReset->setIcon(icon(QStyle::SP_DialogResetButton));
@@ -332,6 +363,7 @@ void TViewViewer::buildCommands()
     TViewToolbar& rt = *BarManager().toolbar(LoadLangText(ltRealTimeSettings_60030));
     rt.addAction(btnRTSettingsRefresh, true);
     rt.addAction(swtRTSettingsActive, false);
+    rt.addAction(btnRTSettingsInterval, false);
     rt.visible = false;
     TViewToolbar& tools = *BarManager().toolbar(LoadLangText(ltChartTools_60031));
     for (QAction* a : {btnCursorVisible, btnShowLegend, btnZoomReset})
@@ -451,7 +483,8 @@ void TViewViewer::setDropDownButtons()
         QAction* action = button->defaultAction();
         if (!action || !action->menu() || action->parent() != this)
             continue;
-        button->setPopupMode(action == btnExportFile && !FIsRealTime ? QToolButton::InstantPopup
+        const bool menuOnly = (action == btnExportFile && !FIsRealTime) || action == btnRTSettingsInterval;
+        button->setPopupMode(menuOnly ? QToolButton::InstantPopup
                                                                      : QToolButton::MenuButtonPopup);
         // Room for the menu arrow beside the caption.
         button->setMinimumWidth(button->fontMetrics().horizontalAdvance(action->text()) + 36);
@@ -893,6 +926,8 @@ void TViewViewer::updateView(TUpdateView view)
             btnCursorFollowsMouse->trigger();
         EndBusy();
         FChartDataGrid->viewport()->update();
+        if (FIsRealTime)
+            timRTRefreshTimer();
         return;
     }
     case viewCUSTOM:

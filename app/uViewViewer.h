@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QThreadPool>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -26,6 +27,10 @@ class QTreeView;
 namespace quv {
 
 class TApplicationSettings;
+class TChannelQUV;
+class TController;
+class TViewerRTQuvExportThread;
+struct TViewerRTExportSnapshot;
 class TFrameLoadingOverlay;
 class TSelectedFiles;
 class TViewerChart;
@@ -65,6 +70,18 @@ public:
     // selected range. The caller keeps the selection.
     void InitializeFileView(const TSelectedFiles& aSelectedFiles, bool aWithRange);
     void updateView(TUpdateView view) override;
+
+    // Real-time mode: one sensor list per logger with channels ticked in the channel wizard;
+    // consumes their RTSelected flags.
+    void InitializeRT();
+    void orderFinished(TBaseController* controller, TOrder order, bool aborted, std::uint16_t code) override;
+    void timRTRefreshTimer();
+    void btnRTSettingsRefreshClick();
+    void btnExportQUVClick();
+    // The live view's clock: ns since 2000-01-01 UTC. Tests and benchmarks inject their own.
+    using TViewerClock = std::function<std::int64_t()>;
+    void setClock(TViewerClock clock);
+    std::int64_t Now() const;
 
     // Tool handlers (the ribbon's commands call them).
     void btnChartClick();
@@ -111,6 +128,12 @@ public:
     const TViewerFileLoadSessionList& FileLoadSessions() const { return FFileLoadSessions; }
     std::int32_t ActiveFileLoadSessionID() const { return FActiveFileLoadSessionID; }
     QComboBox* cmbRTSettingsInterval() const { return FIntervals; }
+    QTimer* RefreshTimer() const { return timRTRefresh; }
+    QWidget* RTSensors() const { return flpRTSensors; }
+    // The live chart's redraws done so far (at most one per screen frame, whatever the tick rate).
+    std::int64_t LiveRedrawCount() const { return FLiveRedraws; }
+    // Redraws a pending live change at once (tests and benchmarks).
+    void FlushLiveRedraw();
     // Waits until every loader has ended (tests; the destructor does the same).
     void WaitForLoaders();
 
@@ -122,6 +145,7 @@ protected:
 private:
     void buildLayout();
     void buildCommands();
+    void buildIntervalMenu();
     void setCaptions();
     void applyStoredSettings();
     QAction* command(const char* name, void (TViewViewer::*handler)(), bool checkable = false, bool checked = false);
@@ -147,6 +171,20 @@ private:
     void refreshChartSources();
     QStandardItem* groupRow(const QString& loggerName, std::int32_t listID);
     void ExportVisibleChannels(TQuvExportFormat format, const QString& dialogTitle);
+
+    // Real-time.
+    void AddRealTimeSensor(TViewerSensorList& list, TChannelQUV& channel, int channelIndex);
+    void clearUnreachedRTFlags();
+    TController* LiveController(TViewerSensorList& list);
+    void AppendValues(std::int32_t controllerID);
+    void scheduleLiveRedraw();
+    void markGone(TViewerSensorList& list);
+    QStandardItem* RTValueCell(std::int32_t listID, int gridIndex) const;
+    bool buildSnapshot(TViewerRTExportSnapshot& snapshot);
+    bool askTargetFile(const TViewerSensorList& list, const QStringList& chosen, QString& file);
+    void startExportThread(std::unique_ptr<TViewerRTExportSnapshot> snapshot);
+    void exportProgress(std::int32_t sessionID, int current, int total, const QString& text);
+    void exportFinished(std::int32_t sessionID, const QString& error, bool cancelled);
 
     // Tools.
     TQuvViewerSensor* FindSensor(std::int32_t listID, int position) const;
@@ -183,6 +221,7 @@ private:
     QAction* btnShowGrid = nullptr;
     QAction* btnRTSettingsRefresh = nullptr;
     QAction* swtRTSettingsActive = nullptr;
+    QAction* btnRTSettingsInterval = nullptr;
     QAction* btnCursorVisible = nullptr;
     QAction* btnCursorValueDisplay = nullptr;
     QAction* btnCursorFollowsMouse = nullptr;
@@ -217,6 +256,11 @@ private:
     bool FRealtimeRefreshWasEnabled = false;
     // The loaders of every run; waited for before the runs they write into go.
     QThreadPool FLoaderPool;
+    TViewerClock FClock;
+    bool FLiveRedrawPending = false;
+    std::int64_t FLiveRedraws = 0;
+    // Running recording exports; one with a dropped session may still be ending.
+    std::vector<std::unique_ptr<TViewerRTQuvExportThread>> FExportThreads;
 };
 
 } // namespace quv

@@ -333,8 +333,7 @@ void TViewViewer::btnExportClipboardClick()
 void TViewViewer::btnExportFileClick()
 {
     if (FIsRealTime) {
-        if (TBaseGUIApplication* app = GUIApplication())
-            app->showWorkInProgressDialog();
+        btnExportQUVClick();
         return;
     }
     pmExportFile->popup(QCursor::pos());

@@ -227,6 +227,11 @@ void TViewerChart::setAutoRepaint(bool on)
         Redraw();
 }
 
+void TViewerChart::DataChanged()
+{
+    applyRanges();
+}
+
 void TViewerChart::Redraw()
 {
     FPictureStale = true;

@@ -76,6 +76,8 @@ public:
     bool AutoRepaint() const { return FAutoRepaint; }
     // Feeds the series for the visible range and renews the picture.
     void Redraw();
+    // The sources gained points: automatic axes follow them, then the chart is redrawn.
+    void DataChanged();
 
     void setCursorActive(bool on);
     bool CursorActive() const { return FCursorActive; }

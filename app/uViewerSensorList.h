@@ -61,7 +61,12 @@ public:
     TQuvViewerSensor* Sensor(int i) const { return Sensors[static_cast<size_t>(i)].get(); }
 
     std::int32_t ID = 0;  // lists in the owning logger list when this one was created
-    TBaseController* Controller;  // real-time: the logger's controller; file mode: none
+    TBaseController* Controller;  // file mode and real-time: none (real-time keeps the ID)
+    // Real-time: the logger's controller ID, looked up at every use (the controller may be freed
+    // while the chart still shows it); -1 in file mode. Gone: the lookup failed once.
+    std::int32_t ControllerID = -1;
+    bool ControllerGone = false;
+    bool IsRealTime() const { return ControllerID >= 0; }
     QString SeriesGroup;          // name of the chart's series group of this list
     QPointer<TFrameViewerLoggerValues> CursorValues;  // owned
     // File mode: the selected range in ns since 2000-01-01 UTC, both -1 for the whole file.

@@ -995,5 +995,7 @@ inline constexpr TLangRes ltTheseDataFilesCouldNot_60020{60020, "These data file
 inline constexpr TLangRes ltExportToCSVAndXLSX_60021{60021, "Export to CSV and XLSX is not available yet."};
 inline constexpr TLangRes ltRealTimeSettings_60030{60030, "Real-time settings"};
 inline constexpr TLangRes ltChartTools_60031{60031, "Chart tools"};
+inline constexpr TLangRes ltLoggerDisconnected_60060{60060, "disconnected"};
+inline constexpr TLangRes ltTargetFileChosenTwice_60061{60061, "The file %s is already the target of another logger in this export. Please choose another name."};
 
 } // namespace quv

@@ -1,4 +1,4 @@
-// ctest-label: loggers-view sim
+// ctest-label: loggers-view sim realtime
 // The data loggers view with simulated loggers on pseudo-terminals: tiles appear for the loggers
 // discovery finds, unplugged loggers go after the safe-disconnect delay, the ribbon's commands
 // reach the logger, and a readout writes data files into the data folder.
@@ -12,6 +12,8 @@
 #include "app/uMain.h"
 #include "app/uViewDataFiles.h"
 #include "app/uViewDataloggers.h"
+#include "app/uViewViewer.h"
+#include "app/uViewerSensorList.h"
 #include "app/uViewWelcome.h"
 #include "comm/ubQuvPorts.h"
 #include "control/uControlHooks.h"
@@ -37,6 +39,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <functional>
 
@@ -480,3 +483,74 @@ TEST_F(LoggersViewTest, ReadoutWritesTheDataFilesAndAsksOnlyWhenAllSucceeded)
 }
 
 } // namespace
+
+namespace {
+
+// The channel wizard as a user who ticks the first channel of every logger asked for.
+int tickFirstChannels()
+{
+    for (int i = 0; i < ControllerList().Count(); ++i) {
+        TController* c = ControllerList().getItem(i);
+        if (c->RTSelected() && c->QUV()->Channels().Count() > 0)
+            c->QUV()->Channels()[0].RTSelected = true;
+    }
+    return 1;
+}
+
+} // namespace
+
+TEST_F(LoggersViewTest, RealTimeCommandOpensTheLiveViewAndAPulledLoggerIsSkipped)
+{
+    ControlHooks().selectRealTimeChannelsWizard = &tickFirstChannels;
+    SimulatedLogger& left = startLogger(persona(0x6601, 0x0600, 5101), "Left");
+    SimulatedLogger& right = startLogger(persona(0x6601, 0x0600, 5102), "Right");
+    left.with([](auto& t2) { t2.store.channels[0].measValue = std::bit_cast<std::uint32_t>(21.5f); });
+    right.with([](auto& t2) { t2.store.channels[0].measValue = std::bit_cast<std::uint32_t>(7.25f); });
+    ports->plug(left.path);
+    ports->plug(right.path);
+    openMainWindow();
+    ASSERT_TRUE(readyTile(left) && readyTile(right));
+    for (const SimulatedLogger* sim : {&left, &right})
+        shortenDeviceWaits(controllerOn(sim->path));
+    TViewViewer* viewer = main->GUIApp()->ViewerView();
+
+    select(readyTile(left));  // enables the commands
+    controllerOn(right.path)->setSelected(true);
+    view->btnViewRealTime->trigger();
+    const auto points = [](int list) {
+        const TViewerLoggerList& lists = ViewerLoggerList();
+        return list < lists.Count() && lists.List(list)->Count() > 0 ? lists.List(list)->Sensor(0)->Points.size() : 0;
+    };
+    ASSERT_TRUE(spinUntil([&] { return points(0) > 0 && points(1) > 0; }, 20000))
+        << ViewerLoggerList().Count() << " lists, real-time " << viewer->IsRealTime() << ", points " << points(0)
+        << "/" << points(1);
+    viewer->Action("swtRTSettingsActive")->setChecked(false);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(main->GUIApp()->CurrentView(), viewer);
+    ASSERT_EQ(ViewerLoggerList().Count(), 2);
+    for (const auto& list : ViewerLoggerList()) {
+        const bool isLeft = list->Name == QStringLiteral("SN: 5101");
+        EXPECT_TRUE(isLeft || list->Name == QStringLiteral("SN: 5102")) << list->Name.toStdString();
+        EXPECT_FLOAT_EQ(list->Sensor(0)->Points.value(0), isLeft ? 21.5f : 7.25f);
+    }
+    // Same channel name on both loggers: one series group.
+    EXPECT_EQ(ViewerLoggerList().List(0)->SeriesGroup, ViewerLoggerList().List(1)->SeriesGroup);
+
+    // The right logger is pulled and, after the safe-disconnect delay, removed with its controller.
+    ports->pull(right.path);
+    right.logger->disconnect();
+    ASSERT_TRUE(spinUntil([&] { return !controllerOn(right.path)->ActivePort(); }, 5000));
+    now += 30001;
+    view->tmrLoggerRemovalTimer();
+    ASSERT_EQ(controllerOn(right.path), nullptr);
+    TViewerSensorList* rightList = ViewerLoggerList().List(0)->Name == QStringLiteral("SN: 5102")
+                                       ? ViewerLoggerList().List(0)
+                                       : ViewerLoggerList().List(1);
+    TViewerSensorList* leftList = rightList == ViewerLoggerList().List(0) ? ViewerLoggerList().List(1)
+                                                                         : ViewerLoggerList().List(0);
+    const std::int64_t before = leftList->Sensor(0)->Points.size();
+    viewer->btnRTSettingsRefreshClick();
+    EXPECT_TRUE(rightList->ControllerGone);
+    ASSERT_TRUE(spinUntil([&] { return leftList->Sensor(0)->Points.size() > before; }, 20000));
+    ControlHooks().selectRealTimeChannelsWizard = nullptr;
+}
