@@ -980,5 +980,10 @@ inline constexpr TLangRes ltTheseDataFilesCouldNot_60020{60020, "These data file
 inline constexpr TLangRes ltExportToCSVAndXLSX_60021{60021, "Export to CSV and XLSX is not available yet."};
 inline constexpr TLangRes ltRealTimeSettings_60030{60030, "Real-time settings"};
 inline constexpr TLangRes ltChartTools_60031{60031, "Chart tools"};
+inline constexpr TLangRes ltOnly01Or2DecimalPlaces_60400{60400, "Only 0, 1, or 2 decimal places are supported."};
+inline constexpr TLangRes ltTheNetworkNameSSIDMay_60401{60401,
+    "The network name (SSID) may have at most %d characters and 32 bytes."};
+inline constexpr TLangRes ltTheNetworkKeyMayHave_60402{60402, "The network key may have at most %d characters."};
+inline constexpr TLangRes ltTheServerNameMayHave_60403{60403, "The server name may have at most %d characters."};
 
 } // namespace quv
