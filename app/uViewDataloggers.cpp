@@ -642,8 +642,12 @@ void TViewDataloggers::onRecordsReadoutFinished(TController& controller, bool ab
         if (allRead
             && QuvDlg().ShowMsgBox(LoadLangText(ltAllDataFilesHaveBeen), mtConfirmation, {mbYes, mbNo}, mbNo)
                 == mrYes) {
-            if (TGUIApplication* app = QuvGUIApplication())
+            if (TGUIApplication* app = QuvGUIApplication(); app && app->DataFilesView()) {
+                // The user is shown the files just read.
+                if (!app->DataFilesView()->btnDFSourceRecent->isChecked())
+                    app->DataFilesView()->btnDFSourceRecent->trigger();
                 app->activateView(app->DataFilesView());
+            }
         }
     }
     const int index = ControllerList().findID(id);

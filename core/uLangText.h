@@ -892,6 +892,21 @@ inline constexpr TLangRes ltInternetUseIsNotAllowed{1308, "Internet use is not a
 inline constexpr TLangRes ltDownloading{1309, "Downloading..."};
 inline constexpr TLangRes ltTheDownloadFailed{1310, "The download failed: %s\nNo file was saved."};
 
+// Texts of the data files view and its dialogs.
+inline constexpr TLangRes ltUnableToOpenTheDataFilesCache{1701, "Unable to open the data files cache."};
+inline constexpr TLangRes ltDataFilesSkipped{1702, "These data files could not be read and were skipped:"};
+inline constexpr TLangRes ltSelectedRangeSatisfactory{1703, "Selected range will provide satisfactory charting experience"};
+inline constexpr TLangRes ltFilterMatchAll{1704, "All conditions must hold"};
+inline constexpr TLangRes ltFilterMatchAny{1705, "Any condition must hold"};
+inline constexpr TLangRes ltFilterAddCondition{1706, "Add condition"};
+inline constexpr TLangRes ltFilterClear{1707, "Clear"};
+inline constexpr TLangRes ltFilterEquals{1708, "equals"};
+inline constexpr TLangRes ltFilterNotEquals{1709, "does not equal"};
+inline constexpr TLangRes ltFilterContains{1710, "contains"};
+inline constexpr TLangRes ltFilterBeginsWith{1711, "begins with"};
+inline constexpr TLangRes ltFilterLess{1712, "is less than"};
+inline constexpr TLangRes ltFilterGreater{1713, "is greater than"};
+
 // The export's texts (a block of its own).
 inline constexpr TLangRes ltExportJobIsAlreadyRunning{1801, "Export job is already running."};
 inline constexpr TLangRes ltNoInputFilesSpecified{1802, "No input files specified."};

@@ -82,8 +82,11 @@ void TBaseWizard::buildParts()
 void TBaseWizard::initialize()
 {
     FormCreate();
-    // A wizard of one page has nowhere to go back to.
+    // A wizard of one page has nowhere to go back or on to: Finish is its default button.
     btnBack->setVisible(pageCount() >= 2);
+    btnNext->setVisible(pageCount() >= 2);
+    if (pageCount() < 2)
+        btnFinish->setDefault(true);
     updateButtons();
 }
 

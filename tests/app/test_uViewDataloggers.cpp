@@ -10,6 +10,7 @@
 #include "app/uFrameDataloggerUnsupported.h"
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
+#include "app/uViewDataFiles.h"
 #include "app/uViewDataloggers.h"
 #include "app/uViewWelcome.h"
 #include "comm/ubQuvPorts.h"
@@ -432,7 +433,10 @@ TEST_F(LoggersViewTest, ReadoutWritesTheDataFilesAndAsksOnlyWhenAllSucceeded)
     ASSERT_TRUE(goodTile && pulledTile);
     const QDir data(dataDir.path());
 
-    // One logger alone: both records become data files, and the question comes once.
+    // One logger alone: both records become data files, and the question comes once. Yes shows
+    // the data files view with its new files.
+    boxes->answer(mrOk);
+    boxes->answer(mrYes);
     select(goodTile);
     view->btnReadoutSelected->trigger();
     ASSERT_TRUE(spinUntil([&] { return !boxes->shown.empty() && view->CounterSelectedRecords == 0; }));
@@ -450,6 +454,12 @@ TEST_F(LoggersViewTest, ReadoutWritesTheDataFilesAndAsksOnlyWhenAllSucceeded)
         paths << data.filePath(f);
     expectSoundDataFiles(paths);
     EXPECT_FALSE(controllerOn(good.path)->Selected()); // the batch clears the selection
+    TViewDataFiles* dataFiles = main->GUIApp()->DataFilesView();
+    EXPECT_EQ(main->GUIApp()->CurrentView(), dataFiles);
+    EXPECT_TRUE(dataFiles->btnDFSourceRecent->isChecked());
+    EXPECT_EQ(dataFiles->CurrentFiles(), QSet<QString>(paths.begin(), paths.end()));
+    ASSERT_TRUE(spinUntil([&] { return dataFiles->FileProcessingCount() == 0 && !dataFiles->PreparationRunning(); }));
+    main->GUIApp()->activateView(view);
 
     // Two loggers, one pulled out during its readout: the good one's files are written, and
     // nobody is told that everything was read out.

@@ -54,6 +54,15 @@ protected:
         app->ViewerView()->BarManager().addToolbar("Chart").addAction(new QAction("Zoom", app->ViewerView()));
     }
     QStringList groups() const { return main->MainTab()->groupCaptions(true); }
+    // The switcher and the data files view's visible bars (its own and the test's).
+    QStringList dataFilesGroups() const
+    {
+        QStringList out{LoadLangText(ltViews)};
+        for (const TViewToolbar& bar : app->DataFilesView()->BarManager().toolbars())
+            if (bar.visible)
+                out << bar.caption;
+        return out;
+    }
 
     TScopedScriptedQuvDlg boxes;
     std::unique_ptr<TMainForm> main;
@@ -72,7 +81,7 @@ TEST_F(ViewManagerTest, ToolbarsFollowTheShownView)
     EXPECT_TRUE(app->SwitcherList()[0].ToolbarBtn->isChecked());
 
     app->activateView(app->DataFilesView());
-    EXPECT_EQ(groups(), (QStringList{views, "Files"}));
+    EXPECT_EQ(groups(), dataFilesGroups());
     EXPECT_EQ(main->MainTab()->group("Files")->actions(), QList<QAction*>{filesAction});
     EXPECT_TRUE(app->SwitcherList()[2].ToolbarBtn->isChecked());
     EXPECT_FALSE(app->SwitcherList()[0].ToolbarBtn->isChecked());
@@ -87,7 +96,6 @@ TEST_F(ViewManagerTest, ToolbarsFollowTheShownView)
 
 TEST_F(ViewManagerTest, ViewerHidesTheSwitcherAndThePreviousViewReturns)
 {
-    const QString views = LoadLangText(ltViews);
     app->activateView(app->DataFilesView());
     app->activateView(app->ViewerView());
     // The viewer's own bars at their places (the real-time bar stays hidden in file mode), the
@@ -96,7 +104,7 @@ TEST_F(ViewManagerTest, ViewerHidesTheSwitcherAndThePreviousViewReturns)
                                      LoadLangText(ltChartExport_60000)}));
     app->activatePreviousView();
     EXPECT_EQ(app->CurrentView(), app->DataFilesView());
-    EXPECT_EQ(groups(), (QStringList{views, "Files"}));
+    EXPECT_EQ(groups(), dataFilesGroups());
 }
 
 TEST_F(ViewManagerTest, PreviousViewThatWasFreedIsNotReturnedTo)

@@ -3,6 +3,8 @@
 // every reading command of both families, the WLAN module's frames, a data file, a settings text
 // and the models' JSON.
 #include "FrameCalls.h"
+#include "app/uDataFilesCache.h"
+#include "app/uQuvZipFileAddToDB.h"
 #include "comm/ubTransferCom.h"
 #include "control/uQUVN4.h"
 #include "control/uQUVT2.h"
@@ -16,6 +18,7 @@
 #include "sim/memory_scenarios.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -197,6 +200,41 @@ void dataFileSeeds()
     QFile::remove(path);
 }
 
+// A cache with the rows of two files, and hostile paths for the preparation.
+void cacheSeeds()
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("quvfuzz-seed.sqlite"));
+    QFile::remove(path);
+    {
+        quv::TCacheConnection connection;
+        if (connection.open({path, quv::TCacheOpenMode::omCreateUTF16, 1000})) {
+            QString error;
+            for (const char* file : {"/data/a.qrec", "/data/b.qrec"}) {
+                quv::TDataFileRows rows;
+                rows.data_file_path = QString::fromLatin1(file);
+                rows.rows.push_back({QStringLiteral("1001"), QStringLiteral("Logger"), QStringLiteral("M"),
+                                     QStringLiteral("T1"), QStringLiteral("C"), 10, 0, 9'000'000'000LL});
+                quv::WriteDataFileRows(connection.database(), rows, error);
+            }
+            // Into the main file, so that the seed is one file.
+            QSqlQuery(connection.database()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        writeSeed("fuzz_cache", QStringLiteral("two-files.sqlite"), file.readAll());
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    writeSeed("fuzz_cache_paths", QStringLiteral("mixed"),
+              QByteArray("\x07" "a.qrec\n"
+                         "\x05" "gone.QREC\n"
+                         "\x02" "new.qrec\n"
+                         "\x04" "/x/it's; drop table quv_data_files;--\n"
+                         "\x04" "C:\\Daten\\\xc3\xa4.qrec\n"
+                         "\x06" "B.qrec\n"
+                         "\x03" "b.qrec\n"));
+}
+
 void iniSeeds()
 {
     quv::IniFile ini;
@@ -250,6 +288,7 @@ int main(int argc, char** argv)
         frameSeeds();
         moduleSeeds();
         dataFileSeeds();
+        cacheSeeds();
         iniSeeds();
         jsonSeeds();
         webSeeds();

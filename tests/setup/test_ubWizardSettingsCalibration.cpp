@@ -188,3 +188,43 @@ TEST_F(CalibrationWizardTest, SecondFamilyListsByChannelAloneAndFinishResults)
         EXPECT_EQ(section->enqWrite, k.write);
     }
 }
+
+// With QUV_SHOTS_DIR set, saves pictures of the dialog and both wizards in both languages.
+TEST_F(CalibrationWizardTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
+    for (const int language : {langEnglish, langGerman}) {
+        SetLanguage(language);
+        const QString suffix = language == langGerman ? QStringLiteral("-de") : QStringLiteral("-en");
+        auto* c = addController<TControllerQUVT2, TChannelQUVT2>({
+            [](TChannelQUVT2& ch) { ch.Cal = {true, 0, 0.2F, 100, 99.6F}; },
+            [](TChannelQUVT2& ch) { ch.DeviceInfo.sName = QStringLiteral("Humidity");
+                                    ch.DeviceInfo.sUnit = QStringLiteral("%rH"); },
+            [](TChannelQUVT2& ch) { ch.DeviceInfo.nOption = 1; },
+        });
+        dynamic_cast<TQUVT2*>(c->QUV())->Tasks().addNew<TMTaskQUVT2>();
+        auto wizard = TBaseWizard::create<TWizardSettingsCalibrationQUVT2>(nullptr, nullptr);
+        whenShown(
+            *wizard,
+            [&] {
+                for (int page = 0; page < 3; ++page) {
+                    wizard->showPage(page);
+                    QCoreApplication::processEvents();
+                    wizard->grab().save(folder + QStringLiteral("/calibration-wizard-%1%2.png").arg(page).arg(suffix));
+                }
+                wizard->showPage(1);
+                wizard->rEdtParameterEditPropertiesButtonClick(0);
+                wizard->btnCancel->click();
+            },
+            [&](TfrmChannelCalBase& dialog) {
+                QCoreApplication::processEvents();
+                dialog.grab().save(folder + QStringLiteral("/calibration-dialog%1.png").arg(suffix));
+                dialog.btnCancel->click();
+            });
+        wizard->ShowModalQuvCfg(c, c->Sections().getItem(2));
+        ControllerList().clear();
+    }
+    SetLanguage(langEnglish);
+}

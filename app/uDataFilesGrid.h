@@ -1,0 +1,76 @@
+#pragma once
+// The tree view of the data files grid: whole rows, a selection that persists from click to
+// click and shows as check boxes on the data rows, the group rows and the column header, and a
+// group row's selection carried to its rows.
+
+#include <QHeaderView>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <functional>
+#include <vector>
+
+namespace quv {
+
+class TDataFilesFilterProxy;
+
+class TDataFilesGrid : public QTreeView {
+public:
+    explicit TDataFilesGrid(QWidget* parent = nullptr);
+
+    void setFilterModel(TDataFilesFilterProxy* proxy);
+    TDataFilesFilterProxy* filterModel() const { return FProxy; }
+
+    // Source rows of the selected data rows that the filter shows, in display order.
+    std::vector<int> selectedSourceRows() const;
+    bool hasSelectedRows() const;
+    // Selects or clears every row the filter shows.
+    void selectAllRows(bool on);
+    // Expands every group and lets its caption span the row.
+    void expandAllGroups();
+    void focusFirstRow();
+
+    // The check state of a row as its box shows it (a group: partly when some rows are selected).
+    Qt::CheckState rowCheckState(const QModelIndex& index) const;
+    Qt::CheckState headerCheckState() const;
+
+    std::function<void()> OnSelectionChanged;
+
+private:
+    void carrySelection(const QItemSelection& selected, const QItemSelection& deselected);
+    // The selection by record, kept over a reset of the rows.
+    void rememberSelection();
+    void restoreSelection();
+
+    TDataFilesFilterProxy* FProxy = nullptr;
+    bool FCarrying = false;
+    QSet<qint64> FSelectedIds;
+};
+
+// Draws the check box of the first column.
+class TDataFilesCheckDelegate : public QStyledItemDelegate {
+public:
+    explicit TDataFilesCheckDelegate(TDataFilesGrid* grid);
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    TDataFilesGrid* FGrid;
+};
+
+// The header with the check box that selects every row.
+class TDataFilesHeader : public QHeaderView {
+public:
+    explicit TDataFilesHeader(TDataFilesGrid* grid);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QRect checkRect(const QRect& section) const;
+
+    TDataFilesGrid* FGrid;
+};
+
+} // namespace quv
