@@ -165,16 +165,25 @@ QWidget* TWizardSettingsDeviceQUVN4::buildDisplayGraphicPage(int g)
     auto* list = new QGroupBox(page);
     c.cgbList = list;
     auto* grid = new QGridLayout(list);
-    c.lblHeadingChannel = new QLabel(list);
-    c.lblHeadingColor = new QLabel(list);
-    grid->addWidget(c.lblHeadingChannel, 0, 1);
-    grid->addWidget(c.lblHeadingColor, 0, 2);
+    // The headings stand above the combos of the curve lines, laid out like them.
+    auto* headings = new QWidget(list);
+    auto* headingLine = new QHBoxLayout(headings);
+    headingLine->setContentsMargins(0, 0, 0, 0);
+    auto* indent = new QWidget(headings);
+    indent->setFixedWidth(70);
+    c.lblHeadingChannel = new QLabel(headings);
+    c.lblHeadingColor = new QLabel(headings);
+    c.lblHeadingColor->setMinimumWidth(120);
+    headingLine->addWidget(indent);
+    headingLine->addWidget(c.lblHeadingChannel, 1);
+    headingLine->addWidget(c.lblHeadingColor);
+    grid->addWidget(headings, 0, 0, 1, 3);
     for (int n = 0; n < kCurves; ++n) {
         c.pnlCurve[n] = new QWidget(list);
         auto* line = new QHBoxLayout(c.pnlCurve[n]);
         line->setContentsMargins(0, 0, 0, 0);
         c.lblCurve[n] = new QLabel(c.pnlCurve[n]);
-        c.lblCurve[n]->setMinimumWidth(70);
+        c.lblCurve[n]->setFixedWidth(70);
         c.cmbCh[n] = newChannelCombo(c.pnlCurve[n], QStringLiteral("cmb%1Ch%2").arg(prefix).arg(n + 1));
         c.cmbCh[n]->setMinimumWidth(160);
         c.cmbColor[n] = new QComboBox(c.pnlCurve[n]);
@@ -189,6 +198,7 @@ QWidget* TWizardSettingsDeviceQUVN4::buildDisplayGraphicPage(int g)
     c.cmbPenSize = new QComboBox(list);
     c.cmbPenSize->setObjectName(QStringLiteral("cmb%1PenSize").arg(prefix));
     c.cmbPenSize->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    c.cmbPenSize->setMaximumWidth(80);
     grid->addWidget(c.lblPenSize, kCurves + 1, 0);
     grid->addWidget(c.cmbPenSize, kCurves + 1, 1);
     grid->setRowStretch(kCurves + 2, 1);

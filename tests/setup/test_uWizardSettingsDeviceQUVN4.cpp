@@ -450,3 +450,26 @@ TEST(DeviceWizardN4Helpers, MasksAndMenuEntries)
     EXPECT_EQ(AddressOfMenuEntry(QStringLiteral("ab:cd")), QStringLiteral("ab:cd")) << "a colon at 3 is kept";
     EXPECT_EQ(AddressOfMenuEntry(QStringLiteral("noport")), QStringLiteral("noport"));
 }
+
+// With QUV_SHOTS_DIR set, saves pictures of every page in both languages.
+TEST_F(DeviceWizardN4, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
+    Rig rig;
+    for (const int language : {langEnglish, langGerman}) {
+        SetLanguage(language);
+        const QString suffix = language == langGerman ? QStringLiteral("-de") : QStringLiteral("-en");
+        rig.runWizard([&](Wizard& w) {
+            for (int page = 0; page < w.pageCount(); ++page) {
+                w.showPage(page);
+                w.Timer1Timer();
+                QCoreApplication::processEvents();
+                w.grab().save(folder + QStringLiteral("/n4-device-wizard-%1%2.png").arg(page).arg(suffix));
+            }
+            w.btnCancel->click();
+        });
+    }
+    SetLanguage(langEnglish);
+}
