@@ -157,6 +157,10 @@ QWidget* TWizardSettingsDeviceQUVN4::buildWlanPage()
     auto* networkForm = new QFormLayout(network);
     edtWLAN_CFG_SSID = new QLineEdit(network);
     edtWLAN_CFG_SSID->setObjectName(QStringLiteral("edtWLAN_CFG_SSID"));
+    // Typing stops at the limits; a longer text set from the logger or a list stays whole and
+    // is refused at Finish.
+    edtWLAN_CFG_SSID->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral(".{0,%1}").arg(kSsidMaxChars)), edtWLAN_CFG_SSID));
     actSsidList = edtWLAN_CFG_SSID->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     actSsidList->setText(QStringLiteral("SSID"));
     QObject::connect(actSsidList, &QAction::triggered, this, [this] { edtWLAN_CFG_SSIDPropertiesButtonClick(); });
@@ -187,6 +191,8 @@ QWidget* TWizardSettingsDeviceQUVN4::buildWlanPage()
     auto* destinationForm = new QFormLayout(destination);
     edtWLAN_CFG_HOST = new QLineEdit(destination);
     edtWLAN_CFG_HOST->setObjectName(QStringLiteral("edtWLAN_CFG_HOST"));
+    edtWLAN_CFG_HOST->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral(".{0,%1}").arg(kHostMaxChars)), edtWLAN_CFG_HOST));
     actHostUrl = edtWLAN_CFG_HOST->addAction(style()->standardIcon(QStyle::SP_DriveNetIcon), QLineEdit::TrailingPosition);
     actHostLocal = edtWLAN_CFG_HOST->addAction(style()->standardIcon(QStyle::SP_ComputerIcon),
                                                QLineEdit::TrailingPosition);
