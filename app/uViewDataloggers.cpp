@@ -14,14 +14,16 @@
 #include "control/ubController.h"
 #include "control/ubGUIDatalogger.h"
 #include "control/ubRecordInfo.h"
+#include "control/ucDecodedConfigFile.h"
+#include "comm/ubRegisteredQUV.h"
+#include "core/ucFiles.h"
+#include "core/ucIniFile.h"
 #include "core/uApplicationSettings.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
 #include "report/preview/uFramePDFPreview.h"
-#include "setup/uGUIQUVT2.h"
-#include "setup/uViewSetup.h"
-#include "setup/uWizardSelectRealTimeChannels.h"
-#include "setup/uWizardSelectRecords.h"
+#include "report/preview/ucSetupReportDialog.h"
+#include "setup/uSetupClasses.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -141,6 +143,20 @@ void ForEachController(Fn&& fn)
         fn(*list.getItem(i));
 }
 
+void ZoomPDFPreview(QObject* preview, TPreviewZoom zoom)
+{
+    auto* frame = dynamic_cast<TFramePDFPreview*>(preview);
+    if (!frame)
+        return;
+    switch (zoom) {
+    case pzActualSize: frame->ZoomTo100Percent(); break;
+    case pzZoomIn: frame->ZoomIn(); break;
+    case pzZoomOut: frame->ZoomOut(); break;
+    case pzFitWidth: frame->ZoomToFitWidth(); break;
+    case pzFitHeight: frame->ZoomToFitHeight(); break;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -152,18 +168,18 @@ void RegisterDataloggerClasses()
         hooks.loggerFrame = &createLoggerFrame<TFrameDatalogger>;
     if (!hooks.unsupportedLoggerFrame)
         hooks.unsupportedLoggerFrame = &createLoggerFrame<TFrameDataloggerUnsupported>;
-    if (!hooks.mainFrame)
-        hooks.mainFrame = &createViewSetup;
     if (!hooks.createProgressForm)
         hooks.createProgressForm = &CreateProgressForm;
+    RegisterSetupClasses();
+    // The setup view's report preview, its zoom and its "Print to PDF" command.
     if (!hooks.pdfPreviewFrame)
         RegisterPDFPreviewFrame();
-    if (!hooks.selectRecordsWizard)
-        hooks.selectRecordsWizard = &RunGenericWizard<TWizardSelectRecords>;
-    if (!hooks.selectRealTimeChannelsWizard)
-        hooks.selectRealTimeChannelsWizard = &RunGenericWizard<TWizardSelectRealTimeChannels>;
-    if (!hooks.guiQUVT2)
-        RegisterGUIQUVT2();
+    if (!hooks.exportSetupReport)
+        hooks.exportSetupReport = [](TController& controller, QObject* owner) {
+            ExportSetupReportWithDialog(&controller, qobject_cast<QWidget*>(owner));
+        };
+    if (!hooks.zoomPreview)
+        hooks.zoomPreview = &ZoomPDFPreview;
     RegisterControllerQUVT2();
     RegisterControllerQUVN4();
 }
@@ -246,8 +262,8 @@ void TViewDataloggers::buildCommands()
     tbarFormatSelected = command("tbarFormatSelected", &TViewDataloggers::tbarFormatSelectedClick);
     btnApplyConfiguration = command("btnApplyConfiguration", &TViewDataloggers::btnApplyConfigurationClick);
     // The virtual logger is created from a configuration file; its command is offered nowhere.
-    btnCreateVirtualDatalogger = new QAction(this);
-    btnCreateVirtualDatalogger->setObjectName(QStringLiteral("btnCreateVirtualDatalogger"));
+    btnCreateVirtualDatalogger =
+        command("btnCreateVirtualDatalogger", &TViewDataloggers::btnCreateVirtualDataloggerClick);
     for (QAction* action :
          {btnViewSetup, btnViewRealTime, btnStartSelected, btnStopSelected, btnReadoutSelected, tbarFormatSelected})
         action->setEnabled(false);
@@ -467,6 +483,73 @@ void TViewDataloggers::btnApplyConfigurationClick()
         if (IsSelectedDevice(c) && c.Sections().Changed())
             startCounted(c, orderApplyConfigStopDevice);
     });
+}
+
+void TViewDataloggers::btnCreateVirtualDataloggerClick()
+{
+    QStringList patterns;
+    for (const QString& ext : RegisteredConfigExtList())
+        patterns << QStringLiteral("*") + ext;
+    const QString filter = LoadLangText(ltDataLoggerConfigurationFiles_259) + QStringLiteral("|") + patterns.join(';');
+    QString chosen;
+    if (!QuvDlg().OpenFile(LoadLangText(ltPleaseChooseAConfigurationFile), GetLoggerConfigFolder(), QString(), filter,
+                           ooPathMustExist, chosen))
+        return;
+    // These texts have no row in the language table.
+    const QString failed = QStringLiteral("Virtual datalogger creation failed due to incorrect file content!");
+    // Private, and gone once the load wizard has read it.
+    TDecodedConfigFile decoded;
+    if (!decoded.decode(chosen)) {
+        showStatus(failed);
+        return;
+    }
+    IniFile ini;
+    ini.load(decoded.fileName());
+    const QString info = QStringLiteral("Info");
+    const auto word = [&](const char* key) {
+        return static_cast<std::uint16_t>(ini.readInteger(info, QString::fromLatin1(key), 0));
+    };
+    TQuvPort port;
+    port.comport = QStringLiteral("virtual");
+    port.id_class = word("Class");
+    port.id_version = word("Version");
+    // The registry matches on this word: the virtual logger lands on the controller of the
+    // logger the file was stored from.
+    port.id_ver_pc = port.id_version;
+    port.id_sn = static_cast<std::uint32_t>(ini.readString(info, QStringLiteral("SN"), QString()).toUInt());
+
+    bool newQUV = false;
+    TController* controller = ControllerList().addQuv(port, newQUV, true);
+    if (!controller) {
+        showStatus(failed);
+        return;
+    }
+    const std::int32_t id = controller->ControllerID();
+    controller->setSettingsFile(decoded.fileName());
+    const auto& wizard = ControlHooks().loadSettingsWizard;
+    const int result = wizard ? wizard(*controller) : 2;
+    // The wizard's modal loop may have let the removal timer run.
+    const int index = ControllerList().findID(id);
+    controller = index >= 0 ? ControllerList().getItem(index) : nullptr;
+    if (controller)
+        controller->setSettingsFile(QString());
+    if (result != 1) {
+        showStatus(QStringLiteral("Virtual datalogger canceled!"));
+        if (controller)
+            ControllerList().remove(index);
+        return;
+    }
+    if (!controller)
+        return;
+    if (!TileOf(*controller))
+        createTile(*controller);
+    if (TFrameDatalogger* tile = TileOf(*controller))
+        tile->enableFrame(false);
+    TGUIDatalogger* gui = GUIOf(*controller);
+    if (gui && gui->Setup() && controller->DisconnectedDuringSetup())
+        if (auto* setup = dynamic_cast<TBaseFrame*>(gui->Setup()))
+            setup->updateView(viewACTIVATE);
+    startCounted(*controller, orderReadInitialInfo);
 }
 
 void TViewDataloggers::btnReadoutSelectedClick()
@@ -732,10 +815,9 @@ void TViewDataloggers::ProcOnUsbRemoval(QObject*, const QString&, const QString&
         return;
     TGUIDatalogger* gui = GUIOf(controller);
     if (gui && gui->Setup()) {
-        const ISetupView* setup = gui->SetupView();
+        ISetupView* setup = gui->SetupView();
         if (setup && setup->isActive()) {
-            if (auto* view = dynamic_cast<TViewSetup*>(gui->Setup()))
-                view->disableDataloggerDependedControls();
+            setup->disableDataloggerDependedControls();
             controller.setDisconnectedDuringSetup(true);
         }
         if (controller.DisconnectedDuringSetup())

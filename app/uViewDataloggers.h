@@ -48,6 +48,8 @@ public:
     void btnReadoutSelectedClick();
     void tbarFormatSelectedClick();
     void btnApplyConfigurationClick();
+    // Creates a virtual logger from a configuration file.
+    void btnCreateVirtualDataloggerClick();
 
     // Timer handlers (the timers call them; tests may too).
     void tmrGUILoggerUpdateStatesTimer();

@@ -1,5 +1,6 @@
 // The setup report of a 16-channel first-family logger, in process and offscreen: the document
-// build alone, and build + layout + PDF written to a file (the road of every preview refresh).
+// build alone, and build + layout + PDF written to a file (the road of every preview refresh);
+// and the PDF of a 16-channel second-family logger with its Wi-Fi module.
 // Medians of 20 runs after one warm-up run (fonts and the template are loaded by the first).
 // bench-links: quv_report quv_control
 
@@ -46,9 +47,13 @@ int main(int argc, char** argv)
 
     const double build = medianMs(20, [&] { quv::BuildSetupReportDocument(c.get()); });
     const double pdf = medianMs(20, [&] { quv::ExportSetupReportToPdf(c.get(), file, quv::sromPreview); });
+    quvtest::ReportControllerN4 n4(true, 16);
+    const double pdfN4 = medianMs(20, [&] { quv::ExportSetupReportToPdf(n4.get(), file, quv::sromPreview); });
     std::printf("figure report_build %.2f ms\n", build);
     std::printf("figure report_to_pdf %.2f ms\n", pdf);
+    std::printf("figure report_n4_to_pdf %.2f ms\n", pdfN4);
     std::printf("goal report_build <= 100 ms %s\n", build <= 100.0 ? "met" : "missed");
     std::printf("goal report_to_pdf <= 300 ms %s\n", pdf <= 300.0 ? "met" : "missed");
+    std::printf("goal report_n4_to_pdf <= 300 ms %s\n", pdfN4 <= 300.0 ? "met" : "missed");
     return 0;
 }

@@ -30,13 +30,20 @@ using TCfgWizardRef = std::function<int(TController& controller, TSection& secti
 // frees it and returns the modal result.
 using TGenericWizardRef = std::function<int()>;
 
-// The part of a setup view the controllers read.
+// The part of a setup view the controllers and the data loggers view use.
 class ISetupView {
 public:
     virtual ~ISetupView() = default;
     // True while the setup view is the shown view.
     virtual bool isActive() const = 0;
+    // The logger's port has gone while the view is shown: the commands that need the logger go,
+    // and come back with the port.
+    virtual void disableDataloggerDependedControls() {}
+    virtual void enableDataloggerDependedControls() {}
 };
+
+// The zoom commands of the report preview inside a setup view.
+enum TPreviewZoom : std::uint8_t { pzActualSize, pzZoomIn, pzZoomOut, pzFitWidth, pzFitHeight };
 
 // What the save dialog of a configuration file is asked to show. The dialog asks before it
 // overwrites a file, hides the read-only choice, takes only an existing folder and can be resized.
@@ -58,6 +65,14 @@ struct TControlHooks {
     std::function<QString(const TConfigFileDialog& dialog)> chooseConfigFile;
     // Hands new data files to the data files view's import.
     std::function<void(const QStringList& files, bool RecentFiles)> addNewQUVFileList;
+    // Shows the load wizard on the configuration file that the controller's settings file names;
+    // its result (1: the sections to load are chosen). Empty: the wizard is not there.
+    std::function<int(TController& controller)> loadSettingsWizard;
+    // Writes the setup report of the logger as a PDF, asking for the file name (owner: the
+    // window the dialogs belong to); empty: the report is not there.
+    std::function<void(TController& controller, QObject* owner)> exportSetupReport;
+    // Zooms the report preview frame of a setup view.
+    std::function<void(QObject* preview, TPreviewZoom zoom)> zoomPreview;
 
     // Frame classes of the base GUI holder and of the unsupported logger's tile.
     TFrameRef mainFrame = nullptr;

@@ -1,5 +1,6 @@
 #include "control/uControllerQUVN4.h"
 
+#include "control/ubTaskVirtual.h"
 #include "core/uLangText.h"
 #include "core/ubQuvID.h"
 #include "core/ucQuvDlg.h"
@@ -48,9 +49,8 @@ TBaseGUIRef TControllerQUVN4::getREF_GUI() const
 
 TBaseTaskRef TControllerQUVN4::getREF_Task() const
 {
-    // The virtual logger's task is not there yet; until then it gets the dispatching task.
     if (IsVirtual())
-        return &newBoundInstance<TBaseTask, TTask>;
+        return &newBoundInstance<TBaseTask, TTaskVirtual>;
     return &newBoundInstance<TBaseTask, TTaskQUVN4>;
 }
 

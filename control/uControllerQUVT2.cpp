@@ -1,5 +1,6 @@
 #include "control/uControllerQUVT2.h"
 
+#include "control/ubTaskVirtual.h"
 #include "core/uLangText.h"
 #include "core/ubQuvID.h"
 
@@ -34,9 +35,8 @@ TBaseGUIRef TControllerQUVT2::getREF_GUI() const
 
 TBaseTaskRef TControllerQUVT2::getREF_Task() const
 {
-    // The virtual logger's task is not there yet; until then a virtual logger runs no order.
     if (IsVirtual())
-        return TController::getREF_Task();
+        return &newBoundInstance<TBaseTask, TTaskVirtual>;
     return &newBoundInstance<TBaseTask, TTaskQUVT2>;
 }
 

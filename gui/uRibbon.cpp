@@ -1,10 +1,12 @@
 #include "gui/uRibbon.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -13,17 +15,67 @@ namespace quv {
 namespace {
 constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
+constexpr int kSmallButtonsPerColumn = 3;
+constexpr int kLongCaption = 10;
+
+// A long caption of a large button on two lines, broken at the blank nearest its middle, so that
+// a row of commands fits the window without eliding their captions.
+QString twoLineCaption(const QString& text)
+{
+    const QString caption = text.trimmed();
+    if (caption.size() <= kLongCaption)
+        return text;
+    int best = -1;
+    for (int i = 0; i < caption.size(); ++i)
+        if (caption[i] == QLatin1Char(' ') && (best < 0 || std::abs(i - caption.size() / 2) < std::abs(best - caption.size() / 2)))
+            best = i;
+    if (best < 0)
+        return text;
+    return caption.left(best) + QLatin1Char('\n') + caption.mid(best + 1);
 }
+
+// A tool button that keeps its action's state; a large one shows a long caption on two lines,
+// also after the action's text changes.
+class TRibbonButton : public QToolButton {
+public:
+    TRibbonButton(QWidget* parent, bool large) : QToolButton(parent), FLarge(large) {}
+
+    void takeAction(QAction* action)
+    {
+        setDefaultAction(action);
+        follow(action);
+    }
+
+protected:
+    void actionEvent(QActionEvent* event) override
+    {
+        QToolButton::actionEvent(event);
+        if (event->type() == QEvent::ActionChanged && event->action() == defaultAction())
+            follow(defaultAction());
+    }
+
+private:
+    void follow(QAction* action)
+    {
+        // A tool button takes its action's text, icon and state, but not whether it is shown.
+        setVisible(action->isVisible());
+        if (FLarge)
+            setText(twoLineCaption(action->text()));
+    }
+
+    bool FLarge;
+};
+} // namespace
 
 TRibbonGroup::TRibbonGroup(const QString& caption, QWidget* parent) : QFrame(parent), caption_(caption)
 {
     setObjectName(QStringLiteral("ribbonGroup"));
     setFrameShape(QFrame::NoFrame);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(6, 4, 6, 2);
+    column->setContentsMargins(4, 4, 4, 2);
     column->setSpacing(2);
     buttons_ = new QHBoxLayout;
-    buttons_->setSpacing(2);
+    buttons_->setSpacing(0);
     column->addLayout(buttons_, 1);
     auto* label = new QLabel(caption, this);
     label->setObjectName(QStringLiteral("ribbonGroupCaption"));
@@ -33,28 +85,49 @@ TRibbonGroup::TRibbonGroup(const QString& caption, QWidget* parent) : QFrame(par
 
 QToolButton* TRibbonGroup::addAction(QAction* action, bool large)
 {
-    auto* button = new QToolButton(this);
-    button->setDefaultAction(action);
+    auto* button = new TRibbonButton(this, large);
+    button->takeAction(action);
     button->setAutoRaise(true);
     if (large) {
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(kLargeIcon, kLargeIcon));
         button->setMinimumWidth(64);
-        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    } else {
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setIconSize(QSize(kSmallIcon, kSmallIcon));
+        // A command keeps its whole caption: when the row is too long, the ribbon scrolls instead.
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+        buttons_->addWidget(button);
+        return button;
     }
-    buttons_->addWidget(button);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setIconSize(QSize(kSmallIcon, kSmallIcon));
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Small buttons stand in columns of up to three, as on a ribbon.
+    QLayoutItem* last = buttons_->count() > 0 ? buttons_->itemAt(buttons_->count() - 1) : nullptr;
+    auto* stack = last ? qobject_cast<QVBoxLayout*>(last->layout()) : nullptr;
+    if (!stack || stack->count() >= kSmallButtonsPerColumn + 1) {
+        stack = new QVBoxLayout;
+        stack->setSpacing(0);
+        stack->addStretch(1);
+        buttons_->addLayout(stack);
+    }
+    stack->insertWidget(stack->count() - 1, button);
     return button;
 }
 
 QList<QAction*> TRibbonGroup::actions() const
 {
     QList<QAction*> list;
-    for (int i = 0; i < buttons_->count(); ++i)
-        if (auto* button = qobject_cast<QToolButton*>(buttons_->itemAt(i)->widget()))
+    const auto take = [&list](QLayoutItem* item) {
+        if (auto* button = qobject_cast<QToolButton*>(item->widget()))
             list << button->defaultAction();
+    };
+    for (int i = 0; i < buttons_->count(); ++i) {
+        QLayoutItem* item = buttons_->itemAt(i);
+        if (QLayout* stack = item->layout())
+            for (int j = 0; j < stack->count(); ++j)
+                take(stack->itemAt(j));
+        else
+            take(item);
+    }
     return list;
 }
 
@@ -79,8 +152,17 @@ TRibbonBar::TRibbonBar(QWidget* parent) : QWidget(parent)
     row_->setContentsMargins(4, 2, 4, 2);
     row_->setSpacing(0);
     row_->addStretch(1);
-    tabs_->addTab(mainTab_, QString());
-    tabs_->setFixedHeight(tabs_->tabBar()->sizeHint().height() + 96);
+    auto* scroller = new QScrollArea;
+    scroller->setObjectName(QStringLiteral("rbnTabMainScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setWidget(mainTab_);
+    tabs_->addTab(scroller, QString());
+    // Room for a large button with its caption on two lines, the group caption below it, and the
+    // scroll bar of a row too long for the window.
+    tabs_->setFixedHeight(tabs_->tabBar()->sizeHint().height() + 124);
     layout->addWidget(tabs_);
 }
 

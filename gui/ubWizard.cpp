@@ -262,7 +262,7 @@ void TBaseWizard::copyWorkFrom(bool stored)
         FController->QUVWork()->copyFrom(*source);
 }
 
-int TBaseWizard::commitConfiguration(bool write, bool save)
+int TBaseWizard::commitConfiguration(bool write, bool save, bool start)
 {
     if (FController && FController->QUVStored() && FController->QUVWork())
         FController->QUVStored()->copyFrom(*FController->QUVWork());
@@ -273,9 +273,9 @@ int TBaseWizard::commitConfiguration(bool write, bool save)
         FSection->enqSave = save;
     }
     if (write && save)
-        return wrApplyAndStore;
+        return start ? wrApplyStoreAndStart : wrApplyAndStore;
     if (write)
-        return wrApply;
+        return start ? wrApplyAndStart : wrApply;
     return save ? wrStore : wrKeptInMemory;
 }
 

@@ -107,8 +107,9 @@ protected:
     void switchConfigSource(bool stored);
     // The end of a configuration wizard: the work copy becomes the stored copy, the section is
     // flagged changed now and queued for writing and saving as chosen. The result asks the
-    // controller for the matching order: 444444, 111111, 222222, or 1 (kept in memory).
-    int commitConfiguration(bool write, bool save);
+    // controller for the matching order: 444444, 111111, 222222, or 1 (kept in memory); with
+    // start (counted only with the write) 555555 or 333333.
+    int commitConfiguration(bool write, bool save, bool start = false);
     void updateButtons();
 
     bool event(QEvent* event) override;

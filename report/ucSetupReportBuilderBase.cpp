@@ -1,7 +1,10 @@
 #include "report/ucSetupReportBuilderBase.h"
 
+#include "control/uQUVT2.h"
 #include "control/ubController.h"
 #include "core/uLangText.h"
+#include "core/ubQuvID.h"
+#include "core/ucConvert.h"
 #include "report/ucSetupReportError.h"
 
 #include <QTime>
@@ -86,6 +89,83 @@ QString longTimeOf(std::int64_t seconds)
     return FormatSettings().Locale.toString(time, QtDateTimePattern(FormatSettings().LongTimeFormat));
 }
 
+// The record a channel's values are shown in: output, else base, else device level.
+enum class Level { Device, Base, Disp };
+
+Level effectiveLevel(const TChannelQUVLevels& ch)
+{
+    if (ch.DispInfo.bEnabled)
+        return Level::Disp;
+    if (ch.BaseInfo.bEnabled)
+        return Level::Base;
+    return Level::Device;
+}
+
+const TQuvChannelInfo& effectiveInfo(const TChannelQUVLevels& ch)
+{
+    switch (effectiveLevel(ch)) {
+    case Level::Disp: return ch.DispInfo;
+    case Level::Base: return ch.BaseInfo;
+    default: return ch.DeviceInfo;
+    }
+}
+
+// The output level shows the format the readout applies (Info), the others their own.
+std::uint8_t effectiveFormat(const TChannelQUVLevels& ch)
+{
+    switch (effectiveLevel(ch)) {
+    case Level::Disp: return ch.Info.nDispFmt;
+    case Level::Base: return ch.BaseInfo.nDispFmt;
+    default: return ch.DeviceInfo.nDispFmt;
+    }
+}
+
+void markCalibrated(TSetupReportTableRow& row, int index, const TChannelQUVLevels& ch)
+{
+    if (ch.DeviceInfo.nOption != 0)
+        TSetupReportBuilderBase::MarkCellWarning(&row, index);
+    else
+        TSetupReportBuilderBase::MarkCellStatus(row, index, ch.Cal.bEnabled);
+}
+
+QString calibratedText(const TChannelQUVLevels& ch)
+{
+    return ch.DeviceInfo.nOption != 0 ? LoadLangText(ltNotEditable) : TSetupReportBuilderBase::YesNoText(ch.Cal.bEnabled);
+}
+
+QString startStopTime(TDateTime dt)
+{
+    return FormatDateTime(QStringLiteral(" ddddd HH:mm"), dt);
+}
+
+QString startModeText(int mode)
+{
+    switch (mode) {
+    case 2: return LoadLangText(ltStartDateTime);
+    case 3: return LoadLangText(ltStartAndStopViaButton);
+    case 4: return LoadLangText(ltStartAndStopViaControl);
+    default: return LoadLangText(ltImmediateStart);
+    }
+}
+
+// One grid of a quantity level: channel, on, name, unit, format, gain, offset.
+QStringList levelCells(int number, const TQuvChannelInfo& info)
+{
+    return {QString::number(number),
+            TSetupReportBuilderBase::YesNoText(info.bEnabled),
+            info.sName,
+            info.sUnit,
+            DecimalFormatString(info.nDispFmt),
+            TSetupReportBuilderBase::NumberText(info.dGain),
+            TSetupReportBuilderBase::NumberText(info.dOfs)};
+}
+
+QStringList levelHeaders()
+{
+    return {LoadLangText(ltID_101),   LoadLangText(ltOn),      LoadLangText(ltName_102), LoadLangText(ltUnit_103),
+            LoadLangText(ltFormat_104), LoadLangText(ltGain_142), LoadLangText(ltOffset)};
+}
+
 } // namespace
 
 void TSetupReportBuilderBase::Build(TController* AController, const TBaseQUV* inQUV, TSetupReportDocument* ADocument)
@@ -117,6 +197,218 @@ bool TSetupReportBuilderBase::IsSectionLoaded(const QString& ASectionName) const
     }
     return false;
 }
+
+// --- sections and blocks both families print alike ------------------------------------------
+
+TSetupReportSection* TSetupReportBuilderBase::AddLoadedSection(TSetupReportDocument& ADocument, const QString& ATitle,
+                                                               TSetupReportSectionLayout ALayout,
+                                                               const QString& ALoadedBy)
+{
+    TSetupReportSection& section = ADocument.AddSection(ATitle);
+    section.LayoutKind = ALayout;
+    if (IsSectionLoaded(ALoadedBy))
+        return &section;
+    MarkSectionNotLoaded(section);
+    return nullptr;
+}
+
+TSetupReportSection& TSetupReportBuilderBase::AddInformationSectionHead(TSetupReportDocument& ADocument)
+{
+    TSetupReportSection& section = ADocument.AddSection(LoadLangText(ltDataLoggerInformation));
+    section.LayoutKind = srslReportInfo;
+    return section;
+}
+
+std::vector<TReportedChannel>
+TSetupReportBuilderBase::ReportedChannels(const TQUV& AQUV, bool AAllowFlex2,
+                                          const std::function<bool(const TChannelQUV&)>& AExcluded)
+{
+    std::vector<TReportedChannel> reported;
+    const TChannelListQUV& channels = AQUV.Channels();
+    for (int i = 0; i < channels.Count(); ++i) {
+        const auto* ch = dynamic_cast<const TChannelQUVLevels*>(channels.getItem(i));
+        if (!ch || !ch->Enabled || (AExcluded && AExcluded(*ch)))
+            continue;
+        if (ch->FlexChannelType == 0 || (AAllowFlex2 && ch->FlexChannelType == 2))
+            reported.push_back({i + 1, ch});
+    }
+    return reported;
+}
+
+void TSetupReportBuilderBase::AddDeviceInformationTable(TSetupReportSection& ASection, const TQUV& AQUV, int AState,
+                                                        int ARecCtrl, bool AValidDiffTime, std::int32_t ADiffTime) const
+{
+    TSetupReportTableBlock& info = AddKeyValueTable(ASection, LoadLangText(ltDeviceInformation));
+    info.AddRow({LoadLangText(ltModel_5), FController->getDisplayName()});
+    info.AddRow({LoadLangText(ltFirmware_6), VersionText(AQUV.ID.VER)});
+    info.AddRow({LoadLangText(ltSerialNumber_685), QString::number(AQUV.SN)});
+    info.AddRow({LoadLangText(ltRecordingStatus), RecordStateText(AQUV.hasRecordInfo(), AState, ARecCtrl)});
+    info.AddRow({LoadLangText(ltFreeMemory), AQUV.getMemoryCapacity()});
+    info.AddRow({LoadLangText(ltTimeOffsetQUVPC), FormatTimeDifference(AValidDiffTime, ADiffTime)});
+}
+
+void TSetupReportBuilderBase::AddReadingsGrid(TSetupReportSection& ASection, const QStringList& ACells)
+{
+    constexpr int perRow = 5;
+    TSetupReportTableBlock& table =
+        AddCompactGridTable(ASection, LoadLangText(ltCurrentReadings), QStringList(perRow, QString()));
+    table.ShowHeader = false;
+    table.SetColumnWeights({20, 20, 20, 20, 20});
+    for (qsizetype first = 0; first < ACells.size(); first += perRow) {
+        QStringList cells = ACells.mid(first, perRow);
+        while (cells.size() < perRow)
+            cells << QString();
+        MarkFilledCellsMetric(&table.AddRow(cells));
+    }
+}
+
+void TSetupReportBuilderBase::AddSectionStatusTable(TSetupReportSection& ASection, TDateTime ACfgTime) const
+{
+    TSetupReportTableBlock& table =
+        AddGridTable(ASection, LoadLangText(ltConfigurationSectionStatus),
+                     {LoadLangText(ltConfigurationSection), LoadLangText(ltConfigurationDateTime),
+                      LoadLangText(ltConfigurationSectionStatus)});
+    table.SetColumnWeights({25, 25, 50});
+    const QString recordingName = LoadLangText(ltRecordingConfiguration);
+    const TSectionsList& sections = FController->Sections();
+    for (int i = 0; i < sections.Count(); ++i) {
+        const TSection& s = *sections.getItem(i);
+        QString when = LoadLangText(ltNotAvailableInThisVersion);
+        if (s.isChanged)
+            when = FormatDateTimeByIndex(0, s.ChangedTime);
+        else if (s.Name == recordingName)
+            when = FormatDateTimeByIndex(0, ACfgTime);
+        const QString state = s.isChanged ? LoadLangText(ltModifiedNotYetWrittenTo)
+                              : s.isRead  ? LoadLangText(ltReadOutFromDataLogger)
+                                          : LoadLangText(ltNotYetReadOutNot);
+        MarkCellAccent(&table.AddRow({s.Caption, when, state}), 0);
+    }
+}
+
+void TSetupReportBuilderBase::AddBasicSettingsTable(TSetupReportSection& ASection, const QString& AName, int ARtcRule)
+{
+    TSetupReportTableBlock& basic = AddKeyValueTable(ASection, LoadLangText(ltBasicSettings_2));
+    MarkCellMetric(&basic.AddRow({LoadLangText(ltLoggerName), AName}), 1);
+    const QStringList schemes = LangTextItems(LoadLangText(ltOff200084EG));
+    const QString scheme = ARtcRule >= 0 && ARtcRule < schemes.size() ? schemes.at(ARtcRule) : QStringLiteral("Err");
+    MarkCellNeutral(&basic.AddRow({LoadLangText(ltDaylightSavingTimeScheme), scheme}), 1);
+}
+
+void TSetupReportBuilderBase::AddChannelGrids(TSetupReportSection& ASection,
+                                              const std::vector<TReportedChannel>& AChannels,
+                                              const std::vector<int>& AEffectiveWeights)
+{
+    TSetupReportTableBlock& effective =
+        AddGridTable(ASection, LoadLangText(ltMeasurementChannelsEffectiveQuantitySettings),
+                     {LoadLangText(ltID_101), LoadLangText(ltName_102), LoadLangText(ltUnit_103),
+                      LoadLangText(ltFormat_104), LoadLangText(ltCalibrated)});
+    effective.SetColumnWeights(AEffectiveWeights);
+    TSetupReportTableBlock& base =
+        AddGridTable(ASection, LoadLangText(ltMeasurementChannelsCustomBaseQuantity), levelHeaders());
+    base.SetColumnWeights({7, 10, 21, 10, 8, 22, 22});
+    TSetupReportTableBlock& output =
+        AddGridTable(ASection, LoadLangText(ltMeasurementChannelsCustomOutputQuantity), levelHeaders());
+    output.SetColumnWeights({7, 10, 21, 10, 8, 22, 22});
+    for (const TReportedChannel& c : AChannels) {
+        const TChannelQUVLevels& ch = *c.channel;
+        const TQuvChannelInfo& info = effectiveInfo(ch);
+        TSetupReportTableRow& row = effective.AddRow({QString::number(c.number), info.sName, info.sUnit,
+                                                      DecimalFormatString(effectiveFormat(ch)), calibratedText(ch)});
+        markCalibrated(row, 4, ch);
+        MarkCellStatus(base.AddRow(levelCells(c.number, ch.BaseInfo)), 1, ch.BaseInfo.bEnabled);
+        MarkCellStatus(output.AddRow(levelCells(c.number, ch.DispInfo)), 1, ch.DispInfo.bEnabled);
+    }
+}
+
+void TSetupReportBuilderBase::AddCalibrationGrid(TSetupReportSection& ASection,
+                                                 const std::vector<TReportedChannel>& AChannels)
+{
+    TSetupReportTableBlock& grid =
+        AddGridTable(ASection, QString(),
+                     {LoadLangText(ltID_101), LoadLangText(ltName_102), LoadLangText(ltUnit_103),
+                      LoadLangText(ltCalibrated), LoadLangText(ltP1Setpoint), LoadLangText(ltP1ActualValue),
+                      LoadLangText(ltP2Setpoint), LoadLangText(ltP2ActualValue)});
+    grid.SetColumnWeights({7, 21, 13, 11, 12, 12, 12, 12});
+    for (const TReportedChannel& c : AChannels) {
+        const TChannelQUVLevels& ch = *c.channel;
+        const TQuvChannelInfo& info = effectiveInfo(ch);
+        QStringList cells{QString::number(c.number), info.sName, info.sUnit, calibratedText(ch)};
+        if (ch.DeviceInfo.nOption != 0)
+            cells << QStringLiteral("---") << QStringLiteral("---") << QStringLiteral("---") << QStringLiteral("---");
+        else
+            cells << NumberText(ch.Cal.P1S) << NumberText(ch.Cal.P1I) << NumberText(ch.Cal.P2S)
+                  << NumberText(ch.Cal.P2I);
+        markCalibrated(grid.AddRow(cells), 3, ch);
+    }
+}
+
+void TSetupReportBuilderBase::AddRecordControlTable(TSetupReportSection& ASection, const TLangRes& AStartLabel,
+                                                    int AStartMode, int AStopMode, TDateTime AStartTime,
+                                                    TDateTime AStopTime)
+{
+    TSetupReportTableBlock& control = AddKeyValueTable(ASection, LoadLangText(ltRecordingControl_58));
+    MarkCellNeutral(&control.AddRow({LoadLangText(ltStartMode), startModeText(AStartMode)}), 1);
+    if (AStartMode != 2)
+        return;
+    MarkCellMetric(&control.AddRow({LoadLangText(AStartLabel), startStopTime(AStartTime)}), 1);
+    if (AStopMode == 2)
+        MarkCellMetric(&control.AddRow({LoadLangText(ltStopAt_206), startStopTime(AStopTime)}), 1);
+}
+
+void TSetupReportBuilderBase::AddAlarmOutputTable(TSetupReportSection& ASection, std::uint16_t ALimitCfg0)
+{
+    TSetupReportTableBlock& alarm = AddKeyValueTable(ASection, LoadLangText(ltAlarmOutput));
+    const bool open = (ALimitCfg0 & 0x0001) != 0;
+    MarkCellWarning(&alarm.AddRow({LoadLangText(ltOnAlarm), LoadLangText(open ? ltOpen3V : ltClosed0V)}), 1);
+}
+
+void TSetupReportBuilderBase::AddThresholdSwitchTable(TSetupReportSection& ASection, bool AOn)
+{
+    TSetupReportTableBlock& use = AddKeyValueTable(ASection, LoadLangText(ltThresholds_53));
+    MarkCellStatus(use.AddRow({LoadLangText(ltThresholds_53), LoadLangText(AOn ? ltOn : ltOff_57)}), 1, AOn);
+}
+
+QStringList TSetupReportBuilderBase::ThresholdHeaders()
+{
+    return {LoadLangText(ltID_101),          LoadLangText(ltName_102), LoadLangText(ltRecordingCondition),
+            LoadLangText(ltAlarmCondition),  LoadLangText(ltT1),       LoadLangText(ltT2),
+            LoadLangText(ltUnit_103),        LoadLangText(ltCrossChannel)};
+}
+
+QStringList TSetupReportBuilderBase::ThresholdCells(int ANumber, const TChannelQUV& AChannel,
+                                                    const TQuvChannelLimit& ALimit)
+{
+    return {QString::number(ANumber),
+            AChannel.getName(),
+            TQUV::getLimitRecConditionText(ALimit.rec_condition),
+            TQUV::getLimitAlarmConditionText(ALimit.alarm_condition),
+            NumberText(ALimit.limit_L1),
+            NumberText(ALimit.limit_L2),
+            AChannel.GetUnit(),
+            TQUV::getLimitOnOffText(ALimit.global_trigger_enabled)};
+}
+
+void TSetupReportBuilderBase::MarkThresholdRow(TSetupReportTableRow& ARow, const TQuvChannelLimit& ALimit)
+{
+    MarkCellNeutral(&ARow, 2);
+    MarkCellWarning(&ARow, 3);
+    MarkCellStatus(ARow, 7, ALimit.global_trigger_enabled);
+}
+
+void TSetupReportBuilderBase::MarkCellStatus(TSetupReportTableRow& ARow, int AIndex, bool APositive)
+{
+    if (APositive)
+        MarkCellPositive(&ARow, AIndex);
+    else
+        MarkCellInactive(&ARow, AIndex);
+}
+
+QString TSetupReportBuilderBase::YesNoText(bool AValue)
+{
+    return LoadLangText(AValue ? ltYes_106 : ltNo_107);
+}
+
+// --- table helpers --------------------------------------------------------------------------
 
 TSetupReportTableBlock& TSetupReportBuilderBase::AddKeyValueTable(TSetupReportSection& ASection, const QString& ATitle)
 {

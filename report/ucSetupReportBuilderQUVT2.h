@@ -17,13 +17,10 @@ protected:
     QString TemplateFileName() const override { return QStringLiteral("setup-report-quvt2.fr3"); }
 
 private:
-    void AddInformationSection();
-    void AddCurrentReadingsTable(TSetupReportSection& ASection);
-    void AddSectionStatusTable(TSetupReportSection& ASection);
+    // The cells of the current-readings grid: name, line break, reading and unit.
+    QStringList CurrentReadingCells() const;
     void AddDeviceSection();
-    void AddChannelGrids(TSetupReportSection& ASection);
     void AddRecordSection();
-    void AddRecordControl(TSetupReportSection& ASection);
     void AddRecordedTasks(TSetupReportSection& ASection);
     void AddRecordOptions(TSetupReportSection& ASection);
     void AddThresholds(TSetupReportSection& ASection);
@@ -31,9 +28,8 @@ private:
 
     bool IsTaskIndexValid(int index) const;
     bool IsTaskHidden(int taskNo) const;
-    // Enabled channels of visible tasks whose flex type passes.
-    template <class F>
-    void forEachReportedChannel(bool allowFlex2, F&& fn) const;
+    // Enabled channels of visible tasks whose flex type is 0, or 2 when allowed.
+    std::vector<TReportedChannel> VisibleChannels(bool allowFlex2) const;
 
     TSetupReportDocument* FDocument = nullptr;
     const TQUVT2* FQUV = nullptr;

@@ -1,11 +1,13 @@
 #include "report/ucSetupReportExportService.h"
 
+#include "control/uControllerQUVN4.h"
 #include "control/uControllerQUVT2.h"
 #include "control/ubController.h"
 #include "core/uLangText.h"
 #include "core/ubQuvID.h"
 #include "core/ucFiles.h"
 #include "core/ucQuvDateTime.h"
+#include "report/ucSetupReportBuilderQUVN4.h"
 #include "report/ucSetupReportBuilderQUVT2.h"
 #include "report/ucSetupReportError.h"
 #include "report/ucSetupReportRenderer.h"
@@ -34,7 +36,8 @@ constexpr BuilderClass builderFor()
 }
 
 // The families that have a report builder.
-const BuilderClass kBuilders[] = {builderFor<TControllerQUVT2, TSetupReportBuilderQUVT2>()};
+const BuilderClass kBuilders[] = {builderFor<TControllerQUVT2, TSetupReportBuilderQUVT2>(),
+                                  builderFor<TControllerQUVN4, TSetupReportBuilderQUVN4>()};
 
 [[noreturn]] void noBuilderFor(const TBaseController* controller)
 {

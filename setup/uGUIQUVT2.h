@@ -1,5 +1,5 @@
 #pragma once
-// The GUI holder of a first-family logger: names its setup view and its tile.
+// The GUI holder of a first-family logger: names its setup view, its tile and its report preview.
 
 #include "control/ubGUIDatalogger.h"
 
@@ -9,9 +9,7 @@ class TGUIQUVT2 : public TGUIDatalogger {
 public:
     TFrameRef getREF_MainFrame() const override;
     TFrameRef getREF_LoggerFrame() const override;
+    // The report preview is the base holder's: the slot the report's preview frame fills.
 };
-
-// Makes the first family's controllers use this holder.
-void RegisterGUIQUVT2();
 
 } // namespace quv

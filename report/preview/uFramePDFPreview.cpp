@@ -1,6 +1,5 @@
 #include "report/preview/uFramePDFPreview.h"
 
-#include "control/uControllerQUVN4.h"
 #include "control/ubController.h"
 #include "report/ucSetupReportError.h"
 #include "report/ucSetupReportExportService.h"
@@ -115,10 +114,6 @@ void TFramePDFPreview::GeneratePreview()
     auto* controller = dynamic_cast<TController*>(FController);
     if (!controller) {
         ShowState(notAvailableText());
-        return;
-    }
-    if (dynamic_cast<TControllerQUVN4*>(controller)) {
-        ShowState(QStringLiteral("The setup report of this data logger family is not there yet."));
         return;
     }
     ShowState(QStringLiteral("Generating PDF preview..."));

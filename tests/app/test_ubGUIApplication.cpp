@@ -204,6 +204,24 @@ TEST_F(ViewManagerTest, DisabledCommandsLookDisabled)
     EXPECT_GT(darkest(), enabled + 60);
 }
 
+TEST_F(ViewManagerTest, ANarrowWindowScrollsTheRibbonInsteadOfCuttingCaptions)
+{
+    SetLanguage(langGerman);
+    app->activateView(app->DataloggersView());
+    main->resize(500, 700);
+    main->show();
+    QCoreApplication::processEvents();
+    int buttons = 0;
+    for (QToolButton* b : main->MainTab()->findChildren<QToolButton*>()) {
+        if (!b->isVisible() || b->toolButtonStyle() != Qt::ToolButtonTextUnderIcon)
+            continue;
+        ++buttons;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    }
+    EXPECT_GT(buttons, 3);
+    SetLanguage(langEnglish);
+}
+
 TEST(LoadingOverlay, ProgressRules)
 {
     QWidget parent;

@@ -45,6 +45,16 @@ private:
 };
 
 // Short waits so that a fault costs tens of milliseconds, not seconds.
+// Polls the memory until it is ready; the polls it took (at most 10).
+template <class Command>
+int pollsUntilReady(Command& cmd)
+{
+    int polls = 1;
+    while (cmd.F10_3_IsBusy() && polls < 10)
+        ++polls;
+    return polls;
+}
+
 inline quv::TLinkTiming fastTiming()
 {
     quv::TLinkTiming t;

@@ -265,9 +265,12 @@ TEST(ThreadText, WorkerTextsArriveWholeAndInOrder)
     auto c = makeController();
     constexpr int kTexts = 2000;
     std::atomic<bool> stop{false};
+    std::atomic<bool> fetched{false};
     c->makeWorker = [&](FakeController& self) {
-        return std::make_unique<FakeWorker>(&self, [&stop](FakeWorker& w) {
-            for (int i = 0; i < kTexts && !stop; ++i)
+        return std::make_unique<FakeWorker>(&self, [&stop, &fetched](FakeWorker& w) {
+            // On a loaded machine the worker may be through before the GUI looks: it goes on
+            // offering (bounded) until one text was fetched.
+            for (int i = 0; !stop && (i < kTexts || !fetched) && i < 50'000'000; ++i)
                 w.Controller()->setThreadText(QString::number(i).repeated(50));
         });
     };
@@ -281,6 +284,7 @@ TEST(ThreadText, WorkerTextsArriveWholeAndInOrder)
         const QString unit = text.left(text.size() / 50);
         ASSERT_EQ(unit.repeated(50), text);
         seen.push_back(unit.toInt());
+        fetched = true;
     }
     stop = true;
     EXPECT_FALSE(seen.empty());

@@ -1,10 +1,12 @@
 #pragma once
-// Shared by the report tests: a first-family controller with a filled model, and poppler's
+// Shared by the report tests: a controller of each family with a filled model, and poppler's
 // pdftotext and pdfinfo as independent readers of the PDFs written.
 
 #include "../support/HermeticHome.h"
 
+#include "control/uControllerQUVN4.h"
 #include "control/uControllerQUVT2.h"
+#include "control/uQUVN4.h"
 #include "control/uQUVT2.h"
 #include "control/ubController.h"
 #include "report/ucSetupReportEngine.h"
@@ -89,6 +91,103 @@ struct ReportController {
     }
     quv::TControllerQUVT2& operator*() const { return *controller; }
     quv::TControllerQUVT2* get() const { return controller.get(); }
+};
+
+// Secrets a second-family fixture holds; no report may print them.
+inline const QString kWlanKey = QStringLiteral("Wl4nK3y-s3cret");
+inline const QString kBlePassword = QStringLiteral("BlePw-0815");
+
+// A second-family logger on firmware 2.50 with a WLAN module (else BLE): n channels "N<i>" in
+// "%rH" of one task "Humidity" (id 3), a limit per channel, display graphs and a Wi-Fi schedule.
+inline void fillModelN4(quv::TQUVN4& m, int n, bool wlan)
+{
+    m.SN = 60417;
+    m.ID.VER = 0x0232;
+    m.ID.VER_PC = 0x0212;
+    m.KE_TYPE = wlan ? 2 : 1;
+    m.QUVNAME = QStringLiteral("Greenhouse 3");
+    m.RTC_RULE = 1;
+    m.REC_STARTMODE = 2;
+    m.REC_STOPMODE = 2;
+    m.CFG_TIME = 46327.6875;       // 2026-11-01 16:30
+    m.REC_STARTTIME = 46328.3125;  // 2026-11-02 07:30
+    m.REC_STOPTIME = 46335.75;     // 2026-11-09 18:00
+    m.REC_OPT = 0x04;
+    m.WLAN_CFG_SSID = QStringLiteral("FarmNet");
+    m.WLAN_CFG_HOST = QStringLiteral("collect.example.org");
+    m.WLAN_CFG_POR = QStringLiteral("W-1.07");
+    m.WLAN_CFG_MAC = QStringLiteral("00:1A:2B:3C:4D:5E");
+    m.WLAN_CFG_PWD = kWlanKey;
+    m.BLE_PWD = kBlePassword;
+    m.WLAN_CFG = 0x0015;  // page full, schedule, power saving
+    m.WLAN_TIME_CFG = 0x41;
+    m.WLAN_TIME_FROM = 0x0800;
+    m.WLAN_TIME_TO = 0x0C00;
+    m.WLAN_TIME_FROM2 = 0x0D00;
+    m.WLAN_TIME_TO2 = 0x111E;
+    m.BLE_CFG = 0x0004;
+    m.BLE_TIME_CFG = 0x3E;
+    m.BLE_TIME_FROM = 0x0700;
+    m.BLE_TIME_TO = 0x1300;
+    m.BLE_VER = 0x0105;
+    m.ViewTimeOff = 30;
+    m.ViewTimeLogo = 5;
+    auto task = std::make_unique<quv::TMTaskQUVN4>();
+    task->ID = 3;
+    task->Name = QStringLiteral("Humidity");
+    task->MeasRate = 1024 * 60;
+    for (int i = 0; i < n; ++i)
+        task->addChannel(i);
+    m.Tasks().add(std::move(task));
+    for (int i = 0; i < n; ++i) {
+        auto ch = std::make_unique<quv::TChannelQUVN4>();
+        ch->Enabled = true;
+        ch->RecActive = true;
+        ch->MTaskNo = 0;
+        ch->fValue = 40.25f + static_cast<float>(i);
+        for (quv::TQuvChannelInfo* info : {&ch->Info, &ch->DeviceInfo, &ch->BaseInfo, &ch->DispInfo}) {
+            info->sName = QStringLiteral("N%1").arg(i);
+            info->sUnit = QStringLiteral("%rH");
+            info->dGain = 1.0f;
+            info->nDispFmt = 1;
+        }
+        ch->Cal.bEnabled = i % 2 == 0;
+        ch->Cal.P1S = ch->Cal.P1I = 0.1f;
+        m.Channels().add(std::move(ch));
+        auto limit = std::make_unique<quv::TQuvChannelLimit>();
+        limit->limit_L1 = 20;
+        limit->limit_L2 = 80;
+        m.Limits().add(std::move(limit));
+        auto line = std::make_unique<quv::TQuvViewTable>();
+        line->channel = static_cast<std::uint8_t>(i);
+        m.ViewTableList().add(std::move(line));
+    }
+    for (quv::TQuvViewGraphicList* g : {&m.ViewGraphicList1(), &m.ViewGraphicList2()}) {
+        g->ymin = -10;
+        g->ystep = 5;
+        g->yfmt = 1;
+        g->penwidth = 2;
+        auto curve = std::make_unique<quv::TQuvViewGraphic>();
+        curve->channel = 0;
+        curve->color = 6;
+        g->add(std::move(curve));
+    }
+}
+
+struct ReportControllerN4 {
+    quv::TControllerOwner<quv::TControllerQUVN4> controller =
+        quv::TBaseController::create<quv::TControllerQUVN4>(true);
+
+    explicit ReportControllerN4(bool wlan, int channels = 4, bool read = true)
+    {
+        fillModelN4(*controller->QUV(), channels, wlan);
+        fillModelN4(*controller->QUVStored(), channels, wlan);
+        quv::TSectionsList& s = controller->Sections();
+        for (int i = 0; i < s.Count(); ++i)
+            s.getItem(i)->isRead = read;
+    }
+    quv::TControllerQUVN4* get() const { return controller.get(); }
+    quv::TQUVN4& model() const { return *controller->QUVStored(); }
 };
 
 inline QString runTool(const QString& program, const QStringList& args, int* exitCode = nullptr)

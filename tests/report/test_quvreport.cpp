@@ -1,11 +1,12 @@
 // ctest-label: report sim
-// The quvreport tool against the simulated first-family logger over a pseudo-terminal: the
-// program's controller reads the configuration, the report is written as a PDF, and pdftotext
-// and pdfinfo read it back in both languages.
+// The quvreport tool against simulated loggers of both families over a pseudo-terminal: the
+// program's probe identifies the logger, its family's controller reads the configuration, the
+// report is written as a PDF, and pdftotext and pdfinfo read it back in both languages.
 
 #include "ReportTestSupport.h"
 
 #include "comm/SerialTestSupport.h"
+#include "sim/SimQUVN4.h"
 #include "sim/SimQUVT2.h"
 #include "sim/SimWire.h"
 
@@ -63,6 +64,64 @@ struct SimRig {
     QString port() const { return QString::fromStdString(logger->slavePath()); }
 };
 
+// A second-family logger on firmware 2.50 with three channels, a Wi-Fi module (else BLE), a
+// transfer schedule and secrets that no report may print.
+struct SimRigN4 {
+    static constexpr const char* kKey = "Sim-Wlan-Secret9";
+    std::unique_ptr<quvsim::SimLogger> logger;
+    std::unique_ptr<quvsim::SimQUVN4> n4;
+
+    explicit SimRigN4(bool wlan)
+    {
+        quvsim::Persona p;
+        p.classId = 0x6617;
+        p.version = 0x0232;
+        p.versionPc = 0x0218;
+        p.serial = 8150;
+        logger = quvtest::startSim(p);
+        if (!logger)
+            return;
+        n4 = std::make_unique<quvsim::SimQUVN4>(*logger);
+        std::lock_guard<std::recursive_mutex> lock(logger->mutex());
+        n4->keType = wlan ? 2 : 1;
+        n4->store.quvName = padded<24>("Cold store [B]");
+        const char* names[] = {"Temp", "Humid", "Door"};
+        n4->store.channels.assign(3, {});
+        for (std::size_t ch = 0; ch < 3; ++ch) {
+            for (auto& level : n4->store.channels[ch].level) {
+                level.name = padded<6>(names[ch]);
+                level.unit = padded<6>("C");
+                level.format = 1;
+            }
+            n4->store.channels[ch].recMask = 1;
+        }
+        quvsim::T2Task task;
+        task.id = 1;
+        task.channelCount = 3;
+        task.name = padded<8>("Cooling");
+        n4->store.tasks = {task};
+        n4->n4.graphics[0].ymin = quvsim::floatBits(-10);
+        n4->n4.graphics[0].ystep = quvsim::floatBits(5);
+        n4->n4.graphics[0].yfmt = 1;
+        n4->n4.wlanCfg = 0x0014;  // by schedule, power saving
+        n4->n4.wlanWeekdays = 0x41;
+        n4->n4.wlanFrom = 0x0800;
+        n4->n4.wlanTo = 0x0C00;
+        n4->n4.bleCfg = 0x0004;
+        n4->n4.bleWeekdays = 0x3E;
+        n4->n4.bleFrom = 0x0700;
+        n4->n4.bleTo = 0x1300;
+        n4->wlanModule.ssid = {'C', 'o', 'l', 'd', 'N', 'e', 't', 0};
+        const std::string key = kKey;
+        n4->wlanModule.key.assign(key.begin(), key.end());
+        n4->wlanModule.key.push_back(0);
+        n4->wlanModule.host = "upload.example.invalid";
+        n4->wlanModule.quietMs = 60;
+    }
+    bool ok() const { return logger && n4; }
+    QString port() const { return QString::fromStdString(logger->slavePath()); }
+};
+
 QString tool()
 {
     return qEnvironmentVariable("QUV_TEST_BINARY_DIR") + "/tests/quvreport";
@@ -96,6 +155,41 @@ TEST(QuvReport, WritesTheReportOfASimulatedLoggerInBothLanguages)
         EXPECT_TRUE(text.contains("Lab [2]"));
         EXPECT_TRUE(text.contains("Temp15"));
         EXPECT_TRUE(text.contains("4711"));
+    }
+}
+
+TEST(QuvReport, WritesTheReportOfASimulatedSecondFamilyLogger)
+{
+    QTemporaryDir dir;
+    struct Case {
+        bool wlan;
+        const char* lang;
+        QStringList present, absent;
+    };
+    const Case cases[] = {
+        {true, "en",
+         {"QUVN4W", "Cold store [B]", "Display settings: Graph 1", "-10.0", "20.0", "5.0000", "Wi-Fi data transfer",
+          "Sunday, Saturday", "from: 8:00 to: 12:00", "ColdNet", "upload.example.invalid"},
+         {"BLE info"}},
+        {false, "de",
+         {"QUVN4B", "Displayeinstellungen: Grafik 1", "BLE-Info", "Montag, Dienstag", "von 7:00 bis 19:00"},
+         {"WLAN-Datenübertragung", "ColdNet"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.lang);
+        SimRigN4 sim(k.wlan);
+        ASSERT_TRUE(sim.ok());
+        const QString out = dir.filePath(QStringLiteral("n4-%1.pdf").arg(k.lang));
+        int code = -1;
+        quvtest::runTool(tool(), {sim.port(), out, "--lang", k.lang}, &code);
+        ASSERT_EQ(code, 0);
+        const QString text = quvtest::pdfText(out);
+        for (const QString& p : k.present)
+            EXPECT_TRUE(text.contains(p)) << p.toStdString() << "\n" << text.toStdString();
+        for (const QString& a : k.absent)
+            EXPECT_FALSE(text.contains(a)) << a.toStdString();
+        EXPECT_FALSE(text.contains(SimRigN4::kKey));
+        EXPECT_FALSE(text.contains("9517")) << "the simulator's BLE password";
     }
 }
 

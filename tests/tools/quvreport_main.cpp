@@ -1,18 +1,24 @@
-// quvreport PORT OUT.pdf [--lang en|de]: reads the configuration of a first-family logger on PORT
-// with the program's own controller and task, and writes its setup report as a PDF with the
-// program's own builder and renderer. Exits non-zero with the error on failure.
+// quvreport PORT OUT.pdf [--lang en|de]: identifies the logger on PORT with the program's own
+// probe, reads its configuration with the program's own controller and task of its family (first
+// or second), and writes its setup report as a PDF with the program's own builder and renderer.
+// Exits non-zero with the error on failure.
 
 #include "quvtool_orders.h"
 
+#include "comm/ubQuvPorts.h"
 #include "control/uControlHooks.h"
+#include "control/uControllerQUVN4.h"
 #include "core/uLangText.h"
+#include "core/ubQuvID.h"
 #include "report/ucSetupReportExportService.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <atomic>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -28,6 +34,47 @@ int usage()
 {
     std::fprintf(stderr, "usage: quvreport PORT OUT.pdf [--lang en|de]\n");
     return 2;
+}
+
+// The device class, firmware word and serial number the logger on the port answers with, as the
+// data loggers view learns them.
+struct Identity {
+    std::uint16_t quvClass = 0;
+    std::uint16_t verPc = 0;
+    std::uint32_t serial = 0;
+};
+
+std::optional<Identity> probe(const QString& port, quvtest::OrderWindow& window)
+{
+    TQuvPort record;
+    record.comport = port;
+    const std::atomic<bool> stop{false};
+    {
+        const TQuvPortThread thread(window.handle(), record, 1, TQuvProbeTiming{}, stop);
+        while (!thread.finished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    if (record.error != qpeOK)
+        return std::nullopt;
+    return Identity{record.id_class, record.id_ver_pc, record.id_sn};
+}
+
+// Reads all sections and writes the report; the controller is the family's, on its port.
+template <class Controller>
+int report(Controller& controller, quvtest::OrderWindow& respond, const QString& out)
+{
+    if (auto error = quvtest::runOrder(controller, respond, orderReadInitialInfo))
+        return fail(*error);
+    if (auto error = quvtest::runOrder(controller, respond, orderReadAllSections))
+        return fail(*error);
+    controller.setSetupLastChanged(QDateTime::currentDateTime());
+    try {
+        ExportSetupReportToPdf(&controller, out, sromExport);
+    } catch (const std::exception& e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+    std::printf("%s\n", out.toLocal8Bit().constData());
+    return 0;
 }
 
 } // namespace
@@ -52,21 +99,24 @@ int main(int argc, char** argv)
     quvtest::OrderWindow progress;
     ControlHooks().createProgressForm = [&progress](TBaseController&) { return progress.handle(); };
 
+    const std::optional<Identity> id = probe(port, respond);
+    if (!id)
+        return fail(QStringLiteral("no data logger answers on %1").arg(port));
+    if (id->quvClass == MCLASS_QUVN4) {
+        auto controller = TBaseController::create<TControllerQUVN4>(false);
+        TQuvPort record;
+        record.comport = port;
+        record.id_class = id->quvClass;
+        record.id_ver_pc = id->verPc;
+        record.id_sn = id->serial;
+        controller->setQuvPort(record);
+        controller->GUI()->setDatalogger(&progress);
+        respond.controller = progress.controller = controller.get();
+        return report(*controller, respond, out);
+    }
+    if (id->quvClass != MCLASS_QUVT2)
+        return fail(QStringLiteral("the logger on %1 is of no family this program reads").arg(port));
     auto controller = quvtest::toolController(port, respond, progress);
     progress.controller = controller.get();
-
-    if (auto error = quvtest::runOrder(*controller, respond, orderReadInitialInfo))
-        return fail(*error);
-    if (controller->QUV()->ID.MCLASS != MCLASS_QUVT2)
-        return fail(QStringLiteral("the logger on %1 is not of the first family").arg(port));
-    if (auto error = quvtest::runOrder(*controller, respond, orderReadAllSections))
-        return fail(*error);
-    controller->setSetupLastChanged(QDateTime::currentDateTime());
-    try {
-        ExportSetupReportToPdf(controller.get(), out, sromExport);
-    } catch (const std::exception& e) {
-        return fail(QString::fromStdString(e.what()));
-    }
-    std::printf("%s\n", out.toLocal8Bit().constData());
-    return 0;
+    return report(*controller, respond, out);
 }

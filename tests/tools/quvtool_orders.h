@@ -1,5 +1,5 @@
 #pragma once
-// Runs orders of the first family's controller to their completion, as the headless tools need:
+// Runs orders of a controller to their completion, as the headless tools need:
 // a window that receives the order messages and finishes each order as a frame would.
 
 #include "quvreadout_controller.h"
@@ -60,8 +60,10 @@ inline quv::TControllerOwner<ReadoutControllerQUVT2> toolController(const QStrin
     return controller;
 }
 
-// Runs one order to its completion; the error text when it failed.
-inline std::optional<QString> runOrder(ReadoutControllerQUVT2& c, OrderWindow& respond, quv::TOrder order)
+// Runs one order to its completion; the error text when it failed, with the readout's debug
+// lines where the controller keeps them.
+template <class Controller>
+std::optional<QString> runOrder(Controller& c, OrderWindow& respond, quv::TOrder order)
 {
     respond.done.reset();
     if (!c.startOrder(order, respond.handle()))
@@ -70,9 +72,12 @@ inline std::optional<QString> runOrder(ReadoutControllerQUVT2& c, OrderWindow& r
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     if (!respond.done)
         return QStringLiteral("%1 ended without completion").arg(quv::OrderText(order));
-    if (respond.done->kind != quv::kOrderSucceeded)
-        return orderFailureText(order, respond.done->value, c.takeDebug());
-    return std::nullopt;
+    if (respond.done->kind == quv::kOrderSucceeded)
+        return std::nullopt;
+    QStringList debug;
+    if constexpr (requires { c.takeDebug(); })
+        debug = c.takeDebug();
+    return orderFailureText(order, respond.done->value, debug);
 }
 
 } // namespace quvtest

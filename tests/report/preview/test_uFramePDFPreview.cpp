@@ -1,11 +1,11 @@
 // ctest-label: report gui
 // The live preview frame offscreen: the report of a first-family controller shown from a private
-// temporary folder, one file per frame, errors and the second family in the state text, zoom
-// commands without a document, and the "Print to PDF" command with a scripted file choice.
+// temporary folder, one file per frame, a second-family report with its placeholders, errors in
+// the state text, zoom commands without a document, and the "Print to PDF" command with a
+// scripted file choice.
 
 #include "report/ReportTestSupport.h"
 
-#include "control/uControllerQUVN4.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
 #include "report/preview/uFramePDFPreview.h"
@@ -84,26 +84,32 @@ TEST_F(PreviewFrame, ShowsTheReportFromOnePrivateFile)
     EXPECT_TRUE(previewFiles().isEmpty()) << "the frame removes its file when it goes";
 }
 
-TEST_F(PreviewFrame, FailuresAndTheSecondFamilyShowAText)
+TEST_F(PreviewFrame, SecondFamilyPreviewShowsPlaceholdersOfUnreadSections)
 {
-    auto n4 = TBaseController::create<TControllerQUVN4>(true);
+    quvtest::ReportControllerN4 n4(true, 3, false);
     QWidget owner;
-    auto* frame = static_cast<TFramePDFPreview*>(createPDFPreviewFrame(&owner, *n4));
+    auto* frame = static_cast<TFramePDFPreview*>(createPDFPreviewFrame(&owner, *n4.get()));
     frame->updateView(viewACTIVATE);
-    EXPECT_TRUE(frame->StateVisible());
-    EXPECT_TRUE(frame->StateText().contains("not there yet"));
-    frame->ZoomIn(); // nothing loaded: nothing happens
-    EXPECT_NEAR(frame->Viewer()->zoomFactor(), 1.0, 1e-9);
+    EXPECT_FALSE(frame->StateVisible()) << frame->StateText().toStdString();
+    const QString text = quvtest::pdfText(frame->PreviewFileName());
+    EXPECT_TRUE(text.contains("QUVN4W"));
+    EXPECT_EQ(text.count("This data has not been loaded yet."), 4) << text.toStdString();
+}
 
+TEST_F(PreviewFrame, FailuresShowAText)
+{
     // A preview folder put in place by someone else (here a link elsewhere) is refused.
     QTemporaryDir elsewhere;
     ASSERT_TRUE(QFile::link(elsewhere.path(), tmp.path() + QStringLiteral("/Quvora-%1").arg(::getuid())));
+    QWidget owner;
     quvtest::ReportController c;
     auto* t2 = static_cast<TFramePDFPreview*>(createPDFPreviewFrame(&owner, *c));
     t2->updateView(viewACTIVATE);
     EXPECT_TRUE(t2->StateText().startsWith("Unable to generate the PDF preview.\r\n")) << t2->StateText().toStdString();
     EXPECT_TRUE(t2->StateText().contains("not private"));
     EXPECT_TRUE(t2->PreviewFileName().isEmpty());
+    t2->ZoomIn(); // nothing loaded: nothing happens
+    EXPECT_NEAR(t2->Viewer()->zoomFactor(), 1.0, 1e-9);
 }
 
 TEST_F(PreviewFrame, PrintToPdfWithTheDialog)

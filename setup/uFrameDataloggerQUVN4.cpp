@@ -1,0 +1,42 @@
+#include "setup/uFrameDataloggerQUVN4.h"
+
+#include "control/uQUVN4.h"
+#include "setup/ucTileStatus.h"
+
+namespace quv {
+
+TFrameDataloggerQUVN4::TFrameDataloggerQUVN4(QWidget* AOwner, TBaseController* InController)
+    : TFrameDatalogger(AOwner, InController)
+{
+    imgWLAN = addIcon(QStringLiteral("imgWLAN"), WLANPicture());
+    imgBLE = addIcon(QStringLiteral("imgBLE"), BLEPicture());
+    imgSDCard = addIcon(QStringLiteral("imgSDCard"), SDCardPicture());
+    imgPIN = addIcon(QStringLiteral("imgPIN"), PINPicture());
+    for (QLabel* icon : {imgWLAN, imgBLE, imgSDCard, imgPIN})
+        icon->setEnabled(false);
+}
+
+void TFrameDataloggerQUVN4::updateStatusLines()
+{
+    TFrameDatalogger::updateStatusLines();
+    const TController* controller = QuvController();
+    const auto* quv = controller ? dynamic_cast<const TQUVN4*>(controller->QUV()) : nullptr;
+    if (!quv)
+        return;
+    WriteFamilyStatusLines(*this, quv->getMemoryCapacity(), quv->CFG_TIME, TileRecordStateOf(*quv));
+    imgPIN->setVisible(quv->hasPIN());
+    imgWLAN->setVisible(quv->hasWLAN());
+    imgBLE->setVisible(quv->hasBLE());
+    imgSDCard->setVisible(quv->hasSDCard());
+}
+
+void TFrameDataloggerQUVN4::enableFrame(bool aEnabled)
+{
+    TFrameDatalogger::enableFrame(aEnabled);
+    // Enabling does not show the icons again; the next status refresh does.
+    if (!aEnabled)
+        for (QLabel* icon : {imgWLAN, imgBLE, imgSDCard, imgPIN})
+            icon->hide();
+}
+
+} // namespace quv

@@ -1,0 +1,15 @@
+#pragma once
+// The GUI holder of a second-family logger: names its setup view, its tile and its report preview.
+
+#include "control/ubGUIDatalogger.h"
+
+namespace quv {
+
+class TGUIQUVN4 : public TGUIDatalogger {
+public:
+    TFrameRef getREF_MainFrame() const override;
+    TFrameRef getREF_LoggerFrame() const override;
+    // The report preview is the base holder's: the slot the report's preview frame fills.
+};
+
+} // namespace quv

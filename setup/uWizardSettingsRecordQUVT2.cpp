@@ -1,0 +1,597 @@
+#include "setup/uWizardSettingsRecordQUVT2.h"
+
+#include "control/uControllerQUVT2.h"
+#include "control/uQUVT2.h"
+#include "core/uApplicationSettings.h"
+#include "core/uLangText.h"
+#include "core/ubSections.h"
+#include "core/ucQuvDlg.h"
+#include "setup/ucConfigWizardPages.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+namespace quv {
+
+namespace {
+
+constexpr std::uint16_t kFixedIntervalTaskID = 29;
+constexpr std::uint32_t kFixedInterval = 614400; // 20 minutes
+constexpr std::uint16_t kMarkerTaskID = 36;
+
+// REC_OPT2 bits the wizard manages.
+constexpr std::uint16_t kRingMemoryOff = 0x0001;
+constexpr std::uint16_t kLevelOpen = 0x0002;
+constexpr std::uint16_t kLimitsConsidered = 0x0004;
+constexpr std::uint16_t kAlarmAcknowledge = 0x0010;
+constexpr std::uint16_t kLedFlashes = 0x0040;
+
+// The edits hold the wall-clock fields as they stand: UTC never skips or repeats an hour, so the
+// check of a local time that does not exist is the wizard's own.
+QDateTime wallClock(TDateTime dt)
+{
+    return DateTimeToQDateTime(dt, Qt::UTC);
+}
+
+TDateTime wallClockOf(const QDateTimeEdit& edit)
+{
+    return QDateTimeToDateTime(edit.dateTime());
+}
+
+// False for a local time that the clock change skips.
+bool existsInLocalTime(TDateTime dt)
+{
+    const QDate date = DateOf(dt);
+    const QTime time = TimeOf(dt);
+    const QDateTime local(date, time, Qt::LocalTime);
+    return local.isValid() && local.date() == date && local.time().hour() == time.hour()
+           && local.time().minute() == time.minute();
+}
+
+QDateTimeEdit* makeDateTimeEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QDateTimeEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setCalendarPopup(false);
+    edit->setTimeSpec(Qt::UTC);
+    const TFormatSettings& f = FormatSettings();
+    edit->setDisplayFormat(QtDateTimePattern(f.ShortDateFormat + QLatin1Char(' ') + f.LongTimeFormat));
+    return edit;
+}
+
+} // namespace
+
+const std::vector<TIntervalRow>& IntervalRowsQUVT2()
+{
+    static const std::vector<TIntervalRow> rows{
+        {"~50Hz", 10},       {"32Hz", 16},        {"~20Hz", 26},      {"16Hz", 32},        {"~10Hz", 51},
+        {"8Hz", 64},         {"~5Hz", 102},       {"4Hz", 128},       {"2Hz", 256},        {"1s", 512},
+        {"2s", 1024},        {"5s", 2560},        {"10s", 5120},      {"20s", 10240},      {"30s", 15360},
+        {"1min", 30720},     {"2min", 61440},     {"5min", 153600},   {"10min", 307200},   {"15min", 460800},
+        {"30min", 921600},   {"1h", 1843200},     {"2h", 3686400},    {"3h", 5529600},     {"4h", 7372800},
+        {"6h", 11059200},    {"12h", 22118400},
+    };
+    return rows;
+}
+
+std::vector<std::uint32_t> OfferedIntervals(std::uint32_t minRate)
+{
+    std::vector<std::uint32_t> values{0};
+    for (const TIntervalRow& row : IntervalRowsQUVT2())
+        if (row.value >= minRate)
+            values.push_back(row.value);
+    return values;
+}
+
+int IntervalIndexOfRate(const std::vector<std::uint32_t>& values, std::uint32_t rate)
+{
+    const int count = static_cast<int>(values.size());
+    if (count < 2)
+        return 0;
+    for (int k = 1; k < count; ++k)
+        if (values[static_cast<std::size_t>(k)] > rate)
+            return k - 1;
+    return count - 1;
+}
+
+TWizardSettingsRecordQUVT2::TWizardSettingsRecordQUVT2(QWidget* AOwner, TBaseController* InController)
+    : TBaseWizard(AOwner, InController)
+{
+    setObjectName(QStringLiteral("WizardSettingsRecordQUVT2"));
+    buildStartPage();
+    buildChannelsPage();
+    buildRecOptionsPage();
+    buildLimitsUsePage();
+    buildLimitsEditPage();
+    buildRecordPage();
+    buildFinishPage();
+    resize(880, 538);
+}
+
+TQUVT2* TWizardSettingsRecordQUVT2::work() const
+{
+    return WorkModelQUVT2(FController);
+}
+
+// --- pages ------------------------------------------------------------------------------------
+
+void TWizardSettingsRecordQUVT2::buildStartPage()
+{
+    FStartPage = MakeWizardStartPage(*this);
+    memWizardInfo = FStartPage.memo;
+    chkSkipFirstPage = FStartPage.skip;
+    addPage(FStartPage.page);
+}
+
+void TWizardSettingsRecordQUVT2::buildChannelsPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("wzpChannels"));
+    auto* layout = new QVBoxLayout(page);
+    locSensorList = new QWidget(page);
+    locSensorList->setObjectName(QStringLiteral("locSensorList"));
+    auto* list = new QVBoxLayout(locSensorList);
+    list->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(locSensorList, 1);
+    addPage(page);
+}
+
+void TWizardSettingsRecordQUVT2::buildRecOptionsPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("wzpRecOptions"));
+    auto* layout = new QVBoxLayout(page);
+    cgbRecOptions = new QGroupBox(page);
+    cgbRecOptions->setObjectName(QStringLiteral("cgbRecOptions"));
+    auto* options = new QVBoxLayout(cgbRecOptions);
+    const auto box = [this, options](const char* name) {
+        auto* check = new QCheckBox(cgbRecOptions);
+        check->setObjectName(QString::fromLatin1(name));
+        options->addWidget(check);
+        return check;
+    };
+    chRecLED = box("chRecLED");
+    chRingMem = box("chRingMem");
+    chMarker = box("chMarker");
+    chMarkerAlarm = box("chMarkerAlarm");
+    // Shown as the logger has it; the marker follows the marker task's recording, which the
+    // sensors page sets.
+    chMarker->setEnabled(false);
+    layout->addWidget(cgbRecOptions);
+    layout->addStretch(1);
+    addPage(page);
+}
+
+void TWizardSettingsRecordQUVT2::buildRecordPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("wzpRecord"));
+    auto* layout = new QVBoxLayout(page);
+    auto* locStartSettings = new QWidget(page);
+    locStartSettings->setObjectName(QStringLiteral("locStartSettings"));
+    auto* start = new QVBoxLayout(locStartSettings);
+    start->setContentsMargins(0, 0, 0, 0);
+    FStartGroup = new QButtonGroup(this);
+    const auto radio = [this, locStartSettings](const char* name, int id) {
+        auto* button = new QRadioButton(locStartSettings);
+        button->setObjectName(QString::fromLatin1(name));
+        FStartGroup->addButton(button, id);
+        QObject::connect(button, &QRadioButton::clicked, this, [this, id] { selectStartType(id); });
+        return button;
+    };
+    rbnRecStart0 = radio("rbnRecStart0", 0);
+    start->addWidget(rbnRecStart0);
+
+    rbnRecStart1 = radio("rbnRecStart1", 1);
+    start->addWidget(rbnRecStart1);
+    logRecStart = new QWidget(locStartSettings);
+    logRecStart->setObjectName(QStringLiteral("logRecStart"));
+    auto* times = new QGridLayout(logRecStart);
+    times->setContentsMargins(24, 0, 0, 0);
+    lblStartAt = new QLabel(logRecStart);
+    lblStartAt->setObjectName(QStringLiteral("lblStartAt"));
+    dtEdtStartAt = makeDateTimeEdit(logRecStart, "dtEdtStartAt");
+    chkStopTime = new QCheckBox(logRecStart);
+    chkStopTime->setObjectName(QStringLiteral("chkStopTime"));
+    dtEdtStopAt = makeDateTimeEdit(logRecStart, "dtEdtStopAt");
+    times->addWidget(lblStartAt, 0, 0);
+    times->addWidget(dtEdtStartAt, 0, 1);
+    times->addWidget(chkStopTime, 1, 0);
+    times->addWidget(dtEdtStopAt, 1, 1);
+    times->setColumnStretch(2, 1);
+    start->addWidget(logRecStart);
+    start->addSpacing(12);
+
+    auto* buttonLine = new QHBoxLayout;
+    rbnRecStart2 = radio("rbnRecStart2", 2);
+    chkOnlyStart = new QCheckBox(locStartSettings);
+    chkOnlyStart->setObjectName(QStringLiteral("chkOnlyStart"));
+    buttonLine->addWidget(rbnRecStart2);
+    buttonLine->addWidget(chkOnlyStart);
+    buttonLine->addStretch(1);
+    start->addLayout(buttonLine);
+
+    lgRecStart3 = new QWidget(locStartSettings);
+    lgRecStart3->setObjectName(QStringLiteral("lgRecStart3"));
+    auto* inputLine = new QHBoxLayout(lgRecStart3);
+    inputLine->setContentsMargins(0, 0, 0, 0);
+    rbnRecStart3 = radio("rbnRecStart3", 3);
+    rbnRecStart3->setParent(lgRecStart3);
+    lgRecStart3Opt = new QWidget(lgRecStart3);
+    lgRecStart3Opt->setObjectName(QStringLiteral("lgRecStart3Opt"));
+    auto* level = new QHBoxLayout(lgRecStart3Opt);
+    level->setContentsMargins(0, 0, 0, 0);
+    cbxRecLevel = new QComboBox(lgRecStart3Opt);
+    cbxRecLevel->setObjectName(QStringLiteral("cbxRecLevel"));
+    level->addWidget(cbxRecLevel);
+    inputLine->addWidget(rbnRecStart3);
+    inputLine->addWidget(lgRecStart3Opt);
+    inputLine->addStretch(1);
+    start->addWidget(lgRecStart3);
+
+    // Follows the threshold choice; never shown.
+    chkRecLimits = new QCheckBox(locStartSettings);
+    chkRecLimits->setObjectName(QStringLiteral("chkRecLimits"));
+    chkRecLimits->hide();
+    layout->addWidget(locStartSettings);
+
+    memRecordInfo = AddInfoMemo(*page, *layout, "memRecordInfo");
+    addPage(page);
+
+    QObject::connect(chkStopTime, &QCheckBox::clicked, this, [this] { stopTimeEnabling(); });
+    QObject::connect(chkOnlyStart, &QCheckBox::clicked, this, [this] { stopTimeEnabling(); });
+}
+
+void TWizardSettingsRecordQUVT2::buildFinishPage()
+{
+    FFinishPage = MakeWizardFinishPage(*this, true);
+    chkApplySettings = FFinishPage.apply;
+    chkSaveSettings = FFinishPage.save;
+    chkApplySettingsAndStart = FFinishPage.start;
+    lblFinishInfo = FFinishPage.info;
+    addPage(FFinishPage.page);
+    chkApplySettingsAndStart->setEnabled(false);
+    QObject::connect(chkApplySettings, &QCheckBox::toggled, this, [this] { applySettingsChanged(); });
+}
+
+// --- captions ---------------------------------------------------------------------------------
+
+void TWizardSettingsRecordQUVT2::loadLanguageRes()
+{
+    TBaseWizard::loadLanguageRes();
+    setWindowTitle(LoadLangText(ltRecordingWizard));
+    QString title;
+    QString description;
+    LoadStartPageTexts(FStartPage, title, description);
+    setPageHeader(wzpWizardStart, title, description);
+    setPageHeader(wzpChannels, LoadLangText(ltSensorSelection), LoadLangText(ltForEachSensorOrChannel));
+    setPageHeader(wzpRecOptions, LoadLangText(ltRecordingOptions_612), LoadLangText(ltSetHowTheDataLogger));
+    cgbRecOptions->setTitle(LoadLangText(ltRecordingOptions_612));
+    chRecLED->setText(LoadLangText(ltBlueLEDFlashesDuringRecording));
+    chRingMem->setText(LoadLangText(ltOverwriteOldDataWhenMemory));
+    chMarker->setText(LoadLangText(ltUseBlueButtonAsMarker));
+    chMarkerAlarm->setText(LoadLangText(ltAcknowledgeAlarmsWithBlueButton));
+    setPageHeader(wzpRecord, LoadLangText(ltRecordingStartAndStopTime), LoadLangText(ltHereYouCanDefineWhen));
+    rbnRecStart0->setText(LoadLangText(ltImmediateStart));
+    rbnRecStart1->setText(LoadLangText(ltStartDateTime));
+    lblStartAt->setText(LoadLangText(ltStartDateTime));
+    chkStopTime->setText(LoadLangText(ltStopAt_574));
+    rbnRecStart2->setText(LoadLangText(ltStartAndStopViaButton));
+    chkOnlyStart->setText(LoadLangText(ltStartOnly));
+    rbnRecStart3->setText(LoadLangText(ltStartAndStopViaControl));
+    cbxRecLevel->clear();
+    cbxRecLevel->addItems({LoadLangText(ltClosed0V), LoadLangText(ltOpen3V)});
+    chkRecLimits->setText(LoadLangText(ltConsiderThreshold));
+    memRecordInfo->setPlainText(LoadLangText(ltRecordingRegardlessOfTheOption));
+    LoadFinishPageTexts(FFinishPage, title, description);
+    setPageHeader(wzpWizardFinish, title, description);
+    loadLimitsLanguageRes();
+}
+
+// --- values -----------------------------------------------------------------------------------
+
+bool TWizardSettingsRecordQUVT2::setValues()
+{
+    const TQUVT2* model = work();
+    if (!model)
+        return false;
+    const bool skip = AppSettings && AppSettings->RecordSettingsSkipFirstPage();
+    FSkipFirstPage = skip;
+    chkSkipFirstPage->setChecked(skip);
+    loadStartOptions(*model);
+    fillTaskRates(*model);
+    fillLimitsGrid(*model);
+    setPageVisible(wzpLimitsUse, true);
+    setPageVisible(wzpLimitsEdit, true);
+    const bool extra = model->hasExternalControl();
+    pnlLimitsExtraInfo->setMinimumHeight(extra ? 231 : 154);
+    resize(width(), extra ? 615 : 538);
+    return true;
+}
+
+void TWizardSettingsRecordQUVT2::loadStartOptions(const TQUVT2& model)
+{
+    const TDateTime now = CurrentDateTime();
+    const auto recent = [now](TDateTime t) { return now - t > 1.0 ? now : t; };
+    FLoadedStart = model.REC_STARTTIME;
+    FLoadedStop = model.REC_STOPTIME;
+    dtEdtStartAt->setDateTime(wallClock(recent(FLoadedStart)));
+    dtEdtStopAt->setDateTime(wallClock(recent(FLoadedStop)));
+    FShownStart = dtEdtStartAt->dateTime();
+    FShownStop = dtEdtStopAt->dateTime();
+    const int mode = model.REC_STARTMODE;
+    chkStopTime->setChecked(model.REC_STOPMODE == 2);
+    // A button start without a stop by the button opens as such, so that a Finish that changes
+    // nothing keeps the stop mode.
+    chkOnlyStart->setChecked(mode == 3 && model.REC_STOPMODE != 3);
+    selectStartType(mode >= 2 && mode <= 4 ? mode - 1 : 0);
+    cbxRecLevel->setCurrentIndex((model.REC_OPT2 & kLevelOpen) != 0 ? 1 : 0);
+    const bool limits = (model.REC_OPT2 & kLimitsConsidered) != 0;
+    chkRecLimits->setChecked(limits);
+    if (limits)
+        rbtnUseLimitsEdit->setChecked(true);
+    chRingMem->setChecked((model.REC_OPT2 & kRingMemoryOff) == 0);
+    chMarkerAlarm->setChecked((model.REC_OPT2 & kAlarmAcknowledge) != 0);
+    chRecLED->setChecked((model.REC_OPT2 & kLedFlashes) != 0);
+    const int marker = model.Tasks().findTaskID(kMarkerTaskID);
+    chMarker->setChecked(marker >= 0 && model.isRecActive(marker));
+    lgRecStart3->setVisible(model.hasExternalControl());
+}
+
+void TWizardSettingsRecordQUVT2::selectStartType(int t)
+{
+    struct Enabling { QRadioButton* radio; bool startAt, group, stopTime, onlyStart, level; };
+    const Enabling rows[] = {
+        {rbnRecStart0, false, false, false, false, false},
+        {rbnRecStart1, true, true, true, false, false},
+        {rbnRecStart2, false, true, false, true, false},
+        {rbnRecStart3, false, false, false, false, true},
+    };
+    const Enabling& e = rows[t >= 1 && t <= 3 ? t : 0];
+    e.radio->setChecked(true);
+    dtEdtStartAt->setEnabled(e.startAt);
+    // The button start leaves the group as it was.
+    if (t != 2)
+        logRecStart->setEnabled(e.group);
+    chkStopTime->setEnabled(e.stopTime);
+    chkOnlyStart->setEnabled(e.onlyStart);
+    lgRecStart3Opt->setEnabled(e.level);
+    stopTimeEnabling();
+}
+
+void TWizardSettingsRecordQUVT2::stopTimeEnabling()
+{
+    dtEdtStopAt->setEnabled(chkStopTime->isEnabled() && chkStopTime->isChecked());
+}
+
+void TWizardSettingsRecordQUVT2::applySettingsChanged()
+{
+    const bool write = chkApplySettings->isChecked();
+    chkApplySettingsAndStart->setEnabled(write);
+    if (!write)
+        chkApplySettingsAndStart->setChecked(false);
+}
+
+void TWizardSettingsRecordQUVT2::storeStartOptions(TQUVT2& model) const
+{
+    // An edit left as it opened keeps the time the logger has (an old time opens as now), so
+    // that a Finish that changes nothing writes nothing new.
+    model.REC_STARTTIME = dtEdtStartAt->dateTime() == FShownStart ? FLoadedStart : wallClockOf(*dtEdtStartAt);
+    model.REC_STOPTIME = dtEdtStopAt->dateTime() == FShownStop ? FLoadedStop : wallClockOf(*dtEdtStopAt);
+    std::uint8_t mode = 1;
+    if (rbnRecStart1->isChecked())
+        mode = 2;
+    else if (rbnRecStart2->isChecked())
+        mode = 3;
+    else if (rbnRecStart3->isChecked())
+        mode = 4;
+    model.REC_STARTMODE = mode;
+    std::uint8_t stop = 0;
+    if (mode == 2 && chkStopTime->isChecked())
+        stop = 2;
+    else if (mode == 3 && !chkOnlyStart->isChecked())
+        stop = 3;
+    else if (mode == 4)
+        stop = 4;
+    model.REC_STOPMODE = stop;
+    std::uint16_t options = 0;
+    if (!chRingMem->isChecked())
+        options |= kRingMemoryOff;
+    if (cbxRecLevel->currentIndex() == 1)
+        options |= kLevelOpen;
+    if (chkRecLimits->isChecked())
+        options |= kLimitsConsidered;
+    if (chMarkerAlarm->isChecked())
+        options |= kAlarmAcknowledge;
+    if (chRecLED->isChecked())
+        options |= kLedFlashes;
+    model.REC_OPT2 = options;
+}
+
+QString TWizardSettingsRecordQUVT2::startTimeProblem() const
+{
+    if (!rbnRecStart1->isChecked())
+        return {};
+    const TDateTime start = wallClockOf(*dtEdtStartAt);
+    const TDateTime inAMinute = CurrentDateTime() + 1.0 / (24 * 60);
+    if (start < inAMinute || !existsInLocalTime(start))
+        return LoadLangText(ltAbortedBecauseTheStartTime);
+    if (!chkStopTime->isChecked())
+        return {};
+    const TDateTime stop = wallClockOf(*dtEdtStopAt);
+    if (start >= stop || !existsInLocalTime(stop))
+        return LoadLangText(ltAbortedBecauseTheStopTime);
+    return {};
+}
+
+// --- sensors ----------------------------------------------------------------------------------
+
+QComboBox* TWizardSettingsRecordQUVT2::taskCombo(int slot) const
+{
+    if (slot < 0 || slot >= kTaskSlots || !FMXTaskComboBoxes[static_cast<std::size_t>(slot)])
+        return nullptr;
+    return FMXTaskComboBoxes[static_cast<std::size_t>(slot)]->findChild<QComboBox*>();
+}
+
+QCheckBox* TWizardSettingsRecordQUVT2::taskFastPeak(int slot) const
+{
+    if (slot < 0 || slot >= kTaskSlots || !FMXTaskCheckBoxes[static_cast<std::size_t>(slot)])
+        return nullptr;
+    return FMXTaskCheckBoxes[static_cast<std::size_t>(slot)]->findChild<QCheckBox*>();
+}
+
+void TWizardSettingsRecordQUVT2::fillTaskRates(const TQUVT2& model)
+{
+    ClearLayoutGroups(*locSensorList);
+    FMXTaskComboBoxes.fill(nullptr);
+    FMXTaskCheckBoxes.fill(nullptr);
+    // Rows exist for the first 16 tasks only.
+    const int count = std::min(model.Tasks().Count(), static_cast<int>(kTaskSlots));
+    for (int i = 0; i < count; ++i) {
+        const auto* task = dynamic_cast<const TMTaskQUVT2*>(model.Tasks().getItem(i));
+        if (!task || task->isHidden())
+            continue;
+        addTaskRateRow(i, task->Name, model.isRecActive(i), task->MeasRate, task->isFastPeakAvailable(),
+                       task->isFastPeakActive(), task->MeasRateMin);
+    }
+    if (auto* list = qobject_cast<QVBoxLayout*>(locSensorList->layout()))
+        list->addStretch(1);
+}
+
+void TWizardSettingsRecordQUVT2::addTaskRateRow(int i, const QString& name, bool recording, std::uint32_t rate,
+                                                 bool fastPeakAvailable, bool fastPeakActive, std::uint32_t minRate)
+{
+    QWidget* sensors = FindOrCreateLayoutGroup(*locSensorList, LoadLangText(ltSensors), true, false);
+    QWidget* group = FindOrCreateLayoutGroup(*sensors, name, false, true);
+
+    auto* combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("cbxTaskRate%1").arg(i));
+    const std::vector<std::uint32_t> values = OfferedIntervals(minRate);
+    combo->addItem(LoadLangText(ltOff_350), 0u);
+    for (const TIntervalRow& row : IntervalRowsQUVT2())
+        if (row.value >= minRate)
+            combo->addItem(QString::fromLatin1(row.text), row.value);
+    combo->setMaxVisibleItems(combo->count());
+    combo->setMinimumWidth(140);
+    combo->setProperty("task", i);
+    combo->setCurrentIndex(recording ? IntervalIndexOfRate(values, rate) : 0);
+    FMXTaskComboBoxes[static_cast<std::size_t>(i)] = AddLayoutItemForControl(*group, name, combo, 90);
+
+    auto* fastPeak = new QCheckBox;
+    fastPeak->setObjectName(QStringLiteral("chkFastPeak%1").arg(i));
+    fastPeak->setProperty("task", i);
+    QWidget* item = AddLayoutItemForControl(*group, LoadLangText(ltFastPeak), fastPeak, 0);
+    FMXTaskCheckBoxes[static_cast<std::size_t>(i)] = item;
+    fastPeak->setChecked(fastPeakAvailable && fastPeakActive);
+    item->setVisible(fastPeakAvailable);
+}
+
+void TWizardSettingsRecordQUVT2::storeTaskRates(TQUVT2& model) const
+{
+    for (int i = 0; i < kTaskSlots; ++i) {
+        const QComboBox* combo = taskCombo(i);
+        if (!combo || FMXTaskComboBoxes[static_cast<std::size_t>(i)]->isHidden())
+            continue;
+        const int t = combo->property("task").toInt() & 0xFF;
+        if (t >= model.Tasks().Count() || i >= model.Tasks().Count())
+            continue;
+        const int k = std::max(combo->currentIndex(), 0);
+        const std::uint32_t v = combo->itemData(k).toUInt();
+        auto* task = dynamic_cast<TMTaskQUVT2*>(model.Tasks().getItem(i));
+        if (!task)
+            continue;
+        task->MeasRate = v;
+        model.setRecActive(t, v != 0);
+        task->Options = 0;
+        const QCheckBox* fastPeak = taskFastPeak(i);
+        if (fastPeak && !FMXTaskCheckBoxes[static_cast<std::size_t>(i)]->isHidden() && fastPeak->isChecked())
+            task->setFastPeak(true);
+    }
+    // The logger's fixed-interval task always records every 20 minutes.
+    const int fixed = model.Tasks().findTaskID(kFixedIntervalTaskID);
+    if (auto* task = fixed >= 0 ? dynamic_cast<TMTaskQUVT2*>(model.Tasks().getItem(fixed)) : nullptr) {
+        task->MeasRate = kFixedInterval;
+        model.setRecActive(fixed, true);
+    }
+}
+
+// --- page rules and Finish --------------------------------------------------------------------
+
+bool TWizardSettingsRecordQUVT2::pageChanging(int fromIndex, int toIndex)
+{
+    const bool noLimits = rbtnUseLimitsNoAll->isChecked();
+    if (toIndex == wzpLimitsEdit && noLimits) {
+        resetLimits();
+        skipHiddenPages(fromIndex, toIndex, true);
+        return false;
+    }
+    // Finish on an earlier page settles the thresholds box as passing the start page would.
+    if (toIndex == wzpRecord || toIndex < 0) {
+        chkRecLimits->setChecked(!noLimits);
+        chkRecLimits->setEnabled(!noLimits);
+    }
+    // Finish pressed on any page checks what entering the finish page checks.
+    if (toIndex == wzpWizardFinish || toIndex < 0) {
+        const QString problem = startTimeProblem();
+        if (!problem.isEmpty()) {
+            QuvDlg().ShowErrMsg(problem);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TWizardSettingsRecordQUVT2::skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed)
+{
+    int target = -1;
+    if (fromIndex < toIndex) {
+        for (int i = toIndex + 1; i < pageCount() && target < 0; ++i)
+            if (isPageVisible(i))
+                target = i;
+    } else if (backwardAllowed) {
+        for (int i = toIndex - 1; i >= 0 && target < 0; --i)
+            if (isPageVisible(i))
+                target = i;
+    }
+    if (target >= 0 && pageChanging(fromIndex, target))
+        showPage(target);
+}
+
+void TWizardSettingsRecordQUVT2::storeRecordValues(TQUVT2& model) const
+{
+    if (AppSettings)
+        AppSettings->setRecordSettingsSkipFirstPage(chkSkipFirstPage->isChecked());
+    storeStartOptions(model);
+    storeTaskRates(model);
+    storeLimits(model);
+}
+
+int TWizardSettingsRecordQUVT2::ApplyWizzard()
+{
+    TQUVT2* model = work();
+    if (!model || !FSection)
+        return wrCancelled;
+    // Everything typed is checked before anything is stored: a refused field keeps the wizard
+    // open with the models and the section as they were.
+    for (const QString& problem : {startTimeProblem(), limitsProblem()}) {
+        if (!problem.isEmpty()) {
+            QuvDlg().ShowErrMsg(problem);
+            return 0;
+        }
+    }
+    storeRecordValues(*model);
+    return commitConfiguration(chkApplySettings->isChecked(), chkSaveSettings->isChecked(),
+                               chkApplySettingsAndStart->isChecked());
+}
+
+} // namespace quv

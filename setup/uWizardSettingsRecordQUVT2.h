@@ -1,0 +1,185 @@
+#pragma once
+// The recording wizard of a first-family logger: per measuring task the interval (or off) and
+// fast peak, the recording options, the thresholds of each channel with the alarm output, and
+// how the recording starts and stops. It edits the controller's work copy only; Finish copies
+// work to stored, flags the section and returns the result code the controller turns into an
+// order. Intervals count in 1/512 s.
+
+#include "core/ucQuvDateTime.h"
+#include "gui/ubWizard.h"
+#include "setup/ucConfigWizardPages.h"
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QRadioButton;
+class QTableWidget;
+class QVBoxLayout;
+
+namespace quv {
+
+class TQUVT2;
+
+// One row of the interval list: its text and its value in 1/512 s.
+struct TIntervalRow {
+    const char* text;
+    std::uint32_t value;
+};
+
+// The intervals offered after "off", shortest first.
+const std::vector<TIntervalRow>& IntervalRowsQUVT2();
+// The values a task with that shortest interval is offered: 0 ("off") first, then every row of
+// at least minRate.
+std::vector<std::uint32_t> OfferedIntervals(std::uint32_t minRate);
+// The item a rate selects among the offered values: the longest value not above it, "off" below
+// the first row, the last row above the last.
+int IntervalIndexOfRate(const std::vector<std::uint32_t>& values, std::uint32_t rate);
+
+// The position of a cell text in a condition list: trimmed, ASCII case ignored, first match; 0
+// when none matches.
+int ComboIndexOfText(const QStringList& items, const QString& value);
+
+// A threshold cell as a number: an optional sign, digits with "." or "," as decimal mark; none
+// for any other text and for a value the logger's 4-byte float cannot hold.
+std::optional<double> ThresholdOf(const QString& text);
+// A threshold as the cell shows it: up to 15 significant digits, the program's decimal mark.
+QString ThresholdText(double value);
+
+class TWizardSettingsRecordQUVT2 : public TBaseWizard {
+public:
+    TWizardSettingsRecordQUVT2(QWidget* AOwner, TBaseController* InController);
+
+    // Pages, in this order.
+    enum Page {
+        wzpWizardStart = 0, wzpChannels, wzpRecOptions, wzpLimitsUse, wzpLimitsEdit, wzpRecord, wzpWizardFinish
+    };
+    // Columns of the thresholds table.
+    enum LimitColumn {
+        tcChannelID = 0, tcChannelName, tcLimitL1, tcLimitL2, tcChannelUnit, tcLimitGlobalLimit,
+        tcLimitCondRecord, tcLimitCondAlarm, kLimitColumns
+    };
+    static constexpr int kTaskSlots = 16;
+
+    // Start page.
+    QPlainTextEdit* memWizardInfo = nullptr;
+    QCheckBox* chkSkipFirstPage = nullptr;
+    // Sensors page: the interval combo and fast-peak box of each task that has a row.
+    QWidget* locSensorList = nullptr;
+    std::array<QWidget*, kTaskSlots> FMXTaskComboBoxes{};
+    std::array<QWidget*, kTaskSlots> FMXTaskCheckBoxes{};
+    QComboBox* taskCombo(int slot) const;
+    QCheckBox* taskFastPeak(int slot) const;
+    // Recording options.
+    QGroupBox* cgbRecOptions = nullptr;
+    QCheckBox* chRecLED = nullptr;
+    QCheckBox* chRingMem = nullptr;
+    QCheckBox* chMarker = nullptr;
+    QCheckBox* chMarkerAlarm = nullptr;
+    // Threshold pages.
+    QLabel* lblUseLimits = nullptr;
+    QRadioButton* rbtnUseLimitsEdit = nullptr;
+    QRadioButton* rbtnUseLimitsNoAll = nullptr;
+    QTableWidget* qgTableLimits = nullptr;
+    QWidget* pnlLimitsExtraInfo = nullptr;
+    QWidget* pnlLimitsExtraOptions = nullptr;
+    QGroupBox* cbgLimitAlarmOutput = nullptr;
+    QComboBox* cbxLimitAlarmOutput = nullptr;
+    QLabel* lblLimitAlarmOutput = nullptr;
+    QPlainTextEdit* memLimitsInfo = nullptr;
+    // Start and stop.
+    QRadioButton* rbnRecStart0 = nullptr;
+    QRadioButton* rbnRecStart1 = nullptr;
+    QRadioButton* rbnRecStart2 = nullptr;
+    QRadioButton* rbnRecStart3 = nullptr;
+    QWidget* logRecStart = nullptr;
+    QLabel* lblStartAt = nullptr;
+    QDateTimeEdit* dtEdtStartAt = nullptr;
+    QCheckBox* chkStopTime = nullptr;
+    QDateTimeEdit* dtEdtStopAt = nullptr;
+    QCheckBox* chkOnlyStart = nullptr;
+    QWidget* lgRecStart3 = nullptr;
+    QWidget* lgRecStart3Opt = nullptr;
+    QComboBox* cbxRecLevel = nullptr;
+    QCheckBox* chkRecLimits = nullptr;
+    QPlainTextEdit* memRecordInfo = nullptr;
+    // Finish page.
+    QCheckBox* chkApplySettings = nullptr;
+    QCheckBox* chkSaveSettings = nullptr;
+    QCheckBox* chkApplySettingsAndStart = nullptr;
+    QLabel* lblFinishInfo = nullptr;
+
+    // The start controls of a start type (0 immediate, 1 at a time, 2 button, 3 control input).
+    void selectStartType(int t);
+    // The recording condition and alarm condition texts of a code; empty outside the tables.
+    static QString recordConditionText(int code);
+    static QString alarmConditionText(int code);
+    // The items of the two condition lists.
+    static QStringList recordConditionItems();
+    static QStringList alarmConditionItems();
+    // The channels that have a row in the thresholds table, in row order.
+    const std::vector<int>& limitChannels() const { return FLimitChannels; }
+
+protected:
+    void loadLanguageRes() override;
+    bool setValues() override;
+    int ApplyWizzard() override;
+    bool pageChanging(int fromIndex, int toIndex) override;
+
+private:
+    TQUVT2* work() const;
+
+    void buildStartPage();
+    void buildChannelsPage();
+    void buildRecOptionsPage();
+    void buildLimitsUsePage();
+    void buildLimitsEditPage();
+    void buildRecordPage();
+    void buildFinishPage();
+
+    void loadStartOptions(const TQUVT2& model);
+    void storeStartOptions(TQUVT2& model) const;
+    // The first problem with the start and stop times, or an empty text.
+    QString startTimeProblem() const;
+    void fillTaskRates(const TQUVT2& model);
+    void addTaskRateRow(int i, const QString& name, bool recording, std::uint32_t rate, bool fastPeakAvailable,
+                        bool fastPeakActive, std::uint32_t minRate);
+    void storeTaskRates(TQUVT2& model) const;
+    void storeRecordValues(TQUVT2& model) const;
+    void stopTimeEnabling();
+    void applySettingsChanged();
+
+    // Threshold pages (uWizardSettingsRecordQUVT2Limits.cpp).
+    void loadLimitsLanguageRes();
+    void fillLimitsGrid(const TQUVT2& model);
+    void resetLimits();
+    // The first threshold cell that is no number, named for the user; empty when every cell is.
+    QString limitsProblem() const;
+    void storeLimits(TQUVT2& model) const;
+    void skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed);
+
+    TWizardStartPage FStartPage{};
+    TWizardFinishPage FFinishPage{};
+    QButtonGroup* FStartGroup = nullptr;
+    // The start and stop times as read and as the edits opened with them.
+    TDateTime FLoadedStart = 0;
+    TDateTime FLoadedStop = 0;
+    QDateTime FShownStart;
+    QDateTime FShownStop;
+    std::vector<int> FLimitChannels;
+    // Whether the channel of a row has an entry in the limit list (a shorter list is shown with
+    // the defaults and not stored).
+    std::vector<bool> FLimitStored;
+};
+
+} // namespace quv

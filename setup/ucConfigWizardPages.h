@@ -1,0 +1,70 @@
+#pragma once
+// What the configuration wizards share: the start page (picture, information, "skip next
+// time"), the finish page (write, save, optionally start), read-only information memos, and the
+// captioned layout groups and items the wizards build at run time; and the class reference by
+// which a setup view opens a configuration wizard on a section.
+
+#include "control/ubController.h"
+#include "gui/ubWizard.h"
+
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QVBoxLayout;
+class QWidget;
+
+namespace quv {
+
+class TQUVT2;
+
+
+struct TWizardStartPage {
+    QWidget* page;
+    QPlainTextEdit* memo;
+    QCheckBox* skip;
+};
+
+struct TWizardFinishPage {
+    QWidget* page;
+    QCheckBox* apply;
+    QCheckBox* save;
+    QCheckBox* start;  // none without the start choice
+    QLabel* info;
+};
+
+// The start page (wzpWizardStart) for the wizard to add.
+TWizardStartPage MakeWizardStartPage(QWidget& wizard);
+// The finish page (wzpWizardFinish); withStart adds "Send start command ...".
+TWizardFinishPage MakeWizardFinishPage(QWidget& wizard, bool withStart);
+// A read-only, word-wrapped information memo at the end of the layout.
+QPlainTextEdit* AddInfoMemo(QWidget& page, QVBoxLayout& layout, const char* name);
+
+// The captions of the two shared pages in the current language, their headers included.
+void LoadStartPageTexts(const TWizardStartPage& page, QString& title, QString& description);
+void LoadFinishPageTexts(const TWizardFinishPage& page, QString& title, QString& description);
+
+// The group captioned `caption` directly inside `parent`, created at its end when there is none:
+// bordered (a group box showing the caption) or borderless (the caption only names it); its
+// items run horizontally or vertically. Groups are found by caption.
+QWidget* FindOrCreateLayoutGroup(QWidget& parent, const QString& caption, bool bordered, bool horizontal);
+// Adds an item of a caption and a control to the group; the item is what hides and shows both.
+// The caption is at least minCaptionWidth pixels wide.
+QWidget* AddLayoutItemForControl(QWidget& group, const QString& caption, QWidget* control, int minCaptionWidth);
+// Removes every group and item from the parent.
+void ClearLayoutGroups(QWidget& parent);
+
+// The work copy of a first-family controller; none for another controller.
+TQUVT2* WorkModelQUVT2(TBaseController* controller);
+
+// A configuration wizard class as TCfgWizardRef: creates a W without owner, runs it on the
+// controller's section and frees it; its result.
+template <class W>
+int RunCfgWizard(TController& controller, TSection& section)
+{
+    const std::unique_ptr<W> wizard = TBaseWizard::create<W>(nullptr, &controller);
+    return wizard->ShowModalQuvCfg(&controller, &section);
+}
+
+} // namespace quv

@@ -1,0 +1,35 @@
+#pragma once
+// Small services the setup's views and dialogs share: confirmation boxes with a title of their
+// own, and the few texts of ours that the language table has no row for.
+
+#include "core/ucQuvDlg.h"
+
+#include <QString>
+#include <functional>
+
+class QBoxLayout;
+class QDialog;
+class QPushButton;
+
+namespace quv {
+
+struct TOkCancelButtons {
+    QPushButton* ok;
+    QPushButton* cancel;
+};
+
+// The "OK" and "Cancel" buttons of a dialog, right-aligned below its contents: OK is the default
+// and runs onOk, Cancel rejects. Their captions have no row in the language table.
+TOkCancelButtons AddOkCancelButtons(QDialog& dialog, QBoxLayout& layout, std::function<void()> onOk);
+
+// A confirmation box under the given title through the dialog service; while the application
+// closes nothing is shown and the default button answers.
+int ConfirmWithTitle(const QString& title, const QString& text, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton);
+
+// A text of ours in the interface language (German when German is set, else English).
+QString OwnText(const char* english, const char* german);
+
+// "The configuration file cannot be read ..." in the interface language.
+QString DamagedConfigFileText();
+
+} // namespace quv

@@ -1,0 +1,171 @@
+// ctest-label: setup sim
+// The setup view of a second-family logger with a WLAN module on the simulated logger: it reads
+// the sections, shows only the WLAN connection test, writes an edited section (the simulator's
+// memory says what arrived), and asks to stop a running recording before it writes. The device
+// wizard is a stand-in that returns a result code a wizard can give.
+#include "SetupTestSupport.h"
+
+#include "control/uControllerQUVN4.h"
+#include "control/uQUVN4.h"
+#include "core/uLangText.h"
+#include "core/ubQuvID.h"
+#include "core/ucQuvDlg.h"
+#include "setup/uSetupClasses.h"
+#include "setup/uViewSetupQUVN4.h"
+#include "setup/uWizardApplySettings.h"
+#include "sim/SimQUVN4.h"
+
+#include <QAction>
+
+using namespace quv;
+using quvtest::Message;
+using quvtest::padded;
+using quvtest::spinUntil;
+using quvtest::whenModal;
+
+namespace {
+
+constexpr std::uint32_t kSerial = 8150;
+
+// The device wizard stand-in renames the logger and asks for a write.
+class ScriptedViewSetupQUVN4 : public TViewSetupQUVN4 {
+public:
+    using TViewSetupQUVN4::TViewSetupQUVN4;
+    int wizardsShown = 0;
+
+protected:
+    TCfgWizardRef cfgWizardOf(TOrder order) const override
+    {
+        if (order != orderReadCfgDevice)
+            return TViewSetupQUVN4::cfgWizardOf(order);
+        auto* self = const_cast<ScriptedViewSetupQUVN4*>(this);
+        return [self](TController& controller, TSection& section) {
+            ++self->wizardsShown;
+            controller.QUVWork()->QUVNAME = QStringLiteral("Pump house");
+            controller.QUVStored()->copyFrom(*controller.QUVWork());
+            section.isChanged = true;
+            section.enqWrite = true;
+            return 111111;
+        };
+    }
+};
+
+class SetupViewQUVN4Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetLanguage(langEnglish);
+        RegisterControllerQUVN4();
+        RegisterSetupClasses();
+        quvsim::Persona persona;
+        persona.classId = MCLASS_QUVN4;
+        persona.version = MakeID(2, 24);
+        persona.versionPc = MakeID(2, 26);
+        persona.serial = kSerial;
+        sim = std::make_unique<quvsim::SimLogger>(persona);
+        sim->addCommonCommands();
+        ASSERT_TRUE(sim->start());
+        n4 = std::make_unique<quvsim::SimQUVN4>(*sim);
+        n4->keType = 2;
+        quvtest::describeSimLogger(*n4, "Boiler room", "Heating");
+        controller = quvtest::controllerOfSimLogger<TControllerQUVN4>(*sim, MCLASS_QUVN4, MakeID(2, 24), kSerial);
+        ASSERT_NE(controller, nullptr);
+        controller->TaskQUVN4()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 100); });
+
+        window = std::make_unique<QWidget>();
+        QObject* tile = nullptr;
+        view = quvtest::setupFramesOf<ScriptedViewSetupQUVN4>(*window, *controller, tile);
+        run(orderReadInitialInfo);
+        view->updateView(viewACTIVATE);
+        ASSERT_TRUE(spinUntil([&] { return view->GUIInitialized(); }));
+    }
+    void TearDown() override
+    {
+        spinUntil([&] { return !controller->isOrderBusy(); });
+        window.reset();
+        ControllerList().clear();
+    }
+    void run(TOrder order)
+    {
+        controller->startOrder(order, view ? view->Handle() : 0);
+        waitIdle();
+    }
+    void waitIdle()
+    {
+        ASSERT_TRUE(spinUntil([&] { return !controller->isOrderBusy() && controller->queuedOrderCount() == 0; }, 60000));
+        quvtest::spinFor(20);
+    }
+    void trigger(QAction* action)
+    {
+        action->trigger();
+        waitIdle();
+    }
+    TSection& section(int index) { return *controller->Sections().getItem(index); }
+    template <class Fn>
+    auto withLogger(Fn fn)
+    {
+        std::lock_guard<std::recursive_mutex> lock(sim->mutex());
+        return fn(*n4);
+    }
+
+    std::vector<Message> log;
+    quvtest::HookScope hooks{log};
+    TScopedScriptedQuvDlg boxes;
+    std::unique_ptr<quvsim::SimLogger> sim;
+    std::unique_ptr<quvsim::SimQUVN4> n4;
+    TControllerQUVN4* controller = nullptr;
+    std::unique_ptr<QWidget> window;
+    ScriptedViewSetupQUVN4* view = nullptr;
+};
+
+TEST_F(SetupViewQUVN4Test, ReadsItsSectionsAndOffersTheWLANTestOnly)
+{
+    EXPECT_TRUE(controller->QUV()->hasWLAN());
+    EXPECT_TRUE(view->btnConfQUVWiFiSetup->isVisible());
+    EXPECT_FALSE(view->btnConfQUVBLEOnePageSetup->isVisible());
+
+    trigger(view->btnConfQUVLoadFromDevice);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(section(i).isRead) << i;
+    EXPECT_EQ(controller->QUVStored()->QUVNAME, QStringLiteral("Boiler room"));
+    EXPECT_EQ(controller->QUVStored()->Channels().Count(), 2);
+    EXPECT_FALSE(view->btnConfQUVApplyAll->isEnabled());
+}
+
+TEST_F(SetupViewQUVN4Test, DeviceWizardsWriteReachesTheLogger)
+{
+    trigger(view->btnConfDevice);
+    EXPECT_EQ(view->wizardsShown, 1);
+    EXPECT_TRUE(section(0).isRead);
+    EXPECT_EQ(withLogger([](quvsim::SimQUVN4& s) { return s.store.quvName; }), padded<24>("Pump house"));
+    EXPECT_FALSE(section(0).isChanged);
+    EXPECT_FALSE(view->btnConfQUVApplyAll->isEnabled());
+    EXPECT_FALSE(!view->pnlTemporaryConfigChanged->isHidden());
+}
+
+TEST_F(SetupViewQUVN4Test, ApplyWhileRecordingStopsTheLoggerFirst)
+{
+    trigger(view->btnConfQUVLoadFromDevice);
+    withLogger([](quvsim::SimQUVN4& s) { s.recCtrl = 0x02; });
+    trigger(view->btnConfQUVLoadFromDevice); // every order's state refresh sees the recording
+    ASSERT_TRUE(controller->isRecordRunning());
+    section(1).isChanged = true;
+    view->updateView(viewUPDATE);
+
+    boxes->answer(mrYes);
+    bool offered = false;
+    whenModal<TWizardApplySettings>([&](TWizardApplySettings& w) {
+        offered = true;
+        w.checkBoxes()[0]->setChecked(true);
+        w.btnFinish->click();
+    });
+    trigger(view->btnConfQUVApplyAll);
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_EQ(boxes->shown[0].title, QStringLiteral("Stop recording?"));
+    EXPECT_TRUE(offered); // the sections were chosen once the logger had stopped
+    EXPECT_EQ(withLogger([](quvsim::SimQUVN4& s) { return s.recCtrl & 0x03; }), 0);
+    EXPECT_FALSE(section(1).isChanged);
+    EXPECT_FALSE(view->btnConfQUVApplyAll->isEnabled());
+}
+
+} // namespace
