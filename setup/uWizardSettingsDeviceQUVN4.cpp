@@ -82,7 +82,10 @@ TWizardSettingsDeviceQUVN4::TWizardSettingsDeviceQUVN4(QWidget* AOwner, TBaseCon
 {
     setObjectName(QStringLiteral("WizardSettingsDeviceQUVN4"));
     adapterAddresses = localAdapterAddresses;
-    addPage(buildStartPage());
+    FStartPage = MakeWizardStartPage(*this);
+    memWizardInfo = FStartPage.memo;
+    chkSkipFirstPage = FStartPage.skip;
+    addPage(FStartPage.page);
     addPage(buildBasicPage());
     addPage(buildChannelPage());
     addPage(buildDisplayGeneralPage());
@@ -90,7 +93,11 @@ TWizardSettingsDeviceQUVN4::TWizardSettingsDeviceQUVN4(QWidget* AOwner, TBaseCon
     addPage(buildDisplayGraphicPage(0));
     addPage(buildDisplayGraphicPage(1));
     addPage(buildWlanPage());
-    addPage(buildFinishPage());
+    FFinishPage = MakeWizardFinishPage(*this, false);
+    chkApplySettings = FFinishPage.apply;
+    chkSaveSettings = FFinishPage.save;
+    lblFinishInfo = FFinishPage.info;
+    addPage(FFinishPage.page);
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     QObject::connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -98,19 +105,6 @@ TWizardSettingsDeviceQUVN4::TWizardSettingsDeviceQUVN4(QWidget* AOwner, TBaseCon
 }
 
 TWizardSettingsDeviceQUVN4::~TWizardSettingsDeviceQUVN4() = default;
-
-QWidget* TWizardSettingsDeviceQUVN4::buildStartPage()
-{
-    auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
-    memWizardInfo = new QPlainTextEdit(page);
-    memWizardInfo->setReadOnly(true);
-    chkSkipFirstPage = new QCheckBox(page);
-    chkSkipFirstPage->setObjectName(QStringLiteral("chkSkipFirstPage"));
-    layout->addWidget(memWizardInfo);
-    layout->addWidget(chkSkipFirstPage);
-    return page;
-}
 
 QWidget* TWizardSettingsDeviceQUVN4::buildBasicPage()
 {
@@ -207,28 +201,14 @@ QWidget* TWizardSettingsDeviceQUVN4::buildWlanPage()
     return page;
 }
 
-QWidget* TWizardSettingsDeviceQUVN4::buildFinishPage()
-{
-    auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
-    chkApplySettings = new QCheckBox(page);
-    chkSaveSettings = new QCheckBox(page);
-    lblFinishInfo = new QLabel(page);
-    lblFinishInfo->setWordWrap(true);
-    layout->addWidget(chkApplySettings);
-    layout->addWidget(chkSaveSettings);
-    layout->addWidget(lblFinishInfo);
-    layout->addStretch(1);
-    return page;
-}
-
 void TWizardSettingsDeviceQUVN4::loadLanguageRes()
 {
     TBaseWizard::loadLanguageRes();
     setWindowTitle(LoadLangText(ltDeviceConfigurationWizard));
-    setPageHeader(wzpWizardStart, LoadLangText(ltBeforeYouBegin), LoadLangText(ltInformationAboutThisConfigurationWizard));
-    memWizardInfo->setPlainText(LoadLangText(ltTheSettingsYouDefineIn));
-    chkSkipFirstPage->setText(LoadLangText(ltSkipThisPageNextTime));
+    QString title;
+    QString description;
+    LoadStartPageTexts(FStartPage, title, description);
+    setPageHeader(wzpWizardStart, title, description);
     setPageHeader(wzpBasicSettingsGeneral, LoadLangText(ltBasicSettings_2), LoadLangText(ltSetTheDataLoggersBasic));
     lblDeviceName->setText(LoadLangText(ltLoggerName));
     lblSummerTimeScheme->setText(LoadLangText(ltDaylightSavingTimeScheme));
@@ -261,10 +241,8 @@ void TWizardSettingsDeviceQUVN4::loadLanguageRes()
     actHostLocal->setText(LoadLangText(ltLocalIPs));
     actHostLocal->setToolTip(LoadLangText(ltLocalIPs));
     actSsidList->setToolTip(QStringLiteral("SSID"));
-    setPageHeader(wzpWizardFinish, LoadLangText(ltApplyConfiguration), LoadLangText(ltChooseAnActionWriteTo));
-    chkApplySettings->setText(LoadLangText(ltWriteConfigurationToTheData));
-    chkSaveSettings->setText(LoadLangText(ltSaveConfigurationToAFile));
-    lblFinishInfo->setText(LoadLangText(ltIfYouDoNotChoose));
+    LoadFinishPageTexts(FFinishPage, title, description);
+    setPageHeader(wzpWizardFinish, title, description);
 }
 
 TQUVN4* TWizardSettingsDeviceQUVN4::work() const
@@ -390,11 +368,11 @@ void TWizardSettingsDeviceQUVN4::rEdtParameterButtonClick(int row, bool output)
     }
     if (!channelFormatDialog)
         return;
-    const TQuvChannelInfo& base = output && c->BaseInfo.bEnabled ? c->BaseInfo : c->DeviceInfo;
     TQuvChannelInfo& target = output ? c->DispInfo : c->BaseInfo;
-    TQuvChannelInfo edited = target;
-    if (!channelFormatDialog(output ? 1 : 0, i, base, edited))
+    TQuantityEdit edit{output ? 1 : 0, i, output && c->BaseInfo.bEnabled ? c->BaseInfo : c->DeviceInfo, target};
+    if (!channelFormatDialog(edit))
         return;
+    const TQuvChannelInfo& edited = edit.user;
     target.bEnabled = edited.bEnabled;
     target.sName = edited.sName;
     target.sUnit = edited.sUnit;
@@ -504,6 +482,14 @@ int TWizardSettingsDeviceQUVN4::ApplyWizzard()
     }
     storeDeviceValues(*model);
     return commitConfiguration(chkApplySettings->isChecked(), chkSaveSettings->isChecked());
+}
+
+TCfgWizardRef DeviceWizardQUVN4Ref()
+{
+    return [](TController& controller, TSection& section) {
+        const auto wizard = TBaseWizard::create<TWizardSettingsDeviceQUVN4>(nullptr, &controller);
+        return wizard->ShowModalQuvCfg(&controller, &section);
+    };
 }
 
 } // namespace quv

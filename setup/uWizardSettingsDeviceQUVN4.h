@@ -6,6 +6,7 @@
 // into an order.
 
 #include "gui/ubWizard.h"
+#include "setup/ucConfigWizardPages.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,7 +28,6 @@ namespace quv {
 class TControllerQUVN4;
 class TQUVN4;
 class TQuvViewGraphicList;
-struct TQuvChannelInfo;
 
 // The regular expression a Y-axis entry with n decimals is typed against (the program's decimal
 // separator); empty for more than 2 decimals, which the display does not support.
@@ -63,9 +63,8 @@ public:
     std::function<QStringList()> adapterAddresses;
     // The maker's cloud host the "URL" menu offers (a setting of the program); empty: no entry.
     QString cloudHost;
-    // The channel format dialog: edits `user` (on top of `base`) for channel `channel`, mode 0 the
-    // custom base quantity, 1 the custom output quantity; true when confirmed. Empty: no dialog.
-    std::function<bool(int mode, int channel, const TQuvChannelInfo& base, TQuvChannelInfo& user)> channelFormatDialog;
+    // The channel format dialog the edit buttons run; empty: no dialog.
+    TQuantityEditor channelFormatDialog = RunChannelFormatDialog;
 
     // Grid edit buttons (row of the grid; the base or the output quantity).
     void rEdtParameterButtonClick(int row, bool output);
@@ -130,11 +129,9 @@ protected:
 
 private:
     TQUVN4* work() const;
-    QWidget* buildStartPage();
     QWidget* buildBasicPage();
     QWidget* buildChannelPage();
     QWidget* buildWlanPage();
-    QWidget* buildFinishPage();
     void fillChannelGrid(const TQUVN4& model);
     void refreshChannelRow(int channel, int row);
     void loadWlanValues(const TQUVN4& model);
@@ -176,7 +173,12 @@ private:
     QAction* actHostUrl = nullptr;
     QAction* actHostLocal = nullptr;
     QTimer* Timer1 = nullptr;
+    TWizardStartPage FStartPage{};
+    TWizardFinishPage FFinishPage{};
     int FKeyLimit = kSsidMaxChars;
 };
+
+// The wizard's class reference for a setup view.
+TCfgWizardRef DeviceWizardQUVN4Ref();
 
 } // namespace quv

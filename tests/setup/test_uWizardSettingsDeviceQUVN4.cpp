@@ -262,10 +262,10 @@ TEST_F(DeviceWizardN4, ChannelQuantitiesThroughTheFormatDialog)
     dynamic_cast<TChannelQUVN4&>(rig.controller->QUVStored()->Channels()[2]).DispInfo.bEnabled = false;
     std::vector<std::pair<int, QString>> asked; // (mode, base name)
     const int result = rig.runWizard([&](Wizard& w) {
-        w.channelFormatDialog = [&](int mode, int channel, const TQuvChannelInfo& base, TQuvChannelInfo& user) {
-            asked.emplace_back(mode, base.sName);
-            EXPECT_EQ(channel, mode == 1 ? 0 : 2);
-            user = {true, QStringLiteral("Out"), QStringLiteral("F"), 1.8F, 32, 0x0B};
+        w.channelFormatDialog = [&](TQuantityEdit& edit) {
+            asked.emplace_back(edit.mode, edit.base.sName);
+            EXPECT_EQ(edit.channel, edit.mode == 1 ? 0 : 2);
+            edit.user = {true, QStringLiteral("Out"), QStringLiteral("F"), 1.8F, 32, 0x0B};
             return true;
         };
         QTableWidget& grid = *w.btvChannels;
