@@ -8,6 +8,7 @@
 #include "app/uViewWelcome.h"
 #include "app/uWebMessageService.h"
 #include "app/ufImportantMessage.h"
+#include "setup/uSetupDialogs.h"
 #include "setup/ufChannelCal.h"
 #include "app/ufInternDebugView.h"
 #include "control/uControlHooks.h"
@@ -194,7 +195,7 @@ void TQuvoraStartup::showSplash()
 void TQuvoraStartup::createForms()
 {
     FMainForm = std::make_unique<TMainForm>();
-    // The dialogs of the logger setup and the time filter join here as they are built.
+    FSetupDialogs = std::make_unique<TSetupDialogs>(FMainForm.get());
     FInternDebug = std::make_unique<TfrmInternDebug>();
     setInternDebug(FInternDebug.get());
     FImportantMessage = std::make_unique<TFormImportantMessage>();
@@ -291,6 +292,7 @@ void TQuvoraStartup::finish()
     if (FMainForm->isVisible())
         FMainForm->close();
     setInternDebug(nullptr);
+    FSetupDialogs.reset();
     FMainForm.reset();
     FInternDebug.reset();
     FImportantMessage.reset();

@@ -15,6 +15,7 @@
 namespace quv {
 
 class TFormImportantMessage;
+class TSetupDialogs;
 class TfrmChannelCal;
 class TfrmChannelCalQUVT2;
 class TMainForm;
@@ -122,6 +123,7 @@ private:
     TSingleInstance FInstance;
     std::unique_ptr<TSplashScreen> FSplash;
     std::unique_ptr<TMainForm> FMainForm;
+    std::unique_ptr<TSetupDialogs> FSetupDialogs;  // over the main window
     std::unique_ptr<TfrmInternDebug> FInternDebug;
     std::unique_ptr<TFormImportantMessage> FImportantMessage;
     std::unique_ptr<TfrmChannelCalQUVT2> FChannelCalQUVT2;

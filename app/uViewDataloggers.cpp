@@ -14,7 +14,8 @@
 #include "control/ubController.h"
 #include "control/ubGUIDatalogger.h"
 #include "control/ubRecordInfo.h"
-#include "control/ucDecodedConfigFile.h"
+#include "control/uConfigFile.h"
+#include "core/ucConf2Ini.h"
 #include "comm/ubRegisteredQUV.h"
 #include "core/ucFiles.h"
 #include "core/ucIniFile.h"
@@ -497,14 +498,14 @@ void TViewDataloggers::btnCreateVirtualDataloggerClick()
         return;
     // These texts have no row in the language table.
     const QString failed = QStringLiteral("Virtual datalogger creation failed due to incorrect file content!");
-    // Private, and gone once the load wizard has read it.
-    TDecodedConfigFile decoded;
-    if (!decoded.decode(chosen)) {
+    // Unpacked in memory: nothing of the file's text is ever written anywhere.
+    TQUVIniFile ini;
+    try {
+        ini = ReadConfigurationFile(chosen, ExtractFileExt(chosen));
+    } catch (const EQuv&) {
         showStatus(failed);
         return;
     }
-    IniFile ini;
-    ini.load(decoded.fileName());
     const QString info = QStringLiteral("Info");
     const auto word = [&](const char* key) {
         return static_cast<std::uint16_t>(ini.readInteger(info, QString::fromLatin1(key), 0));
@@ -525,7 +526,7 @@ void TViewDataloggers::btnCreateVirtualDataloggerClick()
         return;
     }
     const std::int32_t id = controller->ControllerID();
-    controller->setSettingsFile(decoded.fileName());
+    controller->setSettingsFile(chosen);
     const auto& wizard = ControlHooks().loadSettingsWizard;
     const int result = wizard ? wizard(*controller) : 2;
     // The wizard's modal loop may have let the removal timer run.

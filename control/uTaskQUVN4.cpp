@@ -4,6 +4,7 @@
 #include "control/uTaskQUVN4.h"
 
 #include "comm/uCommandQUVN4.h"
+#include "control/uConfigFileQUVN4.h"
 #include "control/uQUVN4.h"
 #include "control/uTaskQUVN4Model.h"
 #include "control/ubController.h"
@@ -67,6 +68,8 @@ const TQUVN4& TTaskQUVN4::live() const
 
 bool TTaskQUVN4::Execute(TOrder order)
 {
+    if (const std::optional<bool> result = runModuleOrder(order))
+        return *result;
     return TTask::Execute(order);
 }
 
@@ -497,6 +500,18 @@ bool TTaskQUVN4::ReadCaliValue()
         throw EQuv(tecCHANNEL_INVALID, QStringLiteral("Calibration channel %1 does not exist").arg(ch));
     cmd().F1_48_getMeasurement(ch, channelAt(m, ch).fValue);
     return true;
+}
+
+// The store and load of configuration files are shared with the first family; the keys are
+// this family's.
+bool TTaskQUVN4::StoreConfiguration()
+{
+    return StoreConfigurationOf(controller(), ConfigFileQUVN4());
+}
+
+bool TTaskQUVN4::LoadConfiguration()
+{
+    return LoadConfigurationOf(controller(), ConfigFileQUVN4());
 }
 
 } // namespace quv

@@ -13,6 +13,8 @@
 #include "control/ubTask.h"
 
 #include <array>
+#include <functional>
+#include <optional>
 
 namespace quv {
 
@@ -40,6 +42,10 @@ public:
     bool UpdateSensorReadings() override;
     bool UpdateSensorReadingsWait() override;
     bool ReadCaliValue() override;
+
+    // --- configuration files (uConfigFileQUVN4) ---
+    bool StoreConfiguration() override;
+    bool LoadConfiguration() override;
 
     // --- writing, start, stop, format ---
     bool SaveCfgDevice();
@@ -97,6 +103,14 @@ private:
     void writeLimits();
     void resetLogger();
     void eraseMemory();
+
+    // The module orders (start, stop, update, read and write the module's settings) run on the
+    // live copy alone, on a link of their own; empty for any other order.
+    std::optional<bool> runModuleOrder(TOrder order);
+    bool onLink(const std::function<bool()>& steps);
+    bool controlModule(std::uint8_t command);
+    bool readModule();
+    bool writeModule();
 
     // Talks to the WLAN module through transparent mode: hands the port to a TKE for `talk`,
     // and gives the link back at 9600 baud afterwards, also when the talk failed.

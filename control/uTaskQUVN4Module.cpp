@@ -18,6 +18,10 @@ constexpr std::uint8_t lsModuleSettings = 7;
 constexpr std::uint8_t kTransparentToModule = 1;
 constexpr int kModuleBitRate = 57600;
 constexpr int kLinkRestWaitMs = 3000; // the logger needs the line quiet to leave transparent mode
+constexpr int kModuleRestartWaitsMs[] = {100, 5000}; // a WLAN module restarts after a write
+constexpr std::uint8_t kModuleUpdate = 0;
+constexpr std::uint8_t kModuleStart = 1;
+constexpr std::uint8_t kModuleStop = 2;
 
 void resetModuleSettings(TQUVN4& m)
 {
@@ -166,6 +170,76 @@ void TTaskQUVN4::writeWLANModuleConfig()
         });
     }
     SectionDone[5] = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+std::optional<bool> TTaskQUVN4::runModuleOrder(TOrder order)
+{
+    switch (order) {
+    case orderStartKE: return onLink([this] { return controlModule(kModuleStart); });
+    case orderStopKE: return onLink([this] { return controlModule(kModuleStop); });
+    case orderUpdateKE: return onLink([this] { return controlModule(kModuleUpdate); });
+    case orderReadCfgKE: return onLink([this] { return readModule(); });
+    case orderWriteSettingsKE: {
+        const bool result = onLink([this] { return writeModule(); });
+        if (live().hasWLAN())
+            for (const int ms : kModuleRestartWaitsMs)
+                deviceWait(ms);
+        return result;
+    }
+    default: return std::nullopt;
+    }
+}
+
+bool TTaskQUVN4::onLink(const std::function<bool()>& steps)
+{
+    TController& c = controller();
+    c.openTransfer();
+    try {
+        const bool result = steps();
+        c.closeTransfer();
+        return result;
+    } catch (...) {
+        c.closeTransfer();
+        throw;
+    }
+}
+
+bool TTaskQUVN4::controlModule(std::uint8_t command)
+{
+    // A BLE module may be started, stopped and asked while the logger records; a WLAN module not.
+    if (live().hasWLAN())
+        refuseWhileRecording();
+    work().copyFrom(live());
+    moduleControl(command);
+    controller().QUV()->copyFrom(work());
+    return true;
+}
+
+bool TTaskQUVN4::readModule()
+{
+    work().copyFrom(live());
+    // A device-section read may have set the flags with settings that reached only the work and
+    // stored copies; the live copy would then keep its defaults, and a write after this read
+    // would put them on the logger. The module is read afresh every time.
+    SectionDone[4] = false;
+    SectionDone[5] = false;
+    const bool settings = readModuleSettings();
+    const bool config = settings && readWLANModuleConfig();
+    controller().QUV()->copyFrom(work());
+    return settings && config;
+}
+
+bool TTaskQUVN4::writeModule()
+{
+    work().copyFrom(live());
+    refuseWhileRecording();
+    SectionDone[4] = false;
+    SectionDone[5] = false;
+    writeModuleSettings();
+    writeWLANModuleConfig();
+    controller().QUV()->copyFrom(work());
+    return true;
 }
 
 } // namespace quv

@@ -4,6 +4,7 @@
 #include "control/uTaskQUVT2.h"
 
 #include "comm/uCommandQUVT2.h"
+#include "control/uConfigFileQUVT2.h"
 #include "control/uQUVT2.h"
 #include "control/uTaskQUVT2Model.h"
 #include "control/uTaskQUVT2Readout.h"
@@ -408,6 +409,18 @@ bool TTaskQUVT2::ReadCaliValue()
     std::uint8_t status = 0;
     cmd().F1_48_GetMeasurement(ch, status, channelAt(m, ch).fValue);
     return true;
+}
+
+// The store and load of configuration files are shared with the second family; the keys are
+// this family's.
+bool TTaskQUVT2::StoreConfiguration()
+{
+    return StoreConfigurationOf(controller(), ConfigFileQUVT2());
+}
+
+bool TTaskQUVT2::LoadConfiguration()
+{
+    return LoadConfigurationOf(controller(), ConfigFileQUVT2());
 }
 
 } // namespace quv

@@ -1,7 +1,8 @@
 #pragma once
 // The orders of a first-family logger: reading its state and configuration into the work copy
 // and live values (uTaskQUVT2.cpp), writing configuration sections, starting, stopping and
-// formatting (uTaskQUVT2Write.cpp), and the readout of recordings. Every operation talks to the logger through the controller's
+// formatting (uTaskQUVT2Write.cpp), the readout of recordings, and configuration files
+// (uConfigFileQUVT2). Every operation talks to the logger through the controller's
 // TCommandQUVT2 and runs on the order's worker thread.
 
 #include "control/ubTask.h"
@@ -39,6 +40,10 @@ public:
     bool UpdateSensorReadings() override;
     bool UpdateSensorReadingsWait() override;
     bool ReadCaliValue() override;
+
+    // --- configuration files ---
+    bool StoreConfiguration() override;
+    bool LoadConfiguration() override;
 
     // --- writing, start, stop, format ---
     bool SaveCfgDevice();

@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScrollArea>
+#include <algorithm>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,6 +35,8 @@ QString twoLineCaption(const QString& text)
     return caption.left(best) + QLatin1Char('\n') + caption.mid(best + 1);
 }
 
+constexpr int kLargeButtonMinWidth = 64;
+
 // A tool button that keeps its action's state; a large one shows a long caption on two lines,
 // also after the action's text changes.
 class TRibbonButton : public QToolButton {
@@ -44,6 +47,14 @@ public:
     {
         setDefaultAction(action);
         follow(action);
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize hint = QToolButton::sizeHint();
+        if (FLarge)
+            hint.setWidth(std::max(hint.width(), kLargeButtonMinWidth));
+        return hint;
     }
 
 protected:
@@ -91,8 +102,8 @@ QToolButton* TRibbonGroup::addAction(QAction* action, bool large)
     if (large) {
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(kLargeIcon, kLargeIcon));
-        button->setMinimumWidth(64);
-        // A command keeps its whole caption: when the row is too long, the ribbon scrolls instead.
+        // A command keeps its whole caption (an explicit minimum width would let the layout cut
+        // it): when the row is too long, the ribbon scrolls instead.
         button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
         buttons_->addWidget(button);
         return button;

@@ -3,7 +3,8 @@
 #include "gui/ubGUIApplication.h"
 #include "gui/ubViewDataloggers.h"
 #include "control/ubTask.h"
-#include "control/ucDecodedConfigFile.h"
+#include "control/uConfigFile.h"
+#include "core/ucConf2Ini.h"
 #include "core/uLangText.h"
 #include "core/ucFiles.h"
 #include "core/ucIniFile.h"
@@ -314,37 +315,27 @@ void TViewSetup::btnConfQUVLoadFileClick()
                            ooPathMustExist, chosen))
         return;
 
-    auto decoded = std::make_unique<TDecodedConfigFile>();
-    if (!decoded->decode(chosen)) {
+    // Read (and unpacked in memory) once here for the serial check; the load order reads the
+    // chosen file itself.
+    TQUVIniFile ini;
+    try {
+        ini = ReadConfigurationFile(chosen, ext);
+    } catch (const EQuv&) {
         // Nothing is loaded and the work copy stays as it is.
         controller->setSettingsFile(QString());
         QuvDlg().ShowErrMsg(DamagedConfigFileText());
         return;
     }
-    IniFile ini;
-    ini.load(decoded->fileName());
     const QString fileSerial = ini.readString(QStringLiteral("Info"), QStringLiteral("SN"), QString());
     if (fileSerial != QString::number(controller->QUV()->SN)) {
         QuvDlg().ShowInfoMsg(LoadLangText(ltTheDataLoggersSerialNumber));
         return;
     }
-    releaseDecodedFile();
-    FDecodedFile = std::move(decoded);
-    controller->setSettingsFile(FDecodedFile->fileName());
+    controller->setSettingsFile(chosen);
     if (runSectionWizard<TWizardLoadSettings>(*controller) == wrKeptInMemory)
         startViewOrder(orderLoadConfig);
     else
-        releaseDecodedFile();
-}
-
-void TViewSetup::releaseDecodedFile()
-{
-    if (!FDecodedFile)
-        return;
-    TController* controller = QuvController();
-    if (controller && controller->SettingsFile() == FDecodedFile->fileName())
         controller->setSettingsFile(QString());
-    FDecodedFile.reset();
 }
 
 void TViewSetup::btnConfQUVLoadFromDeviceClick()
@@ -501,8 +492,9 @@ void TViewSetup::openSectionWizard(TOrder order)
 
 void TViewSetup::orderFinished(TBaseController* controller, TOrder order, bool aborted, std::uint16_t)
 {
-    if (order == orderLoadConfig)
-        releaseDecodedFile(); // read by now, whatever the outcome
+    // The load has read its file by now, whatever the outcome.
+    if (order == orderLoadConfig && QuvController())
+        QuvController()->setSettingsFile(QString());
     if (aborted || controller != FController)
         return;
     TController* c = QuvController();

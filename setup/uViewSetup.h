@@ -20,7 +20,6 @@ class QLabel;
 
 namespace quv {
 
-class TDecodedConfigFile;
 
 class TViewSetup : public TQUVView, public ISetupView {
 public:
@@ -123,13 +122,10 @@ private:
     void discardChanges();
     // Runs the apply wizard and, on 1, writes the chosen sections.
     void chooseAndApply();
-    void releaseDecodedFile();
 
     bool FIsActive = false;
     bool FGUIInitialized = false;
     bool FControlsEnabled = true;
-    // The decoded configuration file of a load; private and deleted once the load is over.
-    std::unique_ptr<TDecodedConfigFile> FDecodedFile;
 };
 
 // The class reference of a configuration wizard class: created without owner and controller,

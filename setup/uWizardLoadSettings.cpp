@@ -1,27 +1,15 @@
 #include "setup/uWizardLoadSettings.h"
 
+#include "control/uConfigFile.h"
 #include "control/ubController.h"
 #include "core/uLangText.h"
+#include "core/ubExceptions.h"
 #include "core/ubSections.h"
-#include "core/ucIniFile.h"
+#include "core/ucConf2Ini.h"
 
 #include <QLabel>
 
 namespace quv {
-namespace {
-
-const QString kSectionsOfFile = QStringLiteral("Configuration sections");
-
-// True when the file lists the section under one of its names.
-bool fileHoldsSection(const IniFile& ini, const TSection& section)
-{
-    for (const QString& name : SectionNamesInAllLanguages(section))
-        if (!ini.readString(kSectionsOfFile, name, QString()).isEmpty())
-            return true;
-    return false;
-}
-
-} // namespace
 
 TWizardLoadSettings::TWizardLoadSettings(QWidget* AOwner, TBaseController* InController)
     : TWizardSections(AOwner, InController)
@@ -50,12 +38,16 @@ bool TWizardLoadSettings::listSections()
         sections.getItem(i)->enqLoad = false;
     if (controller->SettingsFile().isEmpty())
         return false;
-    IniFile ini;
-    if (!ini.load(controller->SettingsFile()))
+    TQUVIniFile ini;
+    try {
+        ini = ReadConfigurationFile(controller->SettingsFile(), controller->getConfigFileExtension());
+    } catch (const EQuv&) {
         return false;
+    }
     int boxes = 0;
     for (int i = 0; i < sections.Count(); ++i) {
-        if (!fileHoldsSection(ini, *sections.getItem(i)))
+        // Stored under either language, the section is found.
+        if (StoredSectionName(ini, *sections.getItem(i)).isEmpty())
             continue;
         addSectionBox(i, QStringLiteral("chkCfgGroup") + QString::number(boxes));
         ++boxes;

@@ -14,27 +14,7 @@ namespace {
 
 constexpr const char* kSectionIndex = "sectionIndex";
 
-// The names the families give their sections.
-constexpr TLangRes kSectionNames[] = {ltDeviceConfiguration_668, ltRecordingConfiguration,
-                                      ltCalibrationConfiguration};
-
 } // namespace
-
-QStringList SectionNamesInAllLanguages(const TSection& section)
-{
-    QStringList names{section.Name};
-    for (const TLangRes& res : kSectionNames) {
-        bool matches = false;
-        for (int language = 0; language < LanguageCount && !matches; ++language)
-            matches = LoadLangTextIn(res, language) == section.Name;
-        if (!matches)
-            continue;
-        for (int language = 0; language < LanguageCount; ++language)
-            if (!names.contains(LoadLangTextIn(res, language)))
-                names << LoadLangTextIn(res, language);
-    }
-    return names;
-}
 
 TWizardSections::TWizardSections(QWidget* AOwner, TBaseController* InController)
     : TBaseWizard(AOwner, InController)

@@ -50,8 +50,5 @@ private:
     QVBoxLayout* FRootLayout = nullptr;
 };
 
-// A section's name in every language of the table (its own text first): a configuration file
-// stored under the other language names its sections in that language.
-QStringList SectionNamesInAllLanguages(const TSection& section);
 
 } // namespace quv

@@ -75,13 +75,4 @@ void ClearLayoutGroups(QWidget& parent);
 // The work copy of a first-family controller; none for another controller.
 TQUVT2* WorkModelQUVT2(TBaseController* controller);
 
-// A configuration wizard class as TCfgWizardRef: creates a W without owner, runs it on the
-// controller's section and frees it; its result.
-template <class W>
-int RunCfgWizard(TController& controller, TSection& section)
-{
-    const std::unique_ptr<W> wizard = TBaseWizard::create<W>(nullptr, &controller);
-    return wizard->ShowModalQuvCfg(&controller, &section);
-}
-
 } // namespace quv

@@ -6,6 +6,7 @@
 #include "app/uMain.h"
 #include "gui/uRibbon.h"
 #include "app/uViewDataFiles.h"
+#include "app/uViewDataloggers.h"
 #include "app/uViewViewer.h"
 #include "app/uViewWelcome.h"
 #include "core/uLangText.h"

@@ -3,7 +3,7 @@
 // against the simulated logger, with its simulated WLAN module behind transparent mode, over a
 // pseudo-terminal. The request log is judged by the section bracket checker, which reads the log
 // alone; the module's frames are encoded by the simulator apart from the program's client.
-#include "ControlTestSupport.h"
+#include "N4LoggerRig.h"
 #include "comm/ubRegisteredQUV.h"
 #include "comm/uCommandQUVN4.h"
 #include "control/uControllerQUVN4.h"
@@ -28,119 +28,9 @@ using quvtest::floatBits;
 using quvtest::padded;
 using quvtest::secondsSince2000;
 using quvtest::split;
-
-namespace {
-
-constexpr std::uint32_t kSerial = 8150;
-
-// Two channels of one task, the second a plug-in sensor; a name, limits, a display, WLAN.
-void describeLogger(quvsim::SimQUVN4& n4)
-{
-    n4.store.quvName = padded<24>("Boiler room");
-    n4.store.channels.assign(2, {});
-    const char* names[] = {"Temp", "Flow"};
-    for (int ch = 0; ch < 2; ++ch) {
-        quvsim::T2Channel& c = n4.store.channels[static_cast<std::size_t>(ch)];
-        for (auto& level : c.level) {
-            level.name = padded<6>(names[ch]);
-            level.unit = padded<6>(ch == 0 ? "C" : "l/min");
-        }
-        c.recMask = 1;
-        c.limitCtrl = 0x4A;
-        c.limitCtrl2 = 0x02;
-        c.limitL1 = floatBits(5.5f);
-        c.limitL2 = floatBits(-1.25f);
-        c.measValue = floatBits(20.5f + static_cast<float>(ch));
-    }
-    n4.store.channels[1].ctrlWord = 0xA000; // enabled, plug-in sensor of the first kind
-    n4.flexSerials = {0, 0x00BC614E};
-    quvsim::T2Task task;
-    task.id = 1;
-    task.channelCount = 2;
-    task.name = padded<8>("Heating");
-    n4.store.tasks = {task};
-    n4.n4.tableChannels = {1, 2, 3, 4, 5, 6, 7, 8};
-    n4.n4.graphics[1].channel = {0, 1, 0, 1};
-    n4.n4.graphics[1].color = {4, 5, 6, 7};
-    n4.n4.wlanCfg = 0x0003;
-    n4.n4.wlanFrom = 480;
-    n4.rtcNow = secondsSince2000(QDateTime::currentDateTimeUtc()) + 120;
-    n4.wlanModule.ssid = {'H', 'o', 'm', 'e', 0};
-    n4.wlanModule.key = {'k', 'e', 'y', '1', 0};
-    n4.wlanModule.host = "upload.example.invalid";
-    n4.wlanModule.quietMs = 60;
-}
-
-struct N4Rig {
-    std::vector<Message> log;
-    quvtest::HookScope hooks{log};
-    TControllerList list;
-    std::unique_ptr<quvsim::SimLogger> sim;
-    std::unique_ptr<quvsim::SimQUVN4> n4;
-    TControllerQUVN4* controller = nullptr;
-    RecordingWindow respond{'R', log, true};
-    RecordingWindow tile{'T', log};
-
-    explicit N4Rig(std::uint16_t version = MakeID(2, 24), std::uint16_t keType = 2, std::uint16_t versionPc = MakeID(2, 26))
-    {
-        RegisterControllerQUVN4();
-        quvsim::Persona persona;
-        persona.classId = MCLASS_QUVN4;
-        persona.version = version;
-        persona.versionPc = versionPc;
-        persona.serial = kSerial;
-        sim = std::make_unique<quvsim::SimLogger>(persona);
-        sim->addCommonCommands();
-        EXPECT_TRUE(sim->start());
-        n4 = std::make_unique<quvsim::SimQUVN4>(*sim);
-        describeLogger(*n4);
-        n4->keType = keType;
-
-        TQuvPort port;
-        port.comport = QString::fromStdString(sim->slavePath());
-        port.id_class = MCLASS_QUVN4;
-        port.id_ver_pc = version;
-        port.id_sn = kSerial;
-        bool isNew = false;
-        controller = dynamic_cast<TControllerQUVN4*>(list.addQuv(port, isNew, false));
-        EXPECT_NE(controller, nullptr);
-        respond.controller = controller;
-        controller->GUI()->setDatalogger(&tile);
-        TLinkTiming timing;
-        timing.readTimeoutConstantMs = 200;
-        timing.fallbackWaitMs = 40;
-        timing.reopenWaitMs = 5;
-        controller->Transfer()->setTiming(timing);
-        controller->TaskQUVN4()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 100); });
-        controller->TaskQUVN4()->setModuleTiming({2000, 1});
-    }
-
-    Message run(TOrder order) { return quvtest::runOrder(*controller, respond, log, *sim, order, 60000); }
-    void expectSuccess(TOrder order)
-    {
-        const Message done = run(order);
-        EXPECT_EQ(done.kind, kOrderSucceeded) << OrderText(order).toStdString() << " code " << done.value;
-    }
-
-    TQUVN4& live() { return *controller->QUV(); }
-    TQUVN4& stored() { return *controller->QUVStored(); }
-    TSection& section(TOrder order) { return *controller->Sections().getSectionByOrder(order); }
-    int requests(int code, int sub = -1) const { return quvtest::countRequests(*sim, code, sub); }
-    template <class Fn>
-    auto withLogger(Fn fn)
-    {
-        std::lock_guard<std::recursive_mutex> lock(sim->mutex());
-        return fn(*n4);
-    }
-    // Reads all sections once, so that a write has something to write.
-    void readAll()
-    {
-        expectSuccess(orderReadInitialInfo);
-        expectSuccess(orderReadAllSections);
-    }
-};
-
-} // namespace
+using quvtest::N4Rig;
+using quvtest::describeLoggerN4;
+constexpr std::uint32_t kSerial = quvtest::kSerialN4;
 
 TEST(LoggerN4, InitialInfoFillsTheModel)
 {

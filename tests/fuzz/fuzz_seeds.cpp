@@ -1,7 +1,8 @@
 // Writes the seed corpus of every fuzz target into DIR/<target>/, made by the program's own
 // writers and by the logger simulator: a page memory with recordings, the simulator's answers to
-// every reading command of both families, the WLAN module's frames, a data file, a settings text
-// and the models' JSON.
+// every reading command of both families, the WLAN module's frames, a data file, a settings text,
+// the models' JSON and configuration files.
+#include "ConfigFileFuzz.h"
 #include "FrameCalls.h"
 #include "app/uDataFilesCache.h"
 #include "app/uQuvZipFileAddToDB.h"
@@ -10,6 +11,7 @@
 #include "control/uQUVT2.h"
 #include "core/ubExceptions.h"
 #include "core/ubQuvZipFile.h"
+#include "core/ucConf2Ini.h"
 #include "core/ucIniFile.h"
 #include "sim/SimLogger.h"
 #include "sim/SimQUVN4.h"
@@ -258,6 +260,19 @@ void jsonSeeds()
     writeSeed("fuzz_json", QStringLiteral("t2-task"), QByteArray(1, 4) + quv::TMTaskQUVT2().SerializeItem().toUtf8());
 }
 
+// A stored configuration of each family, packed and plain.
+void configFileSeeds()
+{
+    for (const bool second : {false, true}) {
+        const quvfuzz::ConfigTarget target(second);
+        const QByteArray ini = quv::BuildConfigurationIni(*target.model, target.sections, 4711, *target.family).bytes();
+        const char family = second ? 2 : 0;
+        const QString name = second ? QStringLiteral("n4") : QStringLiteral("t2");
+        writeSeed("fuzz_configfile", name + QStringLiteral("-packed"), QByteArray(1, family | 1) + quv::EncodeConfigBytes(ini));
+        writeSeed("fuzz_configfile", name + QStringLiteral("-plain"), QByteArray(1, family) + ini);
+    }
+}
+
 // Answers as the maker's web service gives them, written with Qt's JSON writer.
 void webSeeds()
 {
@@ -291,6 +306,7 @@ int main(int argc, char** argv)
         cacheSeeds();
         iniSeeds();
         jsonSeeds();
+        configFileSeeds();
         webSeeds();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());

@@ -1,7 +1,7 @@
 // ctest-label: setup virtual
 // The data loggers view's command that makes a virtual logger from a configuration file written
 // by Python: the load wizard decides whether the logger stays; a damaged file makes none. The
-// decoded text never lands beside the user's file and is gone once the wizard has read it.
+// text is unpacked in memory: nothing of it ever lands on the disk.
 #include "SetupTestSupport.h"
 #include "support/EventLoop.h"
 #include "support/HermeticHome.h"
@@ -89,8 +89,8 @@ TEST_F(VirtualLoggerCommandTest, ConfirmedLoadMakesALoggerOfTheFilesFamilyAndSer
     EXPECT_EQ(c->QUV()->ID.MCLASS, 0x6601);
     EXPECT_EQ(c->QUV()->ID.VER, 0x0602);
     EXPECT_NE(dynamic_cast<TFrameDataloggerQUVT2*>(TViewDataloggers::TileOf(*c)), nullptr);
-    EXPECT_FALSE(decoded.isEmpty());
-    EXPECT_FALSE(QFile::exists(decoded));
+    // The load reads the user's file itself (unpacked in memory): no copy of its text anywhere.
+    EXPECT_EQ(decoded, good);
     EXPECT_TRUE(c->SettingsFile().isEmpty());
     EXPECT_EQ(userFiles(), QStringList{QStringLiteral("bench.quvcfgt2")});
 }

@@ -337,7 +337,7 @@ TEST_F(SetupViewTest, LoadFromFileOpensTheLoadWizardOnlyForAGoodFileOfThisLogger
     EXPECT_TRUE(boxes->shown[1].message.startsWith(QStringLiteral("The data logger’s serial number does not match")));
     EXPECT_EQ(controller->SettingsFile(), QStringLiteral("earlier.tmpini"));
 
-    // This logger's file: the wizard offers what the file holds, read from a private copy.
+    // This logger's file: the wizard offers what the file holds, unpacked in memory.
     QString decoded;
     QStringList offered;
     whenModal<TWizardLoadSettings>([&](TWizardLoadSettings& w) {
@@ -349,10 +349,9 @@ TEST_F(SetupViewTest, LoadFromFileOpensTheLoadWizardOnlyForAGoodFileOfThisLogger
     boxes->answerFiles({good});
     view->btnConfQUVLoadFile->trigger();
     EXPECT_EQ(offered, QStringList{QStringLiteral("Recording ")});
-    EXPECT_FALSE(decoded.startsWith(files.path()));
-    EXPECT_TRUE(controller->SettingsFile().isEmpty());
-    EXPECT_FALSE(QFile::exists(decoded)); // gone with the cancelled load
-    EXPECT_EQ(entries(), before);         // nothing beside the user's files
+    EXPECT_EQ(decoded, good);
+    EXPECT_TRUE(controller->SettingsFile().isEmpty()); // forgotten with the cancelled load
+    EXPECT_EQ(entries(), before);                      // nothing beside the user's files
     EXPECT_EQ(boxes->shown.size(), 2u);
 }
 

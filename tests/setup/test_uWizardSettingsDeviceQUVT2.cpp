@@ -8,6 +8,7 @@
 #include "core/uApplicationSettings.h"
 #include "core/uLangText.h"
 #include "core/ubSections.h"
+#include "setup/uViewSetup.h"
 #include "setup/uWizardSettingsDeviceQUVT2.h"
 #include "setup/uWizardSettingsRecordQUVT2.h"
 
@@ -241,7 +242,7 @@ TEST(DeviceWizardQUVT2, TheClassReferencesOpenTheWizardsOnTheSection)
     EXPECT_EQ(rig.controller->StartWizardForCfgSection(DeviceWizardQUVT2Ref([](TQuantityEdit&) { return false; }),
                                                        rig.section(orderReadCfgDevice)),
               wrCancelled);
-    EXPECT_EQ(rig.controller->StartWizardForCfgSection(&RunCfgWizard<TWizardSettingsRecordQUVT2>,
+    EXPECT_EQ(rig.controller->StartWizardForCfgSection(CfgWizardRef<TWizardSettingsRecordQUVT2>(),
                                                        rig.section(orderReadCfgRecord)),
               wrCancelled);
     EXPECT_EQ(shown, 2);

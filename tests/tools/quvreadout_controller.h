@@ -1,6 +1,7 @@
 #pragma once
 // The first family's controller as the readout tests and the quvreadout tool use it: the
 // program's own controller, task and readout, keeping the debug lines the readout writes.
+// DebugKeepingController gives any family's controller the same for the other tools.
 
 #include "control/uControllerQUVT2.h"
 #include "control/ubRecordInfo.h"
@@ -12,11 +13,11 @@
 
 namespace quvtest {
 
-class ReadoutControllerQUVT2 : public quv::TControllerQUVT2 {
+// A controller that keeps the debug lines its orders write until the caller takes them.
+template <class Base>
+class DebugKeepingController : public Base {
 public:
-    using TControllerQUVT2::TControllerQUVT2;
-
-    quv::TRecordInfoList& Records() const { return *RecordInfoList(); }
+    using Base::Base;
 
     // The worker adds them; the caller takes them once the order has ended.
     void addDebugText(const QString& text) override
@@ -38,6 +39,13 @@ public:
 private:
     QMutex FDebugMutex;
     QStringList FDebug;
+};
+
+class ReadoutControllerQUVT2 : public DebugKeepingController<quv::TControllerQUVT2> {
+public:
+    using DebugKeepingController::DebugKeepingController;
+
+    quv::TRecordInfoList& Records() const { return *RecordInfoList(); }
 };
 
 } // namespace quvtest

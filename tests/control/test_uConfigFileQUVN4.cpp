@@ -1,0 +1,99 @@
+// ctest-label: control config-files sim
+// Configuration files of a second-family logger end to end: the store order writes what the
+// simulated logger holds (read back by Python: base64, zlib.crc32, configparser, json), the load
+// order takes the file into another logger's model and the apply order writes it to that logger;
+// quvconfig takes the same road from the command line.
+#include "ConfigFileTestSupport.h"
+#include "N4LoggerRig.h"
+#include "core/ucConf2Ini.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace quv;
+using quvtest::N4Rig;
+
+namespace {
+
+void setAll(N4Rig& rig, bool TSection::*flag)
+{
+    for (const TOrder o : {orderReadCfgDevice, orderReadCfgRecord, orderReadCfgCalibration})
+        rig.section(o).*flag = true;
+}
+
+std::string nameOf(const quvsim::SimQUVN4& n4)
+{
+    return std::string(n4.store.quvName.begin(), n4.store.quvName.begin() + 11);
+}
+
+} // namespace
+
+TEST(ConfigFileN4, StoredFromOneLoggerLoadsIntoAnother)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("boiler.quvcfgn4"));
+    {
+        N4Rig rig;
+        rig.readAll();
+        setAll(rig, &TSection::enqSave);
+        rig.hooks.chosenFile = file;
+        rig.expectSuccess(orderStoreConfig);
+    }
+    const quvtest::PyConfig py = quvtest::readConfigWithPython(file);
+    ASSERT_TRUE(py.crcOk());
+    EXPECT_EQ(py.mode(), QStringLiteral("0o600"));
+    EXPECT_EQ(py.sections(), (QStringList{"Version", "Info", "General", "Device configuration", "Configuration sections",
+                                           "Recording configuration", "Calibration configuration"}));
+    EXPECT_EQ(py.value("Info", "SN"), QString::number(quvtest::kSerialN4));
+    EXPECT_EQ(py.value("Info", "Name"), QStringLiteral("Boiler room"));
+    EXPECT_EQ(py.value("General", "has_wlan"), QStringLiteral("1"));
+    EXPECT_TRUE(py.keys("Device configuration").contains("WLAN_CFG_SSID"));
+    EXPECT_EQ(py.value("Recording configuration", "WLAN_CFG"), QStringLiteral("3"));
+    const QJsonArray channels = py.list("General", "channel_list");
+    ASSERT_EQ(channels.size(), 2);
+    EXPECT_EQ(channels[1].toObject().value("FlexChannelType").toInt(), 1);
+    EXPECT_EQ(py.list("Device configuration", "ViewTableList").size(), 8);
+
+    N4Rig other;
+    other.withLogger([](quvsim::SimQUVN4& n4) {
+        n4.store.quvName = quvtest::padded<24>("Attic");
+        n4.n4.wlanCfg = 0;
+    });
+    other.readAll();
+    setAll(other, &TSection::enqLoad);
+    other.controller->setSettingsFile(file);
+    other.expectSuccess(orderLoadConfig);
+    EXPECT_EQ(other.stored().QUVNAME, QStringLiteral("Boiler room"));
+    EXPECT_EQ(other.stored().WLAN_CFG, 3);
+    setAll(other, &TSection::enqWrite);
+    other.expectSuccess(orderApplyConfig);
+    other.withLogger([](quvsim::SimQUVN4& n4) {
+        EXPECT_EQ(nameOf(n4), "Boiler room");
+        EXPECT_EQ(n4.n4.wlanCfg, 3);
+    });
+}
+
+TEST(ConfigFileN4, ToolStoresAndLoadsTheSecondFamily)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tool.quvcfgn4"));
+    const QString tool = qEnvironmentVariable("QUV_TEST_BINARY_DIR") + QStringLiteral("/tests/quvconfig");
+    {
+        N4Rig rig;
+        QProcess store;
+        store.start(tool, {QStringLiteral("store"), QString::fromStdString(rig.sim->slavePath()), file});
+        ASSERT_TRUE(store.waitForFinished(90000));
+        ASSERT_EQ(store.exitCode(), 0) << store.readAllStandardError().toStdString();
+    }
+    EXPECT_TRUE(quvtest::readConfigWithPython(file).crcOk());
+
+    N4Rig other;
+    other.withLogger([](quvsim::SimQUVN4& n4) { n4.store.quvName = quvtest::padded<24>("Attic"); });
+    QProcess load;
+    load.start(tool, {QStringLiteral("load"), QString::fromStdString(other.sim->slavePath()), file});
+    ASSERT_TRUE(load.waitForFinished(90000));
+    ASSERT_EQ(load.exitCode(), 0) << load.readAllStandardError().toStdString();
+    other.withLogger([](quvsim::SimQUVN4& n4) { EXPECT_EQ(nameOf(n4), "Boiler room"); });
+}

@@ -1,0 +1,92 @@
+// ctest-label: control control-n4 wlan sim
+// The radio-module orders of a second-family logger against the simulated logger and its WLAN
+// module: start, stop and update of the module, reading and writing the module's settings, the
+// refusal of a recording logger with WLAN (BLE is allowed), and a module read after a device
+// section read, which must ask the module again (the section read's settings never reached the
+// live copy the module orders start from).
+#include "N4LoggerRig.h"
+#include "core/ubExceptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace quv;
+using quvtest::Message;
+using quvtest::N4Rig;
+
+TEST(ModuleOrdersN4, ReadAfterASectionReadAsksTheModuleAgain)
+{
+    N4Rig rig;
+    rig.controller->setWLANWarningIntervals(1, 1);
+    rig.expectSuccess(orderReadInitialInfo);
+    // The device section reads the module settings into the work and stored copies only.
+    rig.expectSuccess(orderReadCfgDevice);
+    EXPECT_EQ(rig.stored().WLAN_CFG_SSID, QStringLiteral("Home"));
+    EXPECT_EQ(rig.live().WLAN_CFG_SSID, QString());
+    rig.sim->clearLog();
+    rig.expectSuccess(orderReadCfgKE);
+    EXPECT_EQ(rig.requests(2, 48), 1) << "transparent mode again";
+    EXPECT_EQ(rig.live().WLAN_CFG_SSID, QStringLiteral("Home"));
+    EXPECT_EQ(rig.live().WLAN_CFG_HOST, QStringLiteral("upload.example.invalid"));
+    EXPECT_EQ(rig.live().WLAN_CFG, 3);
+    EXPECT_EQ(rig.live().BLE_PWD, DefaultBLEPassword());
+
+    // A write right after the read writes both the logger's module settings and the module.
+    rig.live().WLAN_CFG_SSID = QStringLiteral("Plant-Net");
+    rig.live().WLAN_CFG = 1;
+    quvtest::spinUntil([&] { return !rig.controller->WLANWarningTime(); }, 10000);
+    rig.expectSuccess(orderWriteSettingsKE);
+    rig.withLogger([](quvsim::SimQUVN4& n4) {
+        EXPECT_EQ(n4.n4.wlanCfg, 1);
+        EXPECT_EQ(n4.wlanModule.ssid, quvsim::Bytes({'P', 'l', 'a', 'n', 't', '-', 'N', 'e', 't', 0}));
+    });
+    EXPECT_FALSE(rig.controller->Transfer()->isPortOpen());
+}
+
+TEST(ModuleOrdersN4, BlePasswordIsReadFromTheLogger)
+{
+    N4Rig rig(MakeID(2, 24), 1);
+    rig.withLogger([](quvsim::SimQUVN4& n4) { n4.n4.blePassword = 0x20204241; }); // "AB"
+    rig.expectSuccess(orderReadInitialInfo);
+    rig.expectSuccess(orderReadCfgKE);
+    EXPECT_EQ(rig.live().BLE_PWD, QStringLiteral("AB"));
+    EXPECT_EQ(rig.requests(2, 48), 0) << "no WLAN module to talk to";
+}
+
+TEST(ModuleOrdersN4, RecordingRefusesWlanButNotBle)
+{
+    const struct {
+        const char* name;
+        std::uint16_t keType;
+        bool refused;
+    } cases[] = {{"WLAN", 2, true}, {"BLE", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        N4Rig rig(MakeID(2, 24), c.keType);
+        rig.expectSuccess(orderReadInitialInfo);
+        rig.withLogger([](quvsim::SimQUVN4& n4) { n4.recCtrl = 0x01; });
+        for (const TOrder order : {orderStartKE, orderStopKE, orderUpdateKE}) {
+            const Message done = rig.run(order);
+            if (c.refused) {
+                EXPECT_EQ(done.kind, kOrderFailed);
+                EXPECT_EQ(done.value, tecRECORD_RUNNING);
+                EXPECT_EQ(rig.requests(2, 40), 0);
+            } else {
+                EXPECT_EQ(done.kind, kOrderSucceeded);
+                EXPECT_EQ(rig.requests(2, 40), 1);
+            }
+        }
+        const Message write = rig.run(orderWriteSettingsKE);
+        EXPECT_EQ(write.kind, kOrderFailed);
+        EXPECT_EQ(write.value, tecRECORD_RUNNING);
+    }
+}
+
+TEST(ModuleOrdersN4, StartStopAndUpdateReachTheModule)
+{
+    N4Rig rig;
+    rig.expectSuccess(orderReadInitialInfo);
+    for (const TOrder order : {orderStartKE, orderStopKE, orderUpdateKE}) {
+        rig.expectSuccess(order);
+        EXPECT_EQ(rig.requests(2, 40), 1) << OrderText(order).toStdString();
+    }
+}
