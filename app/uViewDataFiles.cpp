@@ -16,6 +16,7 @@
 #include "core/ucQuvDlg.h"
 #include "core/ucQuvReg.h"
 #include "core/utOrder.h"
+#include "export/wizard/uExportProgress.h"
 #include "gui/uFrameLoadingOverlay.h"
 #include "gui/ubGUIApplication.h"
 
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace quv {
 
@@ -185,8 +187,8 @@ void TViewDataFiles::buildCommands()
     btnDFPurgeMissingFiles = command("btnDFPurgeMissingFiles", false, &TViewDataFiles::btnDFPurgeMissingFilesClick);
     btnDFPurgeMissingFiles->setEnabled(false);
     btnDFViewFiles = command("btnDFViewFiles", false, &TViewDataFiles::btnDFViewFilesClick);
-    btnRTExportCSV = command("btnRTExportCSV", false, &TViewDataFiles::btnRTExportClick);
-    btnRTExportXLSX = command("btnRTExportXLSX", false, &TViewDataFiles::btnRTExportClick);
+    btnRTExportCSV = command("btnRTExportCSV", false, &TViewDataFiles::btnRTExportCSVClick);
+    btnRTExportXLSX = command("btnRTExportXLSX", false, &TViewDataFiles::btnRTExportXLSXClick);
     const auto notice = [] {
         if (GUIApplication())
             GUIApplication()->showWorkInProgressDialog();
@@ -719,16 +721,47 @@ int TViewDataFiles::runRangeWizardDefault(TSelectedFiles& files)
     return wizard->ShowModal(files);
 }
 
-void TViewDataFiles::btnRTExportClick()
+void TViewDataFiles::btnRTExportCSVClick()
+{
+    exportSelection(qefCSV, LoadLangText(ltExportSelectedFilesToCSV));
+}
+
+void TViewDataFiles::btnRTExportXLSXClick()
+{
+    exportSelection(qefXLSX, LoadLangText(ltExportSelectedFilesToXLSX));
+}
+
+void TViewDataFiles::exportSelection(TQuvExportFormat format, const QString& dialogTitle)
 {
     expandAll();
     if (!qgrDBDataFilesTableView->hasSelectedRows()) {
         QuvDlg().ShowWrnMsg(LoadLangText(ltNoFilesSelectedForExport));
         return;
     }
-    // The export of the selection comes with the export jobs.
-    if (GUIApplication())
-        GUIApplication()->showWorkInProgressDialog();
+    TExportCommand job;
+    job.Format = format;
+    job.DialogTitle = dialogTitle;
+    QStringList paths;
+    TExportFileCollector files;
+    std::int64_t first = std::numeric_limits<std::int64_t>::max();
+    std::int64_t last = std::numeric_limits<std::int64_t>::min();
+    for (const int row : qgrDBDataFilesTableView->selectedSourceRows()) {
+        const TDataFilesRecord& r = FTable->record(row);
+        paths << r.data_file_path;
+        files.add(r.data_file_path, r.channel);
+        // A time the cache could not read takes no part in the range.
+        if (r.channel_start_time != kNoCacheTime)
+            first = std::min(first, r.channel_start_time);
+        if (r.channel_end_time != kNoCacheTime)
+            last = std::max(last, r.channel_end_time);
+    }
+    job.ProposedName = ExportProposedName(paths);
+    job.Files = files.files();
+    if (first <= last) {
+        job.Start = UtcToLocal(Ns2000ToDateTime(first));
+        job.End = UtcToLocal(Ns2000ToDateTime(last));
+    }
+    RunExportCommand(this, job);
 }
 
 void TViewDataFiles::btnDFPurgeMissingFilesClick()

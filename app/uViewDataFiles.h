@@ -7,6 +7,7 @@
 
 #include "app/uDataFilesCache.h"
 #include "app/uDataFilesModel.h"
+#include "export/uQuvExport.h"
 #include "gui/uQUVView.h"
 
 #include <QSet>
@@ -101,7 +102,8 @@ public:
     void btnDFFilterTimeClick();
     void btnDFFilterBuilderClick();
     void btnDFPurgeMissingFilesClick();
-    void btnRTExportClick();
+    void btnRTExportCSVClick();
+    void btnRTExportXLSXClick();
     void groupButtonClick(QAction* button);
 
 protected:
@@ -130,6 +132,7 @@ private:
     void showOverlay(const QString& text, bool marquee);
 
     void presetTimeFilter();
+    void exportSelection(TQuvExportFormat format, const QString& dialogTitle);
     std::unique_ptr<TSelectedFiles> selectedFiles() const;
     void openInViewerDefault(TSelectedFiles& files, bool withRange);
     int runRangeWizardDefault(TSelectedFiles& files);

@@ -4,6 +4,7 @@
 // table of the values and a busy overlay while files load.
 
 #include "app/uViewerSession.h"
+#include "export/uQuvExport.h"
 #include "gui/uQUVView.h"
 
 #include <QColor>
@@ -29,6 +30,7 @@ class TFrameLoadingOverlay;
 class TSelectedFiles;
 class TViewerChart;
 class TViewerDataTableModel;
+struct TExportCommand;
 
 struct TPaletteColor {
     const char* Name;
@@ -89,6 +91,9 @@ public:
     void btnExportCSVClick();
     void btnExportXLSClick();
     void btnViewExitClick();
+    // The export's proposed file name and its files: the channel rows not switched invisible.
+    QString FirstVisibleFileName() const;
+    void AddVisibleChannelsToJob(TExportCommand& job) const;
 
     // What tests and the tools look at.
     TViewerChart* ChartMain() const { return FChartMain; }
@@ -141,6 +146,7 @@ private:
     void warnFailedFiles(const TViewerFileLoadSession& run);
     void refreshChartSources();
     QStandardItem* groupRow(const QString& loggerName, std::int32_t listID);
+    void ExportVisibleChannels(TQuvExportFormat format, const QString& dialogTitle);
 
     // Tools.
     TQuvViewerSensor* FindSensor(std::int32_t listID, int position) const;

@@ -9,6 +9,7 @@
 #include "core/uApplicationSettings.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
+#include "export/wizard/uExportProgress.h"
 #include "gui/ubGUIApplication.h"
 
 #include <QAction>
@@ -341,12 +342,58 @@ void TViewViewer::btnExportFileClick()
 
 void TViewViewer::btnExportCSVClick()
 {
-    QuvDlg().ShowInfoMsg(LoadLangText(ltExportToCSVAndXLSX_60021));
+    ExportVisibleChannels(qefCSV, LoadLangText(ltExportVisibleChannelsToCSV_59982));
 }
 
 void TViewViewer::btnExportXLSClick()
 {
-    QuvDlg().ShowInfoMsg(LoadLangText(ltExportToCSVAndXLSX_60021));
+    ExportVisibleChannels(qefXLSX, LoadLangText(ltExportVisibleChannelsToXLSX));
+}
+
+void TViewViewer::ExportVisibleChannels(TQuvExportFormat format, const QString& dialogTitle)
+{
+    TExportCommand job;
+    job.Format = format;
+    job.DialogTitle = dialogTitle;
+    job.ProposedName = FirstVisibleFileName();
+    // The visible time range, in local time like the axis.
+    job.Start = ChartWallTime(FChartMain->RangeX().min);
+    job.End = ChartWallTime(FChartMain->RangeX().max);
+    AddVisibleChannelsToJob(job);
+    RunExportCommand(this, job);
+}
+
+namespace {
+// Calls visit(file path, channel name) for each channel row whose visibility is not switched off.
+template <class Visit>
+void forEachVisibleRow(const QStandardItemModel& grid, Visit visit)
+{
+    for (int g = 0; g < grid.rowCount(); ++g) {
+        const QStandardItem* group = grid.item(g, TViewViewer::tcChannelID);
+        for (int r = 0; r < group->rowCount(); ++r) {
+            const QStandardItem* visible = group->child(r, TViewViewer::tcChannelVisible);
+            if (visible && visible->isCheckable() && visible->checkState() == Qt::Unchecked)
+                continue;
+            const QStandardItem* file = group->child(r, TViewViewer::tcName);
+            const QStandardItem* channel = group->child(r, TViewViewer::tcChannelName);
+            visit(file ? file->text() : QString(), channel ? channel->text() : QString());
+        }
+    }
+}
+} // namespace
+
+QString TViewViewer::FirstVisibleFileName() const
+{
+    QStringList paths;
+    forEachVisibleRow(*FGridModel, [&](const QString& path, const QString&) { paths << path; });
+    return ExportProposedName(paths);
+}
+
+void TViewViewer::AddVisibleChannelsToJob(TExportCommand& job) const
+{
+    TExportFileCollector files;
+    forEachVisibleRow(*FGridModel, [&](const QString& path, const QString& channel) { files.add(path, channel); });
+    job.Files = files.files();
 }
 
 } // namespace quv

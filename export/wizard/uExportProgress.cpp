@@ -1,20 +1,86 @@
 #include "export/wizard/uExportProgress.h"
 
 #include "core/uLangText.h"
+#include "core/ucFiles.h"
 #include "core/ucQuvDlg.h"
+#include "export/wizard/uWizardExportConfig.h"
+#include "gui/ubGUIApplication.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace quv {
 
 namespace {
 constexpr int kPanelWidth = 500;
 constexpr int kCancelWidth = 25;
+
+// The extension the export will give its file, without its dot.
+QString OutputExtension(const TQuvExportOptions& options)
+{
+    if (options.Format == qefXLSX)
+        return QStringLiteral("xlsx");
+    QString ext = options.CSV.FileExtension;
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    return ext.isEmpty() ? QStringLiteral("csv") : ext;
+}
 } // namespace
+
+void TExportFileCollector::add(const QString& path, const QString& channel)
+{
+    if (path.isEmpty() || channel.isEmpty())
+        return;
+    auto file = std::find_if(FFiles.begin(), FFiles.end(), [&](const TExportFileRequest& f) { return f.FilePath == path; });
+    if (file == FFiles.end()) {
+        FFiles.push_back({path, {channel}});
+        return;
+    }
+    if (!file->ChannelNames.contains(channel))
+        file->ChannelNames << channel;
+}
+
+QString ExportProposedName(const QStringList& paths)
+{
+    const bool oneFile = !paths.isEmpty() && std::all_of(paths.begin(), paths.end(), [&](const QString& p) {
+        return p.compare(paths.front(), Qt::CaseInsensitive) == 0;
+    });
+    if (oneFile)
+        return QFileInfo(paths.front()).completeBaseName();
+    return QStringLiteral("export_") + FormatDateTime(QStringLiteral("yyyymmdd_hhnnss"), CurrentDateTime());
+}
+
+TExportProgressPanel* RunExportCommand(QWidget* view, const TExportCommand& command)
+{
+    TBaseGUIApplication* app = GUIApplication();
+    if (!app)
+        return nullptr;
+    TQuvExportOptions options = command.Format == qefXLSX ? TQuvExportOptions::CreateDefaultXLSX()
+                                                          : TQuvExportOptions::CreateDefaultCSV();
+    TDateTime start = command.Start;
+    TDateTime end = command.End;
+    {
+        auto wizard = TBaseWizard::create<TWizardExportConfig>(view, nullptr);
+        if (wizard->Execute(options, start, end, command.Format, true) != 1)
+            return nullptr;
+    }
+    const QString folder = IncludeTrailingPathDelimiter(GetExportFolder());
+    // After the wizard, so that the dialog offers the extension chosen there.
+    const QString ext = OutputExtension(options);
+    const QString filter = ext.toUpper() + QStringLiteral(" (*.") + ext + QStringLiteral(")|*.") + ext;
+    QString file;
+    if (!QuvDlg().SaveFile(command.DialogTitle, folder + command.ProposedName, ext, filter, false, file))
+        return nullptr;
+    options.OutputDirectory = folder;
+    options.BaseFileName = file;
+    return TExportProgressPanel::Start(app->addStatusBar(), options, command.Files,
+                                       TQuvExportTimeRange::FromRange(LocalToUtc(start), LocalToUtc(end)));
+}
 
 TExportProgressPanel::TExportProgressPanel(QWidget* statusPanel, const TQuvExportOptions& options)
     : QWidget(statusPanel), FJob(std::make_unique<TQuvExportJob>(options)), FStatusPanel(statusPanel)
