@@ -1,5 +1,6 @@
 #include "setup/uWizardSettingsDeviceQUVN4.h"
 
+#include "comm/uWLAN.h"
 #include "control/uQUVN4.h"
 #include "control/ubController.h"
 #include "core/uApplicationSettings.h"
@@ -43,6 +44,14 @@ QStringList localAdapterAddresses()
     return texts;
 }
 
+// The names of the networks the PC sees, each whole; none without a WLAN service.
+QStringList visibleNetworks()
+{
+    QStringList names;
+    GetWlanNetworkList(true, names);
+    return names;
+}
+
 // Opens a menu of `values` below the edit's right end; the chosen value, empty when none.
 QString chooseFromMenu(QLineEdit* edit, const QStringList& values, bool addresses)
 {
@@ -81,6 +90,7 @@ TWizardSettingsDeviceQUVN4::TWizardSettingsDeviceQUVN4(QWidget* AOwner, TBaseCon
     : TBaseWizard(AOwner, InController)
 {
     setObjectName(QStringLiteral("WizardSettingsDeviceQUVN4"));
+    wlanNetworkList = visibleNetworks;
     adapterAddresses = localAdapterAddresses;
     FStartPage = MakeWizardStartPage(*this);
     memWizardInfo = FStartPage.memo;

@@ -57,8 +57,8 @@ public:
     TWizardSettingsDeviceQUVN4(QWidget* AOwner, TBaseController* InController);
     ~TWizardSettingsDeviceQUVN4() override;
 
-    // The PC's lists the WLAN page offers; empty functions give empty lists. The network list is
-    // the names the PC sees, each whole; the adapter list "address: description" per IPv4 adapter.
+    // The PC's lists the WLAN page offers (the system's by default; empty functions give empty
+    // lists): the network names the PC sees, each whole; "address: description" per IPv4 adapter.
     std::function<QStringList()> wlanNetworkList;
     std::function<QStringList()> adapterAddresses;
     // The maker's cloud host the "URL" menu offers (a setting of the program); empty: no entry.
