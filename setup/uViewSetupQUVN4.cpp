@@ -4,6 +4,7 @@
 #include "core/uLangText.h"
 #include "gui/ubGUIApplication.h"
 #include "setup/uWizardSettingsCalibrationQUVN4.h"
+#include "setup/uWizardSettingsDeviceQUVN4.h"
 #include "setup/ucTileStatus.h"
 
 #include <QAction>
@@ -27,9 +28,11 @@ TViewSetupQUVN4::TViewSetupQUVN4(QWidget* AOwner, TBaseController* InController)
 
 TCfgWizardRef TViewSetupQUVN4::cfgWizardOf(TOrder order) const
 {
-    // The device and record wizards of the family are not there yet.
+    // The record wizard of the family is not there yet.
     if (order == orderReadCfgCalibration)
         return CfgWizardRef<TWizardSettingsCalibrationQUVN4>();
+    if (order == orderReadCfgDevice)
+        return DeviceWizardQUVN4Ref();
     return {};
 }
 

@@ -1,9 +1,7 @@
 #include "setup/uViewSetupQUVT2.h"
 
-#include "setup/uSetupDialogs.h"
 #include "setup/uWizardSettingsDeviceQUVT2.h"
 #include "setup/uWizardSettingsRecordQUVT2.h"
-#include "setup/ufChannelFormat.h"
 
 #include "setup/uWizardSettingsCalibrationQUVT2.h"
 
@@ -16,43 +14,10 @@ TViewSetupQUVT2::TViewSetupQUVT2(QWidget* AOwner, TBaseController* InController)
     addHelpButton();
 }
 
-namespace {
-
-// The device wizard's quantity edits go through the global channel format dialog.
-bool EditQuantityWithChannelFormat(TQuantityEdit& edit)
-{
-    TfrmChannelFormat* dialog = frmChannelFormat();
-    if (!dialog)
-        return false;
-    TChannelFormatData data;
-    data.mode = edit.mode;
-    data.channel = edit.channel;
-    data.sBaseName = edit.base.sName;
-    data.sBaseUnit = edit.base.sUnit;
-    data.nBaseFmt = edit.base.nDispFmt;
-    data.bUserName = edit.user.bEnabled;
-    data.sUserName = edit.user.sName;
-    data.sUserUnit = edit.user.sUnit;
-    data.dGain = edit.user.dGain;
-    data.dOfs = edit.user.dOfs;
-    data.nUserFmt = edit.user.nDispFmt;
-    if (!dialog->Execute(data))
-        return false;
-    edit.user.bEnabled = data.bUserName;
-    edit.user.sName = data.sUserName;
-    edit.user.sUnit = data.sUserUnit;
-    edit.user.dGain = static_cast<float>(data.dGain);
-    edit.user.dOfs = static_cast<float>(data.dOfs);
-    edit.user.nDispFmt = data.nUserFmt;
-    return true;
-}
-
-} // namespace
-
 TCfgWizardRef TViewSetupQUVT2::cfgWizardOf(TOrder order) const
 {
     switch (order) {
-    case orderReadCfgDevice: return DeviceWizardQUVT2Ref(&EditQuantityWithChannelFormat);
+    case orderReadCfgDevice: return DeviceWizardQUVT2Ref(&RunChannelFormatDialog);
     case orderReadCfgRecord: return CfgWizardRef<TWizardSettingsRecordQUVT2>();
     case orderReadCfgCalibration: return CfgWizardRef<TWizardSettingsCalibrationQUVT2>();
     default: return {};

@@ -24,17 +24,6 @@ namespace quv {
 class TChannelQUVT2;
 class TQUVT2;
 
-// What the channel format dialog is asked to edit: the quantity the custom one is built on
-// (shown, never changed) and the custom quantity itself, changed on OK.
-struct TQuantityEdit {
-    int mode = 0;     // 0: the custom base quantity; 1: the custom output quantity
-    int channel = 0;  // 0-based
-    TQuvChannelInfo base;
-    TQuvChannelInfo user;
-};
-// Runs the channel format dialog on the edit; true when the user confirmed.
-using TQuantityEditor = std::function<bool(TQuantityEdit& edit)>;
-
 class TWizardSettingsDeviceQUVT2 : public TBaseWizard {
 public:
     TWizardSettingsDeviceQUVT2(QWidget* AOwner, TBaseController* InController);

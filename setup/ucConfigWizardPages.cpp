@@ -2,6 +2,8 @@
 
 #include "control/uControllerQUVT2.h"
 #include "core/uLangText.h"
+#include "setup/uSetupDialogs.h"
+#include "setup/ufChannelFormat.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -32,6 +34,34 @@ QPlainTextEdit* AddInfoMemo(QWidget& page, QVBoxLayout& layout, const char* name
     memo->setPalette(palette);
     layout.addWidget(memo, 1);
     return memo;
+}
+
+bool RunChannelFormatDialog(TQuantityEdit& edit)
+{
+    TfrmChannelFormat* dialog = frmChannelFormat();
+    if (!dialog)
+        return false;
+    TChannelFormatData data;
+    data.mode = edit.mode;
+    data.channel = edit.channel;
+    data.sBaseName = edit.base.sName;
+    data.sBaseUnit = edit.base.sUnit;
+    data.nBaseFmt = edit.base.nDispFmt;
+    data.bUserName = edit.user.bEnabled;
+    data.sUserName = edit.user.sName;
+    data.sUserUnit = edit.user.sUnit;
+    data.dGain = edit.user.dGain;
+    data.dOfs = edit.user.dOfs;
+    data.nUserFmt = edit.user.nDispFmt;
+    if (!dialog->Execute(data))
+        return false;
+    edit.user.bEnabled = data.bUserName;
+    edit.user.sName = data.sUserName;
+    edit.user.sUnit = data.sUserUnit;
+    edit.user.dGain = static_cast<float>(data.dGain);
+    edit.user.dOfs = static_cast<float>(data.dOfs);
+    edit.user.nDispFmt = data.nUserFmt;
+    return true;
 }
 
 TWizardStartPage MakeWizardStartPage(QWidget& wizard)

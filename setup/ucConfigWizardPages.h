@@ -5,7 +5,10 @@
 // which a setup view opens a configuration wizard on a section.
 
 #include "control/ubController.h"
+#include "core/ubQUVChannel.h"
 #include "gui/ubWizard.h"
+
+#include <functional>
 
 #include <QString>
 
@@ -19,6 +22,20 @@ namespace quv {
 
 class TQUVT2;
 
+
+// What the channel format dialog is asked to edit: the quantity the custom one is built on
+// (shown, never changed) and the custom quantity itself, changed on OK.
+struct TQuantityEdit {
+    int mode = 0;     // 0: the custom base quantity; 1: the custom output quantity
+    int channel = 0;  // 0-based
+    TQuvChannelInfo base;
+    TQuvChannelInfo user;
+};
+// Runs the channel format dialog on the edit; true when the user confirmed.
+using TQuantityEditor = std::function<bool(TQuantityEdit& edit)>;
+
+// The program's channel format dialog on the edit; false when start-up made none.
+bool RunChannelFormatDialog(TQuantityEdit& edit);
 
 struct TWizardStartPage {
     QWidget* page;
