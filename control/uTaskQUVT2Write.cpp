@@ -27,26 +27,6 @@ enum LoggerSection : std::uint8_t {
 };
 
 constexpr int kResetWaitMs = 1000;
-constexpr int kMemoryWakeWaitMs = 10;
-constexpr int kMaxBusyWaits = 20;
-constexpr int kFailedBusyWaits = 19;
-
-// How a memory type is erased.
-struct ErasePlan {
-    enum Unit { Block, Sector, Chip } unit;
-    int count;    // units, or busy polls of a chip erase
-    int waitMs;   // between busy polls
-};
-
-ErasePlan erasePlanOf(std::uint16_t type)
-{
-    switch (type) {
-    case 1: return {ErasePlan::Block, 4096, 100};
-    case 2: return {ErasePlan::Sector, 33, 500};
-    case 3: return {ErasePlan::Chip, 250, 1000};
-    default: return {ErasePlan::Block, 1024, 100};
-    }
-}
 
 std::uint8_t limitCtrlByte(const TQuvChannelLimit& limit)
 {
@@ -278,44 +258,7 @@ bool TTaskQUVT2::FormatLogger()
 
 void TTaskQUVT2::eraseMemory()
 {
-    TCommandQUVT2& c = cmd();
-    c.F10_1_WakeUp();
-    deviceWait(kMemoryWakeWaitMs);
-    const ErasePlan plan = erasePlanOf(c.F10_5_GetFormatType());
-    postMaxProgress(plan.count);
-
-    bool failed = false;
-    if (plan.unit == ErasePlan::Chip) {
-        c.F10_6_EraseChip();
-        bool busy = true;
-        for (int poll = 1; poll <= plan.count && busy; ++poll) {
-            postProgress(poll);
-            busy = c.F10_3_IsBusy();
-            if (busy && poll < plan.count)
-                deviceWait(plan.waitMs);
-        }
-        failed = busy;
-    } else {
-        for (int i = plan.count - 1; i >= 0 && !failed; --i) {
-            const auto unit = static_cast<std::uint16_t>(i);
-            if (plan.unit == ErasePlan::Sector)
-                c.F10_6_EraseSector(unit);
-            else
-                c.F10_6_EraseBlock(unit);
-            postProgress(plan.count - i);
-            int waits = 0;
-            while (c.F10_3_IsBusy() && waits < kMaxBusyWaits) {
-                deviceWait(plan.waitMs);
-                ++waits;
-            }
-            failed = waits >= kFailedBusyWaits;
-        }
-    }
-
-    c.F10_2_Sleep();
-    deviceWait(kMemoryWakeWaitMs);
-    if (failed)
-        throw EQuv(tecFORMAT);
+    eraseMemoryWith(cmd());
 }
 
 } // namespace quv

@@ -12,6 +12,8 @@
 
 namespace quv {
 
+class TCommandQUV;
+
 class TController;
 class TQuvThread;
 class TSection;
@@ -57,6 +59,8 @@ protected:
     static void postProgress(int position);
     static void postMaxProgress(int maximum);
     static void sendText(const QString& text);
+    // Erases the logger's whole memory through the command set both families share.
+    void eraseMemoryWith(TCommandQUV& c);
 
 private:
     enum class OrderClass { Plain, ReadAll, Apply, Store, Load, OneSection };
