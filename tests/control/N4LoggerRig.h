@@ -13,6 +13,7 @@
 #include "sim/SimQUVN4.h"
 
 #include <QDateTime>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -73,7 +74,10 @@ struct N4Rig {
     RecordingWindow respond{'R', log, true};
     RecordingWindow tile{'T', log};
 
-    explicit N4Rig(std::uint16_t version = MakeID(2, 24), std::uint16_t keType = 2, std::uint16_t versionPc = MakeID(2, 26))
+    // describe fills the simulated logger before the program sees it.
+    explicit N4Rig(std::uint16_t version = MakeID(2, 24), std::uint16_t keType = 2,
+                   std::uint16_t versionPc = MakeID(2, 26),
+                   const std::function<void(quvsim::SimQUVN4&)>& describe = &describeLoggerN4)
     {
         RegisterControllerQUVN4();
         quvsim::Persona persona;
@@ -85,7 +89,7 @@ struct N4Rig {
         sim->addCommonCommands();
         EXPECT_TRUE(sim->start());
         n4 = std::make_unique<quvsim::SimQUVN4>(*sim);
-        describeLoggerN4(*n4);
+        describe(*n4);
         n4->keType = keType;
 
         TQuvPort port;

@@ -4,6 +4,7 @@
 // unchanged, that edits reach the logger's bytes, the network name and key rules, and the
 // refused entries.
 #include "control/ControlTestSupport.h"
+#include "control/N4LoggerRig.h"
 #include "control/uControllerQUVN4.h"
 #include "control/uQUVN4.h"
 #include "core/uLangText.h"
@@ -38,8 +39,6 @@ using Wizard = TWizardSettingsDeviceQUVN4;
 
 namespace {
 
-constexpr std::uint32_t kSerial = 8151;
-
 // Three channels: a fixed one, a plug-in sensor (never offered on the display pages) and a
 // second fixed one, so that an offered entry's position and its channel index differ.
 void describeLogger(quvsim::SimQUVN4& n4)
@@ -73,61 +72,11 @@ void describeLogger(quvsim::SimQUVN4& n4)
     n4.wlanModule.quietMs = 60;
 }
 
-struct Rig {
-    std::vector<Message> log;
-    quvtest::HookScope hooks{log};
-    TControllerList list;
-    std::unique_ptr<quvsim::SimLogger> sim;
-    std::unique_ptr<quvsim::SimQUVN4> n4;
-    TControllerQUVN4* controller = nullptr;
-    RecordingWindow respond{'R', log, true};
-    RecordingWindow tile{'T', log};
-
+struct Rig : quvtest::N4Rig {
     explicit Rig(std::uint16_t version = MakeID(2, 24), std::uint16_t keType = 2)
+        : N4Rig(version, keType, MakeID(2, 26), &describeLogger)
     {
-        RegisterControllerQUVN4();
-        quvsim::Persona persona;
-        persona.classId = MCLASS_QUVN4;
-        persona.version = version;
-        persona.versionPc = MakeID(2, 26);
-        persona.serial = kSerial;
-        sim = std::make_unique<quvsim::SimLogger>(persona);
-        sim->addCommonCommands();
-        EXPECT_TRUE(sim->start());
-        n4 = std::make_unique<quvsim::SimQUVN4>(*sim);
-        describeLogger(*n4);
-        n4->keType = keType;
-        TQuvPort port;
-        port.comport = QString::fromStdString(sim->slavePath());
-        port.id_class = MCLASS_QUVN4;
-        port.id_ver_pc = version;
-        port.id_sn = kSerial;
-        bool isNew = false;
-        controller = dynamic_cast<TControllerQUVN4*>(list.addQuv(port, isNew, false));
-        respond.controller = controller;
-        controller->GUI()->setDatalogger(&tile);
-        TLinkTiming timing;
-        timing.readTimeoutConstantMs = 200;
-        timing.fallbackWaitMs = 40;
-        timing.reopenWaitMs = 5;
-        controller->Transfer()->setTiming(timing);
-        controller->TaskQUVN4()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 100); });
-        controller->TaskQUVN4()->setModuleTiming({2000, 1});
-        run(orderReadInitialInfo);
-        run(orderReadAllSections);
-    }
-
-    void run(TOrder order)
-    {
-        const Message done = quvtest::runOrder(*controller, respond, log, *sim, order, 60000);
-        EXPECT_EQ(done.kind, kOrderSucceeded) << OrderText(order).toStdString();
-    }
-    TSection& device() { return *controller->Sections().getSectionByOrder(orderReadCfgDevice); }
-    template <class Fn>
-    auto withLogger(Fn fn)
-    {
-        std::lock_guard<std::recursive_mutex> lock(sim->mutex());
-        return fn(*n4);
+        readAll();
     }
 
     // Runs the wizard on the device section; `act` drives it once it is shown.
@@ -146,7 +95,7 @@ struct Rig {
             act(*w);
         });
         timer->start();
-        return wizard->ShowModalQuvCfg(controller, &device());
+        return wizard->ShowModalQuvCfg(controller, &section(orderReadCfgDevice));
     }
 };
 
@@ -249,9 +198,9 @@ TEST_F(DeviceWizardN4, ShowsTheLoggerReadAndAPassThroughFinishWritesItBackUnchan
         w.btnFinish->click();
     });
     ASSERT_EQ(result, wrApply);
-    EXPECT_TRUE(rig.device().isChanged && rig.device().enqWrite);
+    EXPECT_TRUE(rig.section(orderReadCfgDevice).isChanged && rig.section(orderReadCfgDevice).enqWrite);
     EXPECT_FALSE(rig.controller->QUVStored()->WLAN_CFG_PWD_WRITE);
-    rig.run(orderApplyConfig);
+    rig.expectSuccess(orderApplyConfig);
     rig.withLogger([&](quvsim::SimQUVN4& n4) { EXPECT_TRUE(deviceState(n4) == before); });
 }
 
@@ -318,7 +267,7 @@ TEST_F(DeviceWizardN4, EditsReachTheLoggersBytes)
         w.btnFinish->click();
     });
     ASSERT_EQ(result, wrApply);
-    rig.run(orderApplyConfig);
+    rig.expectSuccess(orderApplyConfig);
     rig.withLogger([](quvsim::SimQUVN4& n4) {
         EXPECT_EQ(std::string(n4.store.quvName.begin(), n4.store.quvName.begin() + 6), "Cellar");
         EXPECT_EQ(n4.n4.rtcRule, 0);
@@ -352,12 +301,12 @@ TEST_F(DeviceWizardN4, NetworkNamesFromTheListRoundTripWhole)
             },
             networks);
         ASSERT_EQ(result, wrApply);
-        rig.run(orderApplyConfig);
+        rig.expectSuccess(orderApplyConfig);
         rig.withLogger([&](quvsim::SimQUVN4& n4) {
             EXPECT_EQ(bytesText(n4.wlanModule.ssid), ssid.toStdString() + '\0');
             EXPECT_EQ(bytesText(n4.wlanModule.key), std::string("key1", 5)) << "a locked key is not written";
         });
-        rig.run(orderReadCfgDevice);
+        rig.expectSuccess(orderReadCfgDevice);
         EXPECT_EQ(rig.controller->QUVStored()->WLAN_CFG_SSID, ssid);
     }
 }
@@ -365,7 +314,7 @@ TEST_F(DeviceWizardN4, NetworkNamesFromTheListRoundTripWhole)
 TEST_F(DeviceWizardN4, RefusedEntriesKeepTheWizardOpenAndStoreNothing)
 {
     Rig rig;
-    const TSection& section = rig.device();
+    const TSection& section = rig.section(orderReadCfgDevice);
     const QString storedName = rig.controller->QUVStored()->QUVNAME;
     struct Case {
         std::function<void(Wizard&)> spoil;
