@@ -248,4 +248,18 @@ void TQUVT2::setRecActive(int task, bool active)
     forEachTaskChannel(*Tasks().getItem(task), *this, [&](TChannelQUV& ch) { ch.RecActive = active; });
 }
 
+void FitLimitsToChannels(TLimitList& limits, int channels)
+{
+    if (limits.Count() > channels) {
+        std::vector<std::unique_ptr<TQuvChannelLimit>> kept;
+        for (int i = 0; i < channels; ++i)
+            kept.push_back(limits[i].createCopy());
+        limits.clear();
+        for (auto& limit : kept)
+            limits.add(std::move(limit));
+    }
+    while (limits.Count() < channels)
+        limits.addNew();
+}
+
 } // namespace quv

@@ -64,6 +64,10 @@ private:
 // Entry i belongs to channel i; the list may be shorter than the channel list.
 class TLimitList : public TQuvSerializableList<TQuvChannelLimit> {};
 
+// Exactly one limit per channel, in channel order: entries past the channel count go, missing
+// ones are added with their defaults.
+void FitLimitsToChannels(TLimitList& limits, int channels);
+
 // The channel fields both families keep beyond the base: the configuration byte, the recording
 // rates and the scaling at device, base and display level (Info holds what the readout applies).
 class TChannelQUVLevels : public TChannelQUV {

@@ -43,18 +43,7 @@ inline TMTaskQUVN4& appendTask(TQUVN4& m)
 // reading after a reset).
 inline void fitLimitsToChannels(TQUVN4& m)
 {
-    TLimitList& limits = m.Limits();
-    const int channels = channelCountOf(m);
-    if (limits.Count() > channels) {
-        std::vector<std::unique_ptr<TQuvChannelLimit>> kept;
-        for (int i = 0; i < channels; ++i)
-            kept.push_back(limits[i].createCopy());
-        limits.clear();
-        for (auto& limit : kept)
-            limits.add(std::move(limit));
-    }
-    while (limits.Count() < channels)
-        limits.addNew();
+    FitLimitsToChannels(m.Limits(), channelCountOf(m));
 }
 
 } // namespace quv

@@ -54,18 +54,7 @@ inline void clearTasks(TQUVT2& m)
 // every reading after a reset, and configuration files carried the surplus.
 inline void fitLimitsToChannels(TQUVT2& m)
 {
-    TLimitList& limits = m.Limits();
-    const int channels = channelCountOf(m);
-    if (limits.Count() > channels) {
-        std::vector<std::unique_ptr<TQuvChannelLimit>> kept;
-        for (int i = 0; i < channels; ++i)
-            kept.push_back(limits[i].createCopy());
-        limits.clear();
-        for (auto& limit : kept)
-            limits.add(std::move(limit));
-    }
-    while (limits.Count() < channels)
-        limits.addNew();
+    FitLimitsToChannels(m.Limits(), channelCountOf(m));
 }
 
 inline TQuvChannelLimit& limitAt(TQUVT2& m, int ch)
