@@ -229,33 +229,19 @@ TEST(ReadoutN4, LoggerPulledOutKeepsEarlierFilesAndLeavesNoPartialOne)
     EXPECT_FALSE(r.rig.controller->Transfer()->isPortOpen());
 }
 
-TEST(ReadoutN4, RefusalsComeBeforeTheRateChanges)
+// This family's recording state refuses the readout before the rate changes; the rest of the
+// refusals are the road both families share.
+TEST(ReadoutN4, RecordingLoggerIsRefusedBeforeTheRateChanges)
 {
-    struct Case {
-        const char* name;
-        bool recording;
-        bool select;
-        TQuvExceptionCode code;
-    };
-    const Case cases[] = {
-        {"nothing selected", false, false, tecRECORD_EMPTY_SELECTION},
-        {"logger recording", true, true, tecRECORD_RUNNING},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ReadoutRigN4 r;
-        r.prepare();
-        if (!c.select)
-            for (int i = 0; i < r.records().Count(); ++i)
-                r.records().GetItem(i)->bSelected = false;
-        r.rig.withLogger([&](quvsim::SimQUVN4& n4) { n4.recCtrl = c.recording ? 0x01 : 0x00; });
-        const Message done = r.rig.run(orderRecordsReadout);
-        EXPECT_EQ(done.kind, kOrderFailed);
-        EXPECT_EQ(done.value, c.code);
-        EXPECT_TRUE(r.baudIndexes().empty());
-        EXPECT_EQ(r.rig.requests(11), 0);
-        EXPECT_TRUE(r.filesOnDisk().isEmpty());
-    }
+    ReadoutRigN4 r;
+    r.prepare();
+    r.rig.withLogger([](quvsim::SimQUVN4& n4) { n4.recCtrl = 0x02; });
+    const Message done = r.rig.run(orderRecordsReadout);
+    EXPECT_EQ(done.kind, kOrderFailed);
+    EXPECT_EQ(done.value, tecRECORD_RUNNING);
+    EXPECT_TRUE(r.baudIndexes().empty());
+    EXPECT_EQ(r.rig.requests(11), 0);
+    EXPECT_TRUE(r.filesOnDisk().isEmpty());
 }
 
 TEST(ReadoutToolN4, ReadsASecondFamilyLoggerServedByQuvsim)

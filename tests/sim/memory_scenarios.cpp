@@ -573,6 +573,30 @@ void installMemory(SimQUVT2& sim, const MemScenario& scenario)
     installMemory(sim, scenario.pages, scenario.lastPage, false);
 }
 
+void describeReplayLogger(SimQUVT2& sim, int channels, std::uint32_t serial)
+{
+    for (int ch = 0; ch < channels; ++ch) {
+        T2Channel c;
+        for (auto& level : c.level) {
+            const std::string name = "CH" + std::to_string(ch);
+            std::fill(level.name.begin(), level.name.end(), ' ');
+            std::copy(name.begin(), name.end(), level.name.begin());
+            std::fill(level.unit.begin(), level.unit.end(), ' ');
+        }
+        sim.store.channels.push_back(c);
+    }
+    // A name, so that the program shows the replayed logger as a person would have named it.
+    const std::string loggerName = "Simulated " + std::to_string(serial);
+    auto& quvName = sim.store.quvName;
+    std::fill(quvName.begin(), quvName.end(), ' ');
+    std::copy_n(loggerName.begin(), std::min(loggerName.size(), quvName.size()), quvName.begin());
+    if (channels > 0) {
+        T2Task task;
+        task.channelCount = static_cast<std::uint8_t>(channels);
+        sim.store.tasks.push_back(task);
+    }
+}
+
 bool saveMemoryImage(const std::string& path, const std::vector<MemPage>& pages, std::string& error)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -92,6 +92,10 @@ MemScenario memoryTwoRecordingsN4(bool withSamples = true);
 void installMemory(SimQUVT2& sim, const MemScenario& scenario);
 void installMemory(SimQUVT2& sim, std::vector<MemPage> pages, std::uint16_t lastPage, bool recording);
 
+// Channels "CH0" to "CH<n-1>" of one task and the name "Simulated <serial>": how a logger that
+// replays a memory shows itself.
+void describeReplayLogger(SimQUVT2& sim, int channels, std::uint32_t serial);
+
 // A memory image file: kMemPages x kMemPageSize bytes, page 0 first.
 bool saveMemoryImage(const std::string& path, const std::vector<MemPage>& pages, std::string& error);
 bool loadMemoryImage(const std::string& path, std::vector<MemPage>& pages, std::string& error);
