@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -177,9 +176,11 @@ TEST(ReadoutN4, TwoRecordsBecomeTwoExactFilesEachWithItsOwnSensorNames)
 
     // Up to the logger's top rate before the first page, back to 9600 at the end.
     EXPECT_EQ(r.baudIndexes(), (std::vector<int>{4, 0}));
-    for (const auto& e : r.rig.sim->commands())
-        if (e.code() == 11)
+    for (const auto& e : r.rig.sim->commands()) {
+        if (e.code() == 11) {
             EXPECT_EQ(e.loggerRate, 4);
+        }
+    }
     EXPECT_EQ(r.rig.sim->loggerRate(), 0);
 }
 
@@ -248,23 +249,10 @@ TEST(ReadoutToolN4, ReadsASecondFamilyLoggerServedByQuvsim)
 {
     const quvsim::MemScenario s = quvsim::memoryTwoRecordingsN4();
     QTemporaryDir dir;
-    const QString image = dir.filePath(QStringLiteral("memory.img"));
-    std::string error;
-    ASSERT_TRUE(quvsim::saveMemoryImage(image.toStdString(), s.pages, error)) << error;
-    const QString bin = qEnvironmentVariable("QUV_TEST_BINARY_DIR") + QStringLiteral("/tests/");
-
-    QProcess sim;
-    sim.start(bin + QStringLiteral("quvsim"), {"--class", "0x6617", "--version", "0x0218", "--sn", "556", "--memory",
-                                               image, "--last-page", "79", "--channels", "2"});
-    ASSERT_TRUE(sim.waitForReadyRead(10000));
-    const QString port = QString::fromUtf8(sim.readLine()).trimmed();
-    QProcess tool;
-    tool.start(bin + QStringLiteral("quvreadout"), {port, dir.filePath(QStringLiteral("out"))});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    const QStringList files = QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    sim.terminate();
-    sim.waitForFinished(5000);
+    const quvtest::ToolRun run = quvtest::runReadoutTool(
+        s.pages, dir, {"--class", "0x6617", "--version", "0x0218", "--sn", "556", "--last-page", "79", "--channels", "2"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList& files = run.files;
 
     ASSERT_EQ(files.size(), 2);
     const QString names[2][2] = {{"CH0", "Pt100 Flex777"}, {"CH0", "CH1"}};
