@@ -87,7 +87,9 @@ void TTaskQUVT2::writeLimits()
     TQUVT2& m = work();
     fitLimitsToChannels(m);
     c.F2_17_ClearSection(lsLimits);
-    c.F3_24_getLimitCfg(m.LIMIT_CFG0);
+    // The alarm output chosen in the record wizard; only a logger with the control input has one.
+    if (m.hasExternalControl())
+        c.F4_24_setLimitCfg(m.LIMIT_CFG0);
     for (int ch = 0; ch < channelCountOf(m); ++ch) {
         const TQuvChannelLimit& limit = limitAt(m, ch);
         // The second control byte carries nothing this family uses: sent as 0.
