@@ -162,8 +162,9 @@ TEST(LoggerT2, AlarmOutputTravelsWithTheRecordSection)
             if (e.code() == 4 && e.sub() == 24)
                 written.push_back({e.bytes[3], e.bytes[4]});
         ASSERT_EQ(static_cast<int>(written.size()), c.writes);
-        if (c.writes > 0)
+        if (c.writes > 0) {
             EXPECT_EQ(written[0], (std::array<std::uint8_t, 2>{0x01, 0x02})); // low byte first
+        }
         EXPECT_EQ(rig.requests(3, 24), 0) << "the write does not read the word";
         EXPECT_EQ(rig.withLogger([](quvsim::SimQUVT2& t2) { return t2.store.limitCfg; }), c.onLogger);
 
