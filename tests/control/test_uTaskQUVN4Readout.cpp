@@ -191,7 +191,7 @@ TEST(ReadoutN4, FailedReadoutKeepsTheFinishedFileAndAsksTheLoggerBackTo9600)
     ReadoutRigN4 r;
     r.prepare();
     // Paced so that the answers go bad while the second record is read, even on a loaded machine.
-    r.pages->setPacedBitRate(400000);
+    r.pages->setPacedBitRate(200000);
     const Message done = r.readoutUntil([&] { return r.pages->fullPagesServed() >= 55; },
                                         [&] {
                                             r.rig.sim->injectFault(quvsim::Fault::WrongCrc, 100000, 11);
