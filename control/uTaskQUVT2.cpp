@@ -7,7 +7,6 @@
 #include "control/uConfigFileQUVT2.h"
 #include "control/uQUVT2.h"
 #include "control/uTaskQUVT2Model.h"
-#include "control/uTaskQUVT2Readout.h"
 #include "control/ubController.h"
 #include "core/ubExceptions.h"
 #include "core/ucQuvDateTime.h"
@@ -390,17 +389,6 @@ bool TTaskQUVT2::UpdateSensorReadingsWait()
 bool TTaskQUVT2::ReadRealTime()
 {
     return ReadSetup();
-}
-
-// The readout of recordings lives with the record reader and the file writer.
-bool TTaskQUVT2::ReadRecordInfoOnly()
-{
-    return ReadRecordInfoOnlyQUVT2(controller());
-}
-
-bool TTaskQUVT2::ReadRecordData()
-{
-    return ReadRecordDataQUVT2(controller());
 }
 
 bool TTaskQUVT2::ReadCaliValue()
