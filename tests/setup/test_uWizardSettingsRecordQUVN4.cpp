@@ -490,3 +490,27 @@ TEST_F(RecordWizardN4, ResultCodes)
         EXPECT_EQ(rig.record().enqSave, c.save);
     }
 }
+
+// With QUV_SHOTS_DIR set, saves pictures of every page but the radio pages in both languages.
+TEST_F(RecordWizardN4, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
+    Rig rig(MakeID(2, 24), 1);
+    for (const int language : {langEnglish, langGerman}) {
+        SetLanguage(language);
+        const QString suffix = language == langGerman ? QStringLiteral("-de") : QStringLiteral("-en");
+        rig.runWizard([&](Wizard& w) {
+            w.rbtnUseLimitsEdit->setChecked(true);
+            for (const int page : {int(Wizard::wzpWizardStart), int(Wizard::wzpChannels), int(Wizard::wzpLimitsUse),
+                                   int(Wizard::wzpLimitsEdit), int(Wizard::wzpRecord), int(Wizard::wzpWizardFinish)}) {
+                w.showPage(page);
+                QCoreApplication::processEvents();
+                w.grab().save(folder + QStringLiteral("/n4-record-wizard-%1%2.png").arg(page).arg(suffix));
+            }
+            w.btnCancel->click();
+        });
+    }
+    SetLanguage(langEnglish);
+}
