@@ -7,7 +7,6 @@
 
 #include "core/ucQuvDateTime.h"
 #include "gui/ubWizard.h"
-#include "setup/uWizardSettingsRecordQUVT2.h"
 #include "setup/ucConfigWizardPages.h"
 
 #include <QDateTime>
@@ -113,7 +112,7 @@ public:
     static QStringList alarmConditionItems();
     static QStringList bleConditionItems();
     // The channels that have a row in the thresholds table, in row order.
-    const std::vector<int>& limitChannels() const { return FLimitChannels; }
+    const std::vector<int>& limitChannels() const { return FLimitRows.channels; }
     // "Reset to default values": the table and the alarm output as the wizard opened them.
     void btnResetLimitsToDefaultClick();
 
@@ -156,6 +155,7 @@ private:
     void storeLimits(TQUVN4& model) const;
 
     TWizardStartPage FStartPage{};
+    TLimitsUsePage FLimitsUsePage{};
     TWizardFinishPage FFinishPage{};
     QButtonGroup* FStartGroup = nullptr;
     bool FSkipBLEInfoPage = false;
@@ -167,10 +167,7 @@ private:
     // The start and stop modes as read: kept while no start choice is made (push-button start).
     std::uint8_t FLoadedStartMode = 0;
     std::uint8_t FLoadedStopMode = 0;
-    std::vector<int> FLimitChannels;
-    // Whether the channel of a row has an entry in the limit list (a shorter list is shown with
-    // the defaults and not stored).
-    std::vector<bool> FLimitStored;
+    TLimitRows FLimitRows;
 
     // ==== Wi-Fi and BLE pages =================================================================
     // Owned by the radio pages' unit (uWizardSettingsRecordQUVN4Radio.cpp); the frame above only

@@ -60,17 +60,6 @@ std::vector<std::uint32_t> OfferedIntervals(std::uint32_t minRate)
     return values;
 }
 
-int IntervalIndexOfRate(const std::vector<std::uint32_t>& values, std::uint32_t rate)
-{
-    const int count = static_cast<int>(values.size());
-    if (count < 2)
-        return 0;
-    for (int k = 1; k < count; ++k)
-        if (values[static_cast<std::size_t>(k)] > rate)
-            return k - 1;
-    return count - 1;
-}
-
 TWizardSettingsRecordQUVT2::TWizardSettingsRecordQUVT2(QWidget* AOwner, TBaseController* InController)
     : TBaseWizard(AOwner, InController)
 {

@@ -13,9 +13,16 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 class QCheckBox;
 class QDateTimeEdit;
+class QRadioButton;
+class QTableWidget;
 class QLabel;
 class QPlainTextEdit;
 class QVBoxLayout;
@@ -23,8 +30,10 @@ class QWidget;
 
 namespace quv {
 
+class TChannelListQUV;
+class TLimitList;
 class TQUVT2;
-
+class TQuvChannelLimit;
 
 // What the channel format dialog is asked to edit: the quantity the custom one is built on
 // (shown, never changed) and the custom quantity itself, changed on OK.
@@ -88,6 +97,69 @@ QString StartTimeProblem(const QDateTimeEdit& start, bool withStop, const QDateT
 // The page a change from fromIndex to the passed-over toIndex goes to instead: forward the first
 // visible page after it, backward (when allowed) the last visible page before it; -1 for none.
 int PassedOverPageTarget(const TBaseWizard& wizard, int fromIndex, int toIndex, bool backwardAllowed);
+
+// One row of an interval list: its text and its value in the family's ticks.
+struct TIntervalRow {
+    const char* text;
+    std::uint32_t value;
+};
+// The item a rate selects among the offered values: the longest value not above it, "off" below
+// the first row, the last row above the last.
+int IntervalIndexOfRate(const std::vector<std::uint32_t>& values, std::uint32_t rate);
+
+// --- the threshold pages of the recording wizards ---------------------------------------------
+
+// The position of a cell text in a condition list: trimmed, ASCII case ignored, first match; 0
+// when none matches.
+int ComboIndexOfText(const QStringList& items, const QString& value);
+// A threshold cell as a number: an optional sign, digits with "." or "," as decimal mark; none
+// for any other text and for a value the logger's 4-byte float cannot hold.
+std::optional<double> ThresholdOf(const QString& text);
+// A threshold as the cell shows it: up to 15 significant digits, the program's decimal mark.
+QString ThresholdText(double value);
+
+// Columns of both families' thresholds tables; the second family adds the BLE condition.
+enum TLimitColumn : int {
+    lcChannelID = 0, lcChannelName, lcLimitL1, lcLimitL2, lcChannelUnit, lcLimitGlobalLimit, lcLimitCondRecord,
+    lcLimitCondAlarm, lcLimitBLELimit
+};
+// The items of a condition column's list; none for another column.
+QStringList LimitConditionItems(int column);
+
+// The question whether thresholds are used (wzpLimitsUse); "Do not use thresholds" selected.
+struct TLimitsUsePage {
+    QWidget* page;
+    QLabel* label;
+    QRadioButton* edit;
+    QRadioButton* noAll;
+};
+TLimitsUsePage MakeLimitsUsePage(QWidget& wizard);
+void LoadLimitsUseTexts(const TLimitsUsePage& page, QString& title, QString& description);
+
+// The thresholds table (qgTableLimits) with `columns` columns: T1 and T2 typed against the
+// family's mask (a regular expression), the conditions chosen from their lists. The header
+// captions follow the current language through SetLimitsTableHeader.
+QTableWidget* MakeLimitsTable(QWidget& parent, int columns, const QString& mask);
+void SetLimitsTableHeader(QTableWidget& table);
+// The channel of each row, and whether it has an entry in the limit list: a list shorter than the
+// channel list shows the channel with the defaults and does not store it.
+struct TLimitRows {
+    std::vector<int> channels;
+    std::vector<bool> stored;
+};
+// A row for each listed channel in channel order (its index + 1 shown); the BLE conditions only
+// withBle.
+TLimitRows FillLimitsTable(QTableWidget& table, const TChannelListQUV& channels, const TLimitList& limits,
+                           const std::function<bool(const TChannelQUV&)>& listed, bool withBle);
+// The row without thresholds: conditions of code 0 (the BLE one too where the table has it),
+// cross-channel off; T1 and T2 stay.
+void ResetLimitRow(QTableWidget& table, int row);
+// The first threshold cell that is no number, named for the user; empty when every cell is.
+QString LimitsTableProblem(const QTableWidget& table);
+// Each row into its channel's limit: the conditions by their texts, the thresholds (a cell left
+// as loaded keeps the value read; a cell that is no number keeps the limit's), the cross-channel
+// box, and the BLE condition only withBle. Channels without a row stay as they are.
+void StoreLimitsTable(const QTableWidget& table, const TLimitRows& rows, bool withBle, TLimitList& limits);
 
 // The work copy of a first-family controller; none for another controller.
 TQUVT2* WorkModelQUVT2(TBaseController* controller);
