@@ -141,7 +141,6 @@ private:
     void storeTaskRates(TQUVN4& model) const;
     void storeRecordValues(TQUVN4& model) const;
     void stopTimeEnabling();
-    void applySettingsChanged();
     void skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed);
 
     // Threshold pages (uWizardSettingsRecordQUVN4Limits.cpp).
@@ -157,13 +156,9 @@ private:
     TWizardStartPage FStartPage{};
     TLimitsUsePage FLimitsUsePage{};
     TWizardFinishPage FFinishPage{};
-    QButtonGroup* FStartGroup = nullptr;
+    TStartOptions FStartOptions{};
+    TStartTimes FStartTimes;
     bool FSkipBLEInfoPage = false;
-    // The start and stop times as read and as the edits opened with them.
-    TDateTime FLoadedStart = 0;
-    TDateTime FLoadedStop = 0;
-    QDateTime FShownStart;
-    QDateTime FShownStop;
     // The start and stop modes as read: kept while no start choice is made (push-button start).
     std::uint8_t FLoadedStartMode = 0;
     std::uint8_t FLoadedStopMode = 0;

@@ -136,7 +136,6 @@ private:
     void storeTaskRates(TQUVT2& model) const;
     void storeRecordValues(TQUVT2& model) const;
     void stopTimeEnabling();
-    void applySettingsChanged();
 
     // Threshold pages (uWizardSettingsRecordQUVT2Limits.cpp).
     void loadLimitsLanguageRes();
@@ -150,12 +149,8 @@ private:
     TWizardStartPage FStartPage{};
     TLimitsUsePage FLimitsUsePage{};
     TWizardFinishPage FFinishPage{};
-    QButtonGroup* FStartGroup = nullptr;
-    // The start and stop times as read and as the edits opened with them.
-    TDateTime FLoadedStart = 0;
-    TDateTime FLoadedStop = 0;
-    QDateTime FShownStart;
-    QDateTime FShownStop;
+    TStartOptions FStartOptions{};
+    TStartTimes FStartTimes;
     TLimitRows FLimitRows;
 };
 

@@ -6,9 +6,11 @@
 #include "setup/uSetupDialogs.h"
 #include "setup/ufChannelFormat.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -153,6 +155,106 @@ QDateTimeEdit* MakeDateTimeEdit(QWidget* parent, const char* name)
     const TFormatSettings& f = FormatSettings();
     edit->setDisplayFormat(QtDateTimePattern(f.ShortDateFormat + QLatin1Char(' ') + f.LongTimeFormat));
     return edit;
+}
+
+TStartOptions MakeStartOptions(QWidget& page, QVBoxLayout& layout, const TStartOptionLines& between)
+{
+    TStartOptions o{};
+    o.panel = new QWidget(&page);
+    o.panel->setObjectName(QStringLiteral("locStartSettings"));
+    auto* lines = new QVBoxLayout(o.panel);
+    lines->setContentsMargins(0, 0, 0, 0);
+    o.group = new QButtonGroup(o.panel);
+    const auto radio = [&o](const char* name, int id) {
+        auto* button = new QRadioButton(o.panel);
+        button->setObjectName(QString::fromLatin1(name));
+        o.group->addButton(button, id);
+        return button;
+    };
+    o.rbnRecStart0 = radio("rbnRecStart0", 0);
+    lines->addWidget(o.rbnRecStart0);
+    o.rbnRecStart1 = radio("rbnRecStart1", 1);
+    lines->addWidget(o.rbnRecStart1);
+    o.logRecStart = new QWidget(o.panel);
+    o.logRecStart->setObjectName(QStringLiteral("logRecStart"));
+    auto* times = new QGridLayout(o.logRecStart);
+    times->setContentsMargins(24, 0, 0, 0);
+    o.lblStartAt = new QLabel(o.logRecStart);
+    o.lblStartAt->setObjectName(QStringLiteral("lblStartAt"));
+    o.dtEdtStartAt = MakeDateTimeEdit(o.logRecStart, "dtEdtStartAt");
+    o.chkStopTime = new QCheckBox(o.logRecStart);
+    o.chkStopTime->setObjectName(QStringLiteral("chkStopTime"));
+    o.dtEdtStopAt = MakeDateTimeEdit(o.logRecStart, "dtEdtStopAt");
+    times->addWidget(o.lblStartAt, 0, 0);
+    times->addWidget(o.dtEdtStartAt, 0, 1);
+    times->addWidget(o.chkStopTime, 1, 0);
+    times->addWidget(o.dtEdtStopAt, 1, 1);
+    times->setColumnStretch(2, 1);
+    lines->addWidget(o.logRecStart);
+    lines->addSpacing(12);
+    if (between)
+        between(*o.panel, *lines, *o.group);
+
+    o.lgRecStart3 = new QWidget(o.panel);
+    o.lgRecStart3->setObjectName(QStringLiteral("lgRecStart3"));
+    auto* inputLine = new QHBoxLayout(o.lgRecStart3);
+    inputLine->setContentsMargins(0, 0, 0, 0);
+    o.rbnRecStart3 = radio("rbnRecStart3", 3);
+    o.rbnRecStart3->setParent(o.lgRecStart3);
+    o.lgRecStart3Opt = new QWidget(o.lgRecStart3);
+    o.lgRecStart3Opt->setObjectName(QStringLiteral("lgRecStart3Opt"));
+    auto* level = new QHBoxLayout(o.lgRecStart3Opt);
+    level->setContentsMargins(0, 0, 0, 0);
+    o.cbxRecLevel = new QComboBox(o.lgRecStart3Opt);
+    o.cbxRecLevel->setObjectName(QStringLiteral("cbxRecLevel"));
+    level->addWidget(o.cbxRecLevel);
+    inputLine->addWidget(o.rbnRecStart3);
+    inputLine->addWidget(o.lgRecStart3Opt);
+    inputLine->addStretch(1);
+    lines->addWidget(o.lgRecStart3);
+
+    // Carries the threshold choice into the model; never shown.
+    o.chkRecLimits = new QCheckBox(o.panel);
+    o.chkRecLimits->setObjectName(QStringLiteral("chkRecLimits"));
+    o.chkRecLimits->hide();
+    layout.addWidget(o.panel);
+    return o;
+}
+
+void LoadStartOptionsTexts(const TStartOptions& o)
+{
+    o.rbnRecStart0->setText(LoadLangText(ltImmediateStart));
+    o.rbnRecStart1->setText(LoadLangText(ltStartDateTime));
+    o.lblStartAt->setText(LoadLangText(ltStartDateTime));
+    o.chkStopTime->setText(LoadLangText(ltStopAt_574));
+    o.rbnRecStart3->setText(LoadLangText(ltStartAndStopViaControl));
+    o.cbxRecLevel->clear();
+    o.cbxRecLevel->addItems({LoadLangText(ltClosed0V), LoadLangText(ltOpen3V)});
+    o.chkRecLimits->setText(LoadLangText(ltConsiderThreshold));
+}
+
+void TStartTimes::load(const TStartOptions& options, TDateTime start, TDateTime stop)
+{
+    const TDateTime now = CurrentDateTime();
+    const auto recent = [now](TDateTime t) { return now - t > 1.0 ? now : t; };
+    FLoadedStart = start;
+    FLoadedStop = stop;
+    options.dtEdtStartAt->setDateTime(WallClock(recent(start)));
+    options.dtEdtStopAt->setDateTime(WallClock(recent(stop)));
+    FShownStart = options.dtEdtStartAt->dateTime();
+    FShownStop = options.dtEdtStopAt->dateTime();
+}
+
+TDateTime TStartTimes::start(const TStartOptions& options) const
+{
+    const QDateTimeEdit& edit = *options.dtEdtStartAt;
+    return edit.dateTime() == FShownStart ? FLoadedStart : WallClockOf(edit);
+}
+
+TDateTime TStartTimes::stop(const TStartOptions& options) const
+{
+    const QDateTimeEdit& edit = *options.dtEdtStopAt;
+    return edit.dateTime() == FShownStop ? FLoadedStop : WallClockOf(edit);
 }
 
 QString StartTimeProblem(const QDateTimeEdit& start, bool withStop, const QDateTimeEdit& stop)
@@ -469,6 +571,14 @@ TWizardFinishPage MakeWizardFinishPage(QWidget& wizard, bool withStart)
     QCheckBox* apply = box("chkApplySettings", 0);
     QCheckBox* start = withStart ? box("chkApplySettingsAndStart", 24) : nullptr;
     QCheckBox* save = box("chkSaveSettings", 0);
+    if (start) {
+        start->setEnabled(false);
+        QObject::connect(apply, &QCheckBox::toggled, start, [start](bool write) {
+            start->setEnabled(write);
+            if (!write)
+                start->setChecked(false);
+        });
+    }
     layout->addSpacing(16);
     auto* info = new QLabel(page);
     info->setObjectName(QStringLiteral("lblFinishInfo"));

@@ -19,7 +19,9 @@
 #include <optional>
 #include <vector>
 
+class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QDateTimeEdit;
 class QRadioButton;
 class QTableWidget;
@@ -65,7 +67,8 @@ struct TWizardFinishPage {
 
 // The start page (wzpWizardStart) for the wizard to add.
 TWizardStartPage MakeWizardStartPage(QWidget& wizard);
-// The finish page (wzpWizardFinish); withStart adds "Send start command ...".
+// The finish page (wzpWizardFinish); withStart adds "Send start command ...", which can be
+// ticked only while the write is.
 TWizardFinishPage MakeWizardFinishPage(QWidget& wizard, bool withStart);
 // A read-only, word-wrapped information memo at the end of the layout.
 QPlainTextEdit* AddInfoMemo(QWidget& page, QVBoxLayout& layout, const char* name);
@@ -90,6 +93,46 @@ void ClearLayoutGroups(QWidget& parent);
 QDateTimeEdit* MakeDateTimeEdit(QWidget* parent, const char* name);
 QDateTime WallClock(TDateTime dt);
 TDateTime WallClockOf(const QDateTimeEdit& edit);
+// The start options of the recording wizards (locStartSettings), top to bottom: "Immediate
+// start" (id 0 in the group); the start at a time (id 1) with its start and optional stop edit;
+// what the family adds between (the first family's button start); the start by the control input
+// (id 3) with its level; the thresholds box, never shown.
+struct TStartOptions {
+    QWidget* panel;
+    QButtonGroup* group;
+    QRadioButton* rbnRecStart0;
+    QRadioButton* rbnRecStart1;
+    QWidget* logRecStart;
+    QLabel* lblStartAt;
+    QDateTimeEdit* dtEdtStartAt;
+    QCheckBox* chkStopTime;
+    QDateTimeEdit* dtEdtStopAt;
+    QWidget* lgRecStart3;
+    QRadioButton* rbnRecStart3;
+    QWidget* lgRecStart3Opt;
+    QComboBox* cbxRecLevel;
+    QCheckBox* chkRecLimits;
+};
+using TStartOptionLines = std::function<void(QWidget& panel, QVBoxLayout& lines, QButtonGroup& group)>;
+TStartOptions MakeStartOptions(QWidget& page, QVBoxLayout& layout, const TStartOptionLines& between = {});
+void LoadStartOptionsTexts(const TStartOptions& options);
+
+// The start and stop times as read and as their edits opened with them: a time more than a day
+// past opens as now, and an edit left as it opened gives back the time read, so that a Finish
+// that changes nothing writes nothing new.
+class TStartTimes {
+public:
+    void load(const TStartOptions& options, TDateTime start, TDateTime stop);
+    TDateTime start(const TStartOptions& options) const;
+    TDateTime stop(const TStartOptions& options) const;
+
+private:
+    TDateTime FLoadedStart = 0;
+    TDateTime FLoadedStop = 0;
+    QDateTime FShownStart;
+    QDateTime FShownStop;
+};
+
 // The error of a start at a time: a start less than a minute ahead or one the clock change skips;
 // with a stop time, a stop not after the start or one the clock change skips. Empty when both
 // times are sound.
