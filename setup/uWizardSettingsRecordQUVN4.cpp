@@ -76,11 +76,7 @@ std::vector<TIntervalRow> IntervalRowsQUVN4(bool special)
 
 std::vector<std::uint32_t> OfferedIntervalsQUVN4(bool special, std::uint32_t minRate)
 {
-    std::vector<std::uint32_t> values{0};
-    for (const TIntervalRow& row : IntervalRowsQUVN4(special))
-        if (row.value >= minRate)
-            values.push_back(row.value);
-    return values;
+    return OfferedIntervalValues(IntervalRowsQUVN4(special), minRate);
 }
 
 QTime TimeWordToTime(std::uint16_t word)
@@ -303,16 +299,12 @@ QString TWizardSettingsRecordQUVN4::startTimeProblem() const
 
 QComboBox* TWizardSettingsRecordQUVN4::taskCombo(int slot) const
 {
-    if (slot < 0 || slot >= kTaskSlots || !FMXTaskComboBoxes[static_cast<std::size_t>(slot)])
-        return nullptr;
-    return FMXTaskComboBoxes[static_cast<std::size_t>(slot)]->findChild<QComboBox*>();
+    return TaskSlotCombo(FMXTaskComboBoxes, slot);
 }
 
 QCheckBox* TWizardSettingsRecordQUVN4::taskFastPeak(int slot) const
 {
-    if (slot < 0 || slot >= kTaskSlots || !FMXTaskCheckBoxes[static_cast<std::size_t>(slot)])
-        return nullptr;
-    return FMXTaskCheckBoxes[static_cast<std::size_t>(slot)]->findChild<QCheckBox*>();
+    return TaskSlotFastPeak(FMXTaskCheckBoxes, slot);
 }
 
 void TWizardSettingsRecordQUVN4::fillTaskRates(const TQUVN4& model)
@@ -339,34 +331,20 @@ void TWizardSettingsRecordQUVN4::addTaskRateRow(int i, const QString& name, bool
 {
     QWidget* sensors = FindOrCreateLayoutGroup(*locSensorList, LoadLangText(ltSensors), true, false);
 
-    auto* combo = new QComboBox;
-    combo->setObjectName(QStringLiteral("cbxTaskRate%1").arg(i));
-    combo->addItem(LoadLangText(ltOff_350), 0u);
-    const QString ifAvailable = special ? LoadLangText(ltIfAvailable) : QString();
-    for (const TIntervalRow& row : IntervalRowsQUVN4(special)) {
-        if (row.value < minRate)
-            continue;
-        // Only the fast rows of the special list end in a blank.
-        const QString text = QString::fromLatin1(row.text);
-        combo->addItem(text.endsWith(QLatin1Char(' ')) ? text + ifAvailable : text, row.value);
-    }
-    combo->setMaxVisibleItems(combo->count());
+    // Only the fast rows of the special list end in a blank: "(if available)" follows them.
+    auto* combo = MakeIntervalCombo(i, IntervalRowsQUVN4(special), LoadLangText(ltIfAvailable), minRate, recording,
+                                    rate);
     combo->setMinimumWidth(200);
-    combo->setProperty("task", i);
-    combo->setCurrentIndex(recording ? IntervalIndexOfRate(OfferedIntervalsQUVN4(special, minRate), rate) : 0);
     QWidget* comboItem = AddLayoutItemForControl(*sensors, name, combo, 160);
     FMXTaskComboBoxes[static_cast<std::size_t>(i)] = comboItem;
 
-    auto* fastPeak = new QCheckBox;
-    fastPeak->setObjectName(QStringLiteral("chkFastPeak%1").arg(i));
-    fastPeak->setProperty("task", i);
-    QWidget* item = AddLayoutItemForControl(*sensors, LoadLangText(ltFastPeak), fastPeak, 160);
+    QWidget* item =
+        AddLayoutItemForControl(*sensors, LoadLangText(ltFastPeak), MakeFastPeakBox(i, fastPeakAvailable, fastPeakActive), 160);
     FMXTaskCheckBoxes[static_cast<std::size_t>(i)] = item;
     // Caption and control keep to the left, as the rows of a form.
     for (QWidget* row : {comboItem, item})
         if (auto* line = qobject_cast<QHBoxLayout*>(row->layout()))
             line->addStretch(1);
-    fastPeak->setChecked(fastPeakAvailable && fastPeakActive);
     item->setVisible(fastPeakAvailable);
     if (fastPeakAvailable) {
         auto* separator = new QFrame;
@@ -378,31 +356,10 @@ void TWizardSettingsRecordQUVN4::addTaskRateRow(int i, const QString& name, bool
 
 void TWizardSettingsRecordQUVN4::storeTaskRates(TQUVN4& model) const
 {
-    for (int i = 0; i < kTaskSlots; ++i) {
-        const QComboBox* combo = taskCombo(i);
-        if (!combo || FMXTaskComboBoxes[static_cast<std::size_t>(i)]->isHidden())
-            continue;
-        const int t = combo->property("task").toInt() & 0xFF;
-        if (t >= model.Tasks().Count() || i >= model.Tasks().Count())
-            continue;
-        auto* task = dynamic_cast<TMTaskQUVRates*>(model.Tasks().getItem(i));
-        if (!task)
-            continue;
-        const int k = std::max(combo->currentIndex(), 0);
-        const std::uint32_t v = combo->itemData(k).toUInt();
-        task->MeasRate = v;
-        model.setRecActive(t, v != 0);
-        task->Options = 0;
-        const QCheckBox* fastPeak = taskFastPeak(i);
-        if (fastPeak && !FMXTaskCheckBoxes[static_cast<std::size_t>(i)]->isHidden() && fastPeak->isChecked())
-            task->setFastPeak(true);
-    }
     // The logger's fixed-interval task always records every ten minutes.
-    const int fixed = model.Tasks().findTaskID(kFixedIntervalTaskID);
-    if (auto* task = fixed >= 0 ? dynamic_cast<TMTaskQUVRates*>(model.Tasks().getItem(fixed)) : nullptr) {
-        task->MeasRate = kFixedInterval;
-        model.setRecActive(fixed, true);
-    }
+    StoreTaskRates(FMXTaskComboBoxes, FMXTaskCheckBoxes, model.Tasks(),
+                   [&model](int task, bool active) { model.setRecActive(task, active); }, kFixedIntervalTaskID,
+                   kFixedInterval);
 }
 
 // --- page rules and Finish --------------------------------------------------------------------

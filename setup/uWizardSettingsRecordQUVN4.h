@@ -59,15 +59,14 @@ public:
         tcChannelID = 0, tcChannelName, tcLimitL1, tcLimitL2, tcChannelUnit, tcLimitGlobalLimit,
         tcLimitCondRecord, tcLimitCondAlarm, tcLimitBLELimit, kLimitColumns
     };
-    static constexpr int kTaskSlots = 16;
 
     // Start page.
     QPlainTextEdit* memWizardInfo = nullptr;
     QCheckBox* chkSkipFirstPage = nullptr;
     // Sensors page: the interval combo and fast-peak box of each task that has a row.
     QWidget* locSensorList = nullptr;
-    std::array<QWidget*, kTaskSlots> FMXTaskComboBoxes{};
-    std::array<QWidget*, kTaskSlots> FMXTaskCheckBoxes{};
+    TTaskSlots FMXTaskComboBoxes{};
+    TTaskSlots FMXTaskCheckBoxes{};
     QComboBox* taskCombo(int slot) const;
     QCheckBox* taskFastPeak(int slot) const;
     // Threshold pages.

@@ -51,11 +51,7 @@ const std::vector<TIntervalRow>& IntervalRowsQUVT2()
 
 std::vector<std::uint32_t> OfferedIntervals(std::uint32_t minRate)
 {
-    std::vector<std::uint32_t> values{0};
-    for (const TIntervalRow& row : IntervalRowsQUVT2())
-        if (row.value >= minRate)
-            values.push_back(row.value);
-    return values;
+    return OfferedIntervalValues(IntervalRowsQUVT2(), minRate);
 }
 
 TWizardSettingsRecordQUVT2::TWizardSettingsRecordQUVT2(QWidget* AOwner, TBaseController* InController)
@@ -316,16 +312,12 @@ QString TWizardSettingsRecordQUVT2::startTimeProblem() const
 
 QComboBox* TWizardSettingsRecordQUVT2::taskCombo(int slot) const
 {
-    if (slot < 0 || slot >= kTaskSlots || !FMXTaskComboBoxes[static_cast<std::size_t>(slot)])
-        return nullptr;
-    return FMXTaskComboBoxes[static_cast<std::size_t>(slot)]->findChild<QComboBox*>();
+    return TaskSlotCombo(FMXTaskComboBoxes, slot);
 }
 
 QCheckBox* TWizardSettingsRecordQUVT2::taskFastPeak(int slot) const
 {
-    if (slot < 0 || slot >= kTaskSlots || !FMXTaskCheckBoxes[static_cast<std::size_t>(slot)])
-        return nullptr;
-    return FMXTaskCheckBoxes[static_cast<std::size_t>(slot)]->findChild<QCheckBox*>();
+    return TaskSlotFastPeak(FMXTaskCheckBoxes, slot);
 }
 
 void TWizardSettingsRecordQUVT2::fillTaskRates(const TQUVT2& model)
@@ -352,55 +344,22 @@ void TWizardSettingsRecordQUVT2::addTaskRateRow(int i, const QString& name, bool
     QWidget* sensors = FindOrCreateLayoutGroup(*locSensorList, LoadLangText(ltSensors), true, false);
     QWidget* group = FindOrCreateLayoutGroup(*sensors, name, false, true);
 
-    auto* combo = new QComboBox;
-    combo->setObjectName(QStringLiteral("cbxTaskRate%1").arg(i));
-    const std::vector<std::uint32_t> values = OfferedIntervals(minRate);
-    combo->addItem(LoadLangText(ltOff_350), 0u);
-    for (const TIntervalRow& row : IntervalRowsQUVT2())
-        if (row.value >= minRate)
-            combo->addItem(QString::fromLatin1(row.text), row.value);
-    combo->setMaxVisibleItems(combo->count());
+    auto* combo = MakeIntervalCombo(i, IntervalRowsQUVT2(), QString(), minRate, recording, rate);
     combo->setMinimumWidth(140);
-    combo->setProperty("task", i);
-    combo->setCurrentIndex(recording ? IntervalIndexOfRate(values, rate) : 0);
     FMXTaskComboBoxes[static_cast<std::size_t>(i)] = AddLayoutItemForControl(*group, name, combo, 90);
 
-    auto* fastPeak = new QCheckBox;
-    fastPeak->setObjectName(QStringLiteral("chkFastPeak%1").arg(i));
-    fastPeak->setProperty("task", i);
-    QWidget* item = AddLayoutItemForControl(*group, LoadLangText(ltFastPeak), fastPeak, 0);
+    QWidget* item =
+        AddLayoutItemForControl(*group, LoadLangText(ltFastPeak), MakeFastPeakBox(i, fastPeakAvailable, fastPeakActive), 0);
     FMXTaskCheckBoxes[static_cast<std::size_t>(i)] = item;
-    fastPeak->setChecked(fastPeakAvailable && fastPeakActive);
     item->setVisible(fastPeakAvailable);
 }
 
 void TWizardSettingsRecordQUVT2::storeTaskRates(TQUVT2& model) const
 {
-    for (int i = 0; i < kTaskSlots; ++i) {
-        const QComboBox* combo = taskCombo(i);
-        if (!combo || FMXTaskComboBoxes[static_cast<std::size_t>(i)]->isHidden())
-            continue;
-        const int t = combo->property("task").toInt() & 0xFF;
-        if (t >= model.Tasks().Count() || i >= model.Tasks().Count())
-            continue;
-        const int k = std::max(combo->currentIndex(), 0);
-        const std::uint32_t v = combo->itemData(k).toUInt();
-        auto* task = dynamic_cast<TMTaskQUVT2*>(model.Tasks().getItem(i));
-        if (!task)
-            continue;
-        task->MeasRate = v;
-        model.setRecActive(t, v != 0);
-        task->Options = 0;
-        const QCheckBox* fastPeak = taskFastPeak(i);
-        if (fastPeak && !FMXTaskCheckBoxes[static_cast<std::size_t>(i)]->isHidden() && fastPeak->isChecked())
-            task->setFastPeak(true);
-    }
     // The logger's fixed-interval task always records every 20 minutes.
-    const int fixed = model.Tasks().findTaskID(kFixedIntervalTaskID);
-    if (auto* task = fixed >= 0 ? dynamic_cast<TMTaskQUVT2*>(model.Tasks().getItem(fixed)) : nullptr) {
-        task->MeasRate = kFixedInterval;
-        model.setRecActive(fixed, true);
-    }
+    StoreTaskRates(FMXTaskComboBoxes, FMXTaskCheckBoxes, model.Tasks(),
+                   [&model](int task, bool active) { model.setRecActive(task, active); }, kFixedIntervalTaskID,
+                   kFixedInterval);
 }
 
 // --- page rules and Finish --------------------------------------------------------------------

@@ -296,6 +296,85 @@ int IntervalIndexOfRate(const std::vector<std::uint32_t>& values, std::uint32_t 
     return count - 1;
 }
 
+std::vector<std::uint32_t> OfferedIntervalValues(const std::vector<TIntervalRow>& rows, std::uint32_t minRate)
+{
+    std::vector<std::uint32_t> values{0};
+    for (const TIntervalRow& row : rows)
+        if (row.value >= minRate)
+            values.push_back(row.value);
+    return values;
+}
+
+QComboBox* TaskSlotCombo(const TTaskSlots& slots, int slot)
+{
+    if (slot < 0 || slot >= kTaskSlots || !slots[static_cast<std::size_t>(slot)])
+        return nullptr;
+    return slots[static_cast<std::size_t>(slot)]->findChild<QComboBox*>();
+}
+
+QCheckBox* TaskSlotFastPeak(const TTaskSlots& slots, int slot)
+{
+    if (slot < 0 || slot >= kTaskSlots || !slots[static_cast<std::size_t>(slot)])
+        return nullptr;
+    return slots[static_cast<std::size_t>(slot)]->findChild<QCheckBox*>();
+}
+
+QComboBox* MakeIntervalCombo(int task, const std::vector<TIntervalRow>& rows, const QString& suffix,
+                             std::uint32_t minRate, bool recording, std::uint32_t rate)
+{
+    auto* combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("cbxTaskRate%1").arg(task));
+    combo->addItem(LoadLangText(ltOff_350), 0u);
+    for (const TIntervalRow& row : rows) {
+        if (row.value < minRate)
+            continue;
+        const QString text = QString::fromLatin1(row.text);
+        combo->addItem(text.endsWith(QLatin1Char(' ')) ? text + suffix : text, row.value);
+    }
+    combo->setMaxVisibleItems(combo->count());
+    combo->setProperty("task", task);
+    combo->setCurrentIndex(recording ? IntervalIndexOfRate(OfferedIntervalValues(rows, minRate), rate) : 0);
+    return combo;
+}
+
+QCheckBox* MakeFastPeakBox(int task, bool available, bool active)
+{
+    auto* box = new QCheckBox;
+    box->setObjectName(QStringLiteral("chkFastPeak%1").arg(task));
+    box->setProperty("task", task);
+    box->setChecked(available && active);
+    return box;
+}
+
+void StoreTaskRates(const TTaskSlots& combos, const TTaskSlots& fastPeaks, TMTaskListQUV& tasks,
+                    const std::function<void(int task, bool active)>& setRecActive, std::uint16_t fixedID,
+                    std::uint32_t fixedInterval)
+{
+    for (int i = 0; i < kTaskSlots; ++i) {
+        const QComboBox* combo = TaskSlotCombo(combos, i);
+        if (!combo || combos[static_cast<std::size_t>(i)]->isHidden())
+            continue;
+        const int t = combo->property("task").toInt() & 0xFF;
+        if (t >= tasks.Count() || i >= tasks.Count())
+            continue;
+        auto* task = dynamic_cast<TMTaskQUVRates*>(tasks.getItem(i));
+        if (!task)
+            continue;
+        const std::uint32_t v = combo->itemData(std::max(combo->currentIndex(), 0)).toUInt();
+        task->MeasRate = v;
+        setRecActive(t, v != 0);
+        task->Options = 0;
+        const QCheckBox* fastPeak = TaskSlotFastPeak(fastPeaks, i);
+        if (fastPeak && !fastPeaks[static_cast<std::size_t>(i)]->isHidden() && fastPeak->isChecked())
+            task->setFastPeak(true);
+    }
+    const int fixed = tasks.findTaskID(fixedID);
+    if (auto* task = fixed >= 0 ? dynamic_cast<TMTaskQUVRates*>(tasks.getItem(fixed)) : nullptr) {
+        task->MeasRate = fixedInterval;
+        setRecActive(fixed, true);
+    }
+}
+
 int ComboIndexOfText(const QStringList& items, const QString& value)
 {
     const QString wanted = value.trimmed();

@@ -9,6 +9,7 @@
 #include "core/ucQuvDateTime.h"
 #include "gui/ubWizard.h"
 
+#include <array>
 #include <functional>
 
 #include <QDateTime>
@@ -33,6 +34,7 @@ class QWidget;
 namespace quv {
 
 class TChannelListQUV;
+class TMTaskListQUV;
 class TLimitList;
 class TQUVT2;
 class TQuvChannelLimit;
@@ -149,6 +151,29 @@ struct TIntervalRow {
 // The item a rate selects among the offered values: the longest value not above it, "off" below
 // the first row, the last row above the last.
 int IntervalIndexOfRate(const std::vector<std::uint32_t>& values, std::uint32_t rate);
+// The values offered to a task: 0 ("off") first, then every row of at least minRate.
+std::vector<std::uint32_t> OfferedIntervalValues(const std::vector<TIntervalRow>& rows, std::uint32_t minRate);
+
+// --- the sensor rows of the recording wizards -------------------------------------------------
+
+// Slot i holds the layout item of task i's interval combo or fast-peak box; none where the task
+// has no row. Rows exist for the first 16 tasks only.
+inline constexpr int kTaskSlots = 16;
+using TTaskSlots = std::array<QWidget*, kTaskSlots>;
+QComboBox* TaskSlotCombo(const TTaskSlots& slots, int slot);
+QCheckBox* TaskSlotFastPeak(const TTaskSlots& slots, int slot);
+// The interval combo of task `task`: "off" (0), then each row of at least minRate carrying its
+// value (a text that ends in a blank followed by `suffix`); the item the rate selects while the
+// task records, else "off".
+QComboBox* MakeIntervalCombo(int task, const std::vector<TIntervalRow>& rows, const QString& suffix,
+                             std::uint32_t minRate, bool recording, std::uint32_t rate);
+// The fast-peak box of task `task`, ticked when fast peak is available and on.
+QCheckBox* MakeFastPeakBox(int task, bool available, bool active);
+// The shown rows into the tasks: the interval, whether the task records (setRecActive of the task
+// number) and fast peak; then the first task with fixedID records every fixedInterval.
+void StoreTaskRates(const TTaskSlots& combos, const TTaskSlots& fastPeaks, TMTaskListQUV& tasks,
+                    const std::function<void(int task, bool active)>& setRecActive, std::uint16_t fixedID,
+                    std::uint32_t fixedInterval);
 
 // --- the threshold pages of the recording wizards ---------------------------------------------
 
