@@ -226,6 +226,14 @@ void TWizardSettingsRecordQUVN4::loadStartOptions(const TQUVN4& model)
     FLoadedStartMode = model.REC_STARTMODE;
     FLoadedStopMode = model.REC_STOPMODE;
     const int mode = model.REC_STARTMODE;
+    if (mode == kButtonStartMode) {
+        // No radio button stands for it, also after another model was shown.
+        QButtonGroup& group = *FStartOptions.group;
+        group.setExclusive(false);
+        for (QAbstractButton* button : group.buttons())
+            button->setChecked(false);
+        group.setExclusive(true);
+    }
     selectStartType(mode >= 2 && mode <= 4 ? mode - 1 : 0);
     chkStopTime->setChecked(model.REC_STOPMODE == 2);
     stopTimeEnabling();
