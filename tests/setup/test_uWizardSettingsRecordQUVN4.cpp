@@ -315,6 +315,42 @@ TEST_F(RecordWizardN4, ControlInputStartAndLevelAndNoThresholds)
     });
 }
 
+TEST_F(RecordWizardN4, RatesBelowTheListTheFixedTaskAndTheLastThresholdChoice)
+{
+    Rig rig;
+    TQUVN4& stored = *rig.controller->QUVStored();
+    // Finish puts new tasks into the stored model: look them up afresh.
+    const auto task = [&stored](int i) -> TMTaskQUVRates& {
+        return dynamic_cast<TMTaskQUVRates&>(*stored.Tasks().getItem(i));
+    };
+    task(1).MeasRate = 100; // below its shortest row, 128
+    task(2).MeasRate = 1024;
+    stored.setRecActive(2, false);
+    const int result = rig.runWizard([](Wizard& w) {
+        EXPECT_EQ(w.taskCombo(1)->currentIndex(), 0) << "off";
+        EXPECT_TRUE(w.rbtnUseLimitsEdit->isChecked()) << "thresholds considered";
+        // "Do not use thresholds" up to the start page, then back and "Set thresholds " again.
+        w.showPage(Wizard::wzpLimitsUse);
+        w.rbtnUseLimitsNoAll->setChecked(true);
+        while (w.currentPageIndex() != Wizard::wzpRecord)
+            w.btnNext->click();
+        EXPECT_FALSE(w.chkRecLimits->isEnabled());
+        while (w.currentPageIndex() != Wizard::wzpLimitsUse)
+            w.btnBack->click();
+        w.rbtnUseLimitsEdit->setChecked(true);
+        w.btnNext->click();
+        EXPECT_EQ(w.currentPageIndex(), Wizard::wzpLimitsEdit);
+        w.btnFinish->click(); // before the start page
+    });
+    ASSERT_EQ(result, wrKeptInMemory);
+    EXPECT_EQ(stored.REC_OPT & 0x04, 0x04);
+    EXPECT_EQ(task(1).MeasRate, 0U);
+    EXPECT_FALSE(stored.isRecActive(1));
+    EXPECT_EQ(task(2).MeasRate, 614400U) << "the fixed-interval task records every ten minutes";
+    EXPECT_TRUE(stored.isRecActive(2));
+    EXPECT_EQ(task(0).Options, 1U);
+}
+
 TEST_F(RecordWizardN4, ThresholdTableRules)
 {
     Rig rig(MakeID(2, 24), 1); // a BLE logger: BLE conditions
