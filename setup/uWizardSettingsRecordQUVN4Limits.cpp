@@ -112,7 +112,7 @@ void TWizardSettingsRecordQUVN4::buildLimitsEditPage()
     info->addWidget(picture);
     auto* memoColumn = new QVBoxLayout;
     memLimitsInfo = AddInfoMemo(*page, *memoColumn, "memLimitsInfo");
-    memLimitsInfo->setMinimumHeight(140);
+    memLimitsInfo->setMinimumHeight(150); // three paragraphs with a BLE logger
     info->addLayout(memoColumn, 1);
     layout->addLayout(info);
     addPage(page);

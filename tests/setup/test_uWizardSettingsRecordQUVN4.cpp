@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -532,6 +533,7 @@ TEST_F(RecordWizardN4, Screenshots)
                                    int(Wizard::wzpLimitsEdit), int(Wizard::wzpRecord), int(Wizard::wzpWizardFinish)}) {
                 w.showPage(page);
                 QCoreApplication::processEvents();
+                w.layout()->activate(); // the header follows its new description before the picture
                 w.grab().save(folder + QStringLiteral("/n4-record-wizard-%1%2.png").arg(page).arg(suffix));
             }
             w.btnCancel->click();
