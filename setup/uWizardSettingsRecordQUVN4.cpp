@@ -13,11 +13,8 @@
 #include <QDateTimeEdit>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -346,8 +343,8 @@ void TWizardSettingsRecordQUVN4::addTaskRateRow(int i, const QString& name, bool
     QWidget* comboItem = AddLayoutItemForControl(*sensors, name, combo, 160);
     FMXTaskComboBoxes[static_cast<std::size_t>(i)] = comboItem;
 
-    QWidget* item =
-        AddLayoutItemForControl(*sensors, LoadLangText(ltFastPeak), MakeFastPeakBox(i, fastPeakAvailable, fastPeakActive), 160);
+    QCheckBox* fastPeak = MakeFastPeakBox(i, fastPeakAvailable, fastPeakActive);
+    QWidget* item = AddLayoutItemForControl(*sensors, LoadLangText(ltFastPeak), fastPeak, 160);
     FMXTaskCheckBoxes[static_cast<std::size_t>(i)] = item;
     // Caption and control keep to the left, as the rows of a form.
     for (QWidget* row : {comboItem, item})

@@ -56,8 +56,9 @@ public:
     };
     // Columns of the thresholds table.
     enum LimitColumn {
-        tcChannelID = 0, tcChannelName, tcLimitL1, tcLimitL2, tcChannelUnit, tcLimitGlobalLimit,
-        tcLimitCondRecord, tcLimitCondAlarm, tcLimitBLELimit, kLimitColumns
+        tcChannelID = lcChannelID, tcChannelName = lcChannelName, tcLimitL1 = lcLimitL1, tcLimitL2 = lcLimitL2,
+        tcChannelUnit = lcChannelUnit, tcLimitGlobalLimit = lcLimitGlobalLimit, tcLimitCondRecord = lcLimitCondRecord,
+        tcLimitCondAlarm = lcLimitCondAlarm, tcLimitBLELimit = lcLimitBLELimit, kLimitColumns
     };
 
     // Start page.

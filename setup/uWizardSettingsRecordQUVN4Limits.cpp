@@ -26,7 +26,8 @@ constexpr std::uint16_t kAlarmOutputOpen = 0x0001;
 // An optional minus, digits, and optionally the program's decimal separator with more digits.
 QString thresholdMask()
 {
-    return QStringLiteral("-?\\d+([%1]\\d+)?").arg(QRegularExpression::escape(QString(FormatSettings().DecimalSeparator)));
+    const QString separator = QRegularExpression::escape(QString(FormatSettings().DecimalSeparator));
+    return QStringLiteral("-?\\d+([%1]\\d+)?").arg(separator);
 }
 
 // Listed: an enabled fixed channel whose task is not the fixed-interval task. A task number

@@ -348,8 +348,8 @@ void TWizardSettingsRecordQUVT2::addTaskRateRow(int i, const QString& name, bool
     combo->setMinimumWidth(140);
     FMXTaskComboBoxes[static_cast<std::size_t>(i)] = AddLayoutItemForControl(*group, name, combo, 90);
 
-    QWidget* item =
-        AddLayoutItemForControl(*group, LoadLangText(ltFastPeak), MakeFastPeakBox(i, fastPeakAvailable, fastPeakActive), 0);
+    QCheckBox* fastPeak = MakeFastPeakBox(i, fastPeakAvailable, fastPeakActive);
+    QWidget* item = AddLayoutItemForControl(*group, LoadLangText(ltFastPeak), fastPeak, 0);
     FMXTaskCheckBoxes[static_cast<std::size_t>(i)] = item;
     item->setVisible(fastPeakAvailable);
 }

@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace quv {
 
@@ -55,7 +56,10 @@ QRegularExpression maskOf(const QTableWidget& table)
 // conditions.
 class TLimitsDelegate : public QStyledItemDelegate {
 public:
-    TLimitsDelegate(QTableWidget* table, QRegularExpression mask) : QStyledItemDelegate(table), FMask(std::move(mask)) {}
+    TLimitsDelegate(QTableWidget* table, QRegularExpression mask)
+        : QStyledItemDelegate(table), FMask(std::move(mask))
+    {
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -504,7 +508,8 @@ void storeLimitRow(const QTableWidget& table, int row, bool withBle, TQuvChannel
 {
     const QRegularExpression mask = maskOf(table);
     const auto code = [&table, row](int column) {
-        return static_cast<std::uint8_t>(ComboIndexOfText(LimitConditionItems(column), table.item(row, column)->text()));
+        const QString text = table.item(row, column)->text();
+        return static_cast<std::uint8_t>(ComboIndexOfText(LimitConditionItems(column), text));
     };
     limit.rec_condition = code(lcLimitCondRecord);
     limit.alarm_condition = code(lcLimitCondAlarm);
