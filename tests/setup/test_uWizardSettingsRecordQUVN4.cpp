@@ -143,6 +143,15 @@ void setCell(Wizard& w, int row, int column, const QString& text)
     w.qgTableLimits->item(row, column)->setText(text);
 }
 
+// Goes through every page with Next, as a user would, and finishes with the write.
+void nextToFinishAndWrite(Wizard& w)
+{
+    while (w.currentPageIndex() != Wizard::wzpWizardFinish)
+        w.btnNext->click();
+    w.chkApplySettings->setChecked(true);
+    w.btnFinish->click();
+}
+
 void finishWith(Wizard& w, bool write)
 {
     w.showPage(Wizard::wzpWizardFinish);
@@ -213,11 +222,7 @@ TEST_F(RecordWizardN4, ShowsTheLoggerReadAndAPassThroughFinishWritesItBackUnchan
         EXPECT_FALSE(w.rbnRecStart0->isChecked() || w.rbnRecStart1->isChecked() || w.rbnRecStart3->isChecked());
         EXPECT_EQ(w.cbxRecLevel->currentIndex(), 1);
         EXPECT_FALSE(w.lgRecStart3->isHidden());
-        // Going through every page as a user would.
-        while (w.currentPageIndex() != Wizard::wzpWizardFinish)
-            w.btnNext->click();
-        w.chkApplySettings->setChecked(true);
-        w.btnFinish->click();
+        nextToFinishAndWrite(w);
     });
     ASSERT_EQ(result, wrApply);
     EXPECT_TRUE(rig.record().isChanged && rig.record().enqWrite && !rig.record().enqSave);
@@ -250,10 +255,7 @@ TEST_F(RecordWizardN4, EditsReachTheLoggersBytes)
         w.chkStopTime->setChecked(true);
         w.dtEdtStopAt->setDateTime(w.dtEdtStartAt->dateTime().addSecs(7200));
         w.cbxRecLevel->setCurrentIndex(0);
-        while (w.currentPageIndex() != Wizard::wzpWizardFinish)
-            w.btnNext->click();
-        w.chkApplySettings->setChecked(true);
-        w.btnFinish->click();
+        nextToFinishAndWrite(w);
     });
     ASSERT_EQ(result, wrApply);
     rig.expectSuccess(orderApplyConfig);
@@ -295,10 +297,7 @@ TEST_F(RecordWizardN4, ControlInputStartAndLevelAndNoThresholds)
         EXPECT_EQ(w.qgTableLimits->item(0, Wizard::tcLimitCondRecord)->text(), QStringLiteral("always"));
         EXPECT_EQ(w.qgTableLimits->item(0, Wizard::tcLimitCondAlarm)->text(), QStringLiteral("off"));
         EXPECT_EQ(w.qgTableLimits->item(0, Wizard::tcLimitL1)->text(), QStringLiteral("5.5")) << "kept";
-        while (w.currentPageIndex() != Wizard::wzpWizardFinish)
-            w.btnNext->click();
-        w.chkApplySettings->setChecked(true);
-        w.btnFinish->click();
+        nextToFinishAndWrite(w);
     });
     ASSERT_EQ(result, wrApply);
     rig.expectSuccess(orderApplyConfig);
