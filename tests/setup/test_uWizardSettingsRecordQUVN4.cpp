@@ -310,6 +310,7 @@ TEST_F(RecordWizardN4, ControlInputStartAndLevelAndNoThresholds)
         EXPECT_EQ(n4.store.channels[2].recMask, 0) << "the task's channel no longer records";
         for (const std::size_t ch : {0U, 2U}) {
             EXPECT_EQ(n4.store.channels[ch].limitCtrl, 0) << ch;
+            EXPECT_EQ(n4.store.channels[ch].limitCtrl2, 0x02) << "no BLE thresholds here: kept";
             EXPECT_EQ(n4.store.channels[ch].limitL1, floatBits(5.5f)) << ch;
         }
     });
