@@ -36,39 +36,6 @@ constexpr std::uint16_t kLimitsConsidered = 0x0004;
 constexpr std::uint16_t kAlarmAcknowledge = 0x0010;
 constexpr std::uint16_t kLedFlashes = 0x0040;
 
-// The edits hold the wall-clock fields as they stand: UTC never skips or repeats an hour, so the
-// check of a local time that does not exist is the wizard's own.
-QDateTime wallClock(TDateTime dt)
-{
-    return DateTimeToQDateTime(dt, Qt::UTC);
-}
-
-TDateTime wallClockOf(const QDateTimeEdit& edit)
-{
-    return QDateTimeToDateTime(edit.dateTime());
-}
-
-// False for a local time that the clock change skips.
-bool existsInLocalTime(TDateTime dt)
-{
-    const QDate date = DateOf(dt);
-    const QTime time = TimeOf(dt);
-    const QDateTime local(date, time, Qt::LocalTime);
-    return local.isValid() && local.date() == date && local.time().hour() == time.hour()
-           && local.time().minute() == time.minute();
-}
-
-QDateTimeEdit* makeDateTimeEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QDateTimeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setCalendarPopup(false);
-    edit->setTimeSpec(Qt::UTC);
-    const TFormatSettings& f = FormatSettings();
-    edit->setDisplayFormat(QtDateTimePattern(f.ShortDateFormat + QLatin1Char(' ') + f.LongTimeFormat));
-    return edit;
-}
-
 } // namespace
 
 const std::vector<TIntervalRow>& IntervalRowsQUVT2()
@@ -200,10 +167,10 @@ void TWizardSettingsRecordQUVT2::buildRecordPage()
     times->setContentsMargins(24, 0, 0, 0);
     lblStartAt = new QLabel(logRecStart);
     lblStartAt->setObjectName(QStringLiteral("lblStartAt"));
-    dtEdtStartAt = makeDateTimeEdit(logRecStart, "dtEdtStartAt");
+    dtEdtStartAt = MakeDateTimeEdit(logRecStart, "dtEdtStartAt");
     chkStopTime = new QCheckBox(logRecStart);
     chkStopTime->setObjectName(QStringLiteral("chkStopTime"));
-    dtEdtStopAt = makeDateTimeEdit(logRecStart, "dtEdtStopAt");
+    dtEdtStopAt = MakeDateTimeEdit(logRecStart, "dtEdtStopAt");
     times->addWidget(lblStartAt, 0, 0);
     times->addWidget(dtEdtStartAt, 0, 1);
     times->addWidget(chkStopTime, 1, 0);
@@ -325,8 +292,8 @@ void TWizardSettingsRecordQUVT2::loadStartOptions(const TQUVT2& model)
     const auto recent = [now](TDateTime t) { return now - t > 1.0 ? now : t; };
     FLoadedStart = model.REC_STARTTIME;
     FLoadedStop = model.REC_STOPTIME;
-    dtEdtStartAt->setDateTime(wallClock(recent(FLoadedStart)));
-    dtEdtStopAt->setDateTime(wallClock(recent(FLoadedStop)));
+    dtEdtStartAt->setDateTime(WallClock(recent(FLoadedStart)));
+    dtEdtStopAt->setDateTime(WallClock(recent(FLoadedStop)));
     FShownStart = dtEdtStartAt->dateTime();
     FShownStop = dtEdtStopAt->dateTime();
     const int mode = model.REC_STARTMODE;
@@ -386,8 +353,8 @@ void TWizardSettingsRecordQUVT2::storeStartOptions(TQUVT2& model) const
 {
     // An edit left as it opened keeps the time the logger has (an old time opens as now), so
     // that a Finish that changes nothing writes nothing new.
-    model.REC_STARTTIME = dtEdtStartAt->dateTime() == FShownStart ? FLoadedStart : wallClockOf(*dtEdtStartAt);
-    model.REC_STOPTIME = dtEdtStopAt->dateTime() == FShownStop ? FLoadedStop : wallClockOf(*dtEdtStopAt);
+    model.REC_STARTTIME = dtEdtStartAt->dateTime() == FShownStart ? FLoadedStart : WallClockOf(*dtEdtStartAt);
+    model.REC_STOPTIME = dtEdtStopAt->dateTime() == FShownStop ? FLoadedStop : WallClockOf(*dtEdtStopAt);
     std::uint8_t mode = 1;
     if (rbnRecStart1->isChecked())
         mode = 2;
@@ -422,16 +389,7 @@ QString TWizardSettingsRecordQUVT2::startTimeProblem() const
 {
     if (!rbnRecStart1->isChecked())
         return {};
-    const TDateTime start = wallClockOf(*dtEdtStartAt);
-    const TDateTime inAMinute = CurrentDateTime() + 1.0 / (24 * 60);
-    if (start < inAMinute || !existsInLocalTime(start))
-        return LoadLangText(ltAbortedBecauseTheStartTime);
-    if (!chkStopTime->isChecked())
-        return {};
-    const TDateTime stop = wallClockOf(*dtEdtStopAt);
-    if (start >= stop || !existsInLocalTime(stop))
-        return LoadLangText(ltAbortedBecauseTheStopTime);
-    return {};
+    return StartTimeProblem(*dtEdtStartAt, chkStopTime->isChecked(), *dtEdtStopAt);
 }
 
 // --- sensors ----------------------------------------------------------------------------------
@@ -553,16 +511,7 @@ bool TWizardSettingsRecordQUVT2::pageChanging(int fromIndex, int toIndex)
 
 void TWizardSettingsRecordQUVT2::skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed)
 {
-    int target = -1;
-    if (fromIndex < toIndex) {
-        for (int i = toIndex + 1; i < pageCount() && target < 0; ++i)
-            if (isPageVisible(i))
-                target = i;
-    } else if (backwardAllowed) {
-        for (int i = toIndex - 1; i >= 0 && target < 0; --i)
-            if (isPageVisible(i))
-                target = i;
-    }
+    const int target = PassedOverPageTarget(*this, fromIndex, toIndex, backwardAllowed);
     if (target >= 0 && pageChanging(fromIndex, target))
         showPage(target);
 }

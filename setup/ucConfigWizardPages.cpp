@@ -6,6 +6,7 @@
 #include "setup/ufChannelFormat.h"
 
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -20,7 +21,66 @@ namespace {
 const char* const kCaption = "caption";  // the property by which groups are found
 const char* const kLayoutGroup = "layoutGroup";
 
+// False for a local time that the clock change skips.
+bool existsInLocalTime(TDateTime dt)
+{
+    const QDate date = DateOf(dt);
+    const QTime time = TimeOf(dt);
+    const QDateTime local(date, time, Qt::LocalTime);
+    return local.isValid() && local.date() == date && local.time().hour() == time.hour()
+           && local.time().minute() == time.minute();
+}
+
 } // namespace
+
+QDateTime WallClock(TDateTime dt)
+{
+    return DateTimeToQDateTime(dt, Qt::UTC);
+}
+
+TDateTime WallClockOf(const QDateTimeEdit& edit)
+{
+    return QDateTimeToDateTime(edit.dateTime());
+}
+
+QDateTimeEdit* MakeDateTimeEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QDateTimeEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setCalendarPopup(false);
+    edit->setTimeSpec(Qt::UTC);
+    const TFormatSettings& f = FormatSettings();
+    edit->setDisplayFormat(QtDateTimePattern(f.ShortDateFormat + QLatin1Char(' ') + f.LongTimeFormat));
+    return edit;
+}
+
+QString StartTimeProblem(const QDateTimeEdit& start, bool withStop, const QDateTimeEdit& stop)
+{
+    const TDateTime startAt = WallClockOf(start);
+    const TDateTime inAMinute = CurrentDateTime() + 1.0 / (24 * 60);
+    if (startAt < inAMinute || !existsInLocalTime(startAt))
+        return LoadLangText(ltAbortedBecauseTheStartTime);
+    if (!withStop)
+        return {};
+    const TDateTime stopAt = WallClockOf(stop);
+    if (startAt >= stopAt || !existsInLocalTime(stopAt))
+        return LoadLangText(ltAbortedBecauseTheStopTime);
+    return {};
+}
+
+int PassedOverPageTarget(const TBaseWizard& wizard, int fromIndex, int toIndex, bool backwardAllowed)
+{
+    if (fromIndex < toIndex) {
+        for (int i = toIndex + 1; i < wizard.pageCount(); ++i)
+            if (wizard.isPageVisible(i))
+                return i;
+    } else if (backwardAllowed) {
+        for (int i = toIndex - 1; i >= 0; --i)
+            if (wizard.isPageVisible(i))
+                return i;
+    }
+    return -1;
+}
 
 QPlainTextEdit* AddInfoMemo(QWidget& page, QVBoxLayout& layout, const char* name)
 {

@@ -6,13 +6,16 @@
 
 #include "control/ubController.h"
 #include "core/ubQUVChannel.h"
+#include "core/ucQuvDateTime.h"
 #include "gui/ubWizard.h"
 
 #include <functional>
 
+#include <QDateTime>
 #include <QString>
 
 class QCheckBox;
+class QDateTimeEdit;
 class QLabel;
 class QPlainTextEdit;
 class QVBoxLayout;
@@ -71,6 +74,20 @@ QWidget* FindOrCreateLayoutGroup(QWidget& parent, const QString& caption, bool b
 QWidget* AddLayoutItemForControl(QWidget& group, const QString& caption, QWidget* control, int minCaptionWidth);
 // Removes every group and item from the parent.
 void ClearLayoutGroups(QWidget& parent);
+
+// The start and stop edits of the recording wizards: date and time in the program's short date
+// and long time format, no calendar. They hold the wall-clock fields as they stand (UTC never
+// skips or repeats an hour), so the check of a local time that does not exist is the wizards' own.
+QDateTimeEdit* MakeDateTimeEdit(QWidget* parent, const char* name);
+QDateTime WallClock(TDateTime dt);
+TDateTime WallClockOf(const QDateTimeEdit& edit);
+// The error of a start at a time: a start less than a minute ahead or one the clock change skips;
+// with a stop time, a stop not after the start or one the clock change skips. Empty when both
+// times are sound.
+QString StartTimeProblem(const QDateTimeEdit& start, bool withStop, const QDateTimeEdit& stop);
+// The page a change from fromIndex to the passed-over toIndex goes to instead: forward the first
+// visible page after it, backward (when allowed) the last visible page before it; -1 for none.
+int PassedOverPageTarget(const TBaseWizard& wizard, int fromIndex, int toIndex, bool backwardAllowed);
 
 // The work copy of a first-family controller; none for another controller.
 TQUVT2* WorkModelQUVT2(TBaseController* controller);
