@@ -69,12 +69,23 @@ QCheckBox* makeCheckBox(QWidget* parent, const char* name)
     return box;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, bool wrapped = false)
+// A caption, or with `formatted` a word-wrapped note whose text may mark bold parts (setNote).
+QLabel* makeLabel(QWidget* parent, const char* name, bool formatted = false)
 {
-    auto* label = wrapped ? new TFormattedLabel(parent) : new QLabel(parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(wrapped);
+    label->setWordWrap(formatted);
+    label->setTextFormat(formatted ? Qt::RichText : Qt::PlainText);
     return label;
+}
+
+// A "[B]"-marked note, its line breaks kept.
+void setNote(QLabel* label, const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = FormattedTextToHtml(line);
+    label->setText(lines.join(QStringLiteral("<br>")));
 }
 
 // A group box of radio buttons whose ids are the item indexes; item 0 is ticked.
@@ -342,6 +353,8 @@ QWidget* TWizardSettingsRecordQUVN4::buildBleBaseStationPage()
     lblBLEBaseAsterix1 = makeLabel(page, "lblBLEBaseAsterix1", true);
     lblBLEBaseAsterixSeparator->hide();
     lblBLEBaseAsterix1->hide();
+    for (QLabel* label : {lblBLEBaseAsterix2, lblBLEBaseAsterixSeparator, lblBLEBaseAsterix1})
+        label->setWordWrap(false); // one footnote line
     footnote->addWidget(lblBLEBaseAsterix2);
     footnote->addWidget(lblBLEBaseAsterixSeparator);
     footnote->addWidget(lblBLEBaseAsterix1);
@@ -366,7 +379,7 @@ QWidget* TWizardSettingsRecordQUVN4::buildBlePasswordPage()
     edtBLEPwd = new QLineEdit(cgbBLEPwd);
     edtBLEPwd->setObjectName(QStringLiteral("edtBLEPwd"));
     edtBLEPwd->setEchoMode(QLineEdit::Password);
-    edtBLEPwd->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; background: white; }"));
+    edtBLEPwd->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     // Typing stops at four characters of one byte each; a longer text set from a file stays whole
     // and is refused at Finish.
     edtBLEPwd->setValidator(new QRegularExpressionValidator(
@@ -437,14 +450,14 @@ void TWizardSettingsRecordQUVN4::loadRadioLanguageRes()
     chkBLEBaseStationRecordAdvertise->setText(LoadLangText(ltAutomaticallyEstablishAConnectionWhen_161));
     chkBLEBaseStationFIFO->setText(LoadLangText(ltAutomaticallySendOnlineValuesWhen));
     chkBLEBaseStationFIFOAdvertise->setText(LoadLangText(ltAutomaticallyEstablishAConnectionWhen_159));
-    static_cast<TFormattedLabel*>(lblBLEFIFOInfo)->setFormattedText(LoadLangText(ltIfYouConfiguredThresholdsOnly));
-    static_cast<TFormattedLabel*>(lblBLEBaseStationInfo)->setFormattedText(LoadLangText(ltPleaseNoteThatEstablishingA));
-    static_cast<TFormattedLabel*>(lblBLEBaseAsterix2)->setFormattedText(LoadLangText(ltNotYetAvailable));
+    setNote(lblBLEFIFOInfo, LoadLangText(ltIfYouConfiguredThresholdsOnly));
+    setNote(lblBLEBaseStationInfo, LoadLangText(ltPleaseNoteThatEstablishingA));
+    setNote(lblBLEBaseAsterix2, LoadLangText(ltNotYetAvailable));
 
     setPageHeader(wzpBLEPassword, LoadLangText(ltBluetoothConfigurationPassword), LoadLangText(ltIfYouWantToConnect));
     cgbBLEPwd->setTitle(LoadLangText(ltPassword));
     lblPwdHint->setText(LoadLangText(lt4Digits));
-    static_cast<TFormattedLabel*>(lblBLEPwdInfo)->setFormattedText(LoadLangText(ltAPasswordMayOnlyBe));
+    setNote(lblBLEPwdInfo, LoadLangText(ltAPasswordMayOnlyBe));
 }
 
 std::array<QCheckBox*, 7> TWizardSettingsRecordQUVN4::wlanDays() const
@@ -538,8 +551,8 @@ void TWizardSettingsRecordQUVN4::rgAutoConnectPropertiesEditValueChanged()
 void TWizardSettingsRecordQUVN4::chkSundayPropertiesEditValueChanged()
 {
     // The note has no place for the duration in every language; it is formatted all the same.
-    static_cast<TFormattedLabel*>(flblWLANRecordDurationInfo)
-        ->setFormattedText(LoadLangText(ltBecauseAWiFiConnection).replace(QStringLiteral("%s"), pageFullDurationText()));
+    QString note = LoadLangText(ltBecauseAWiFiConnection);
+    setNote(flblWLANRecordDurationInfo, note.replace(QStringLiteral("%s"), pageFullDurationText()));
 }
 
 // --- BLE settings -----------------------------------------------------------------------------
@@ -645,9 +658,9 @@ void TWizardSettingsRecordQUVN4::enterBaseStationPage()
         chkBLEBaseStationFIFO->setEnabled(false);
         followBaseStationBox(chkBLEBaseStationFIFO, chkBLEBaseStationFIFOAdvertise);
     }
-    static_cast<TFormattedLabel*>(lblBLEBaseAsterix1)
-        ->setFormattedText(LoadLangText(ltEstimatedTimeUntilAPage).replace(QStringLiteral("%s"), pageFullDurationText()));
-    static_cast<TFormattedLabel*>(lblBLEBaseAsterix2)->setFormattedText(LoadLangText(ltNotYetAvailable));
+    QString estimate = LoadLangText(ltEstimatedTimeUntilAPage);
+    setNote(lblBLEBaseAsterix1, estimate.replace(QStringLiteral("%s"), pageFullDurationText()));
+    setNote(lblBLEBaseAsterix2, LoadLangText(ltNotYetAvailable));
 }
 
 void TWizardSettingsRecordQUVN4::enterPasswordPage()

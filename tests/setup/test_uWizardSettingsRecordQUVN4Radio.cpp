@@ -475,7 +475,7 @@ TEST_F(RecordWizardRadioN4, Screenshots)
             s.wlanTo = word(12, 0);
             s.wlanFrom2 = word(13, 0);
             s.wlanTo2 = word(17, 30);
-            s.bleCfg = 0x0015;
+            s.bleCfg = 0x0004;
             s.bleWeekdays = 0x3E;
             s.bleFrom = word(8, 0);
             s.bleTo = word(18, 0);
