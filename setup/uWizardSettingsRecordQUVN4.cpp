@@ -107,7 +107,7 @@ TWizardSettingsRecordQUVN4::TWizardSettingsRecordQUVN4(QWidget* AOwner, TBaseCon
     buildRadioPages();
     buildRecordPage();
     buildFinishPage();
-    resize(880, 560);
+    resize(880, 600);
 }
 
 TQUVN4* TWizardSettingsRecordQUVN4::work() const
@@ -422,16 +422,21 @@ void TWizardSettingsRecordQUVN4::addTaskRateRow(int i, const QString& name, bool
         combo->addItem(text.endsWith(QLatin1Char(' ')) ? text + ifAvailable : text, row.value);
     }
     combo->setMaxVisibleItems(combo->count());
-    combo->setMinimumWidth(160);
+    combo->setMinimumWidth(200);
     combo->setProperty("task", i);
     combo->setCurrentIndex(recording ? IntervalIndexOfRate(OfferedIntervalsQUVN4(special, minRate), rate) : 0);
-    FMXTaskComboBoxes[static_cast<std::size_t>(i)] = AddLayoutItemForControl(*sensors, name, combo, 160);
+    QWidget* comboItem = AddLayoutItemForControl(*sensors, name, combo, 160);
+    FMXTaskComboBoxes[static_cast<std::size_t>(i)] = comboItem;
 
     auto* fastPeak = new QCheckBox;
     fastPeak->setObjectName(QStringLiteral("chkFastPeak%1").arg(i));
     fastPeak->setProperty("task", i);
     QWidget* item = AddLayoutItemForControl(*sensors, LoadLangText(ltFastPeak), fastPeak, 160);
     FMXTaskCheckBoxes[static_cast<std::size_t>(i)] = item;
+    // Caption and control keep to the left, as the rows of a form.
+    for (QWidget* row : {comboItem, item})
+        if (auto* line = qobject_cast<QHBoxLayout*>(row->layout()))
+            line->addStretch(1);
     fastPeak->setChecked(fastPeakAvailable && fastPeakActive);
     item->setVisible(fastPeakAvailable);
     if (fastPeakAvailable) {
@@ -501,8 +506,6 @@ bool TWizardSettingsRecordQUVN4::pageChanging(int fromIndex, int toIndex)
             return false;
         }
     }
-    if (toIndex == wzpLimitsEdit)
-        qgTableLimits->resizeColumnsToContents();
     return true;
 }
 

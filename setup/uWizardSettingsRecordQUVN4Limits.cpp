@@ -223,7 +223,7 @@ void TWizardSettingsRecordQUVN4::buildLimitsEditPage()
     info->addWidget(picture);
     auto* memoColumn = new QVBoxLayout;
     memLimitsInfo = AddInfoMemo(*page, *memoColumn, "memLimitsInfo");
-    memLimitsInfo->setMaximumHeight(110);
+    memLimitsInfo->setMinimumHeight(140);
     info->addLayout(memoColumn, 1);
     layout->addLayout(info);
     addPage(page);
