@@ -672,9 +672,8 @@ void TWizardSettingsRecordQUVN4::enterPasswordPage()
     edtBLEPwd->setEnabled(!baseStation);
 }
 
-bool TWizardSettingsRecordQUVN4::radioPageChanging(int fromIndex, int toIndex)
+bool TWizardSettingsRecordQUVN4::radioPageChanging(int /*fromIndex*/, int toIndex)
 {
-    Q_UNUSED(fromIndex);
     // The password is masked again whatever page comes next.
     edtBLEPwd->setEchoMode(QLineEdit::Password);
     if (toIndex == wzpWLAN)
