@@ -11,6 +11,7 @@
 #include "core/ubQuvID.h"
 #include "core/ubSections.h"
 #include "core/ucQuvDlg.h"
+#include "setup/SelectionWizardRig.h"
 #include "setup/uWizardSettingsRecordQUVN4.h"
 #include "sim/SimQUVN4.h"
 
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimeEdit>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -68,17 +68,8 @@ struct Rig : quvtest::N4Rig {
     // Runs the wizard on the record section; `act` drives it once it is shown.
     int runWizard(const std::function<void(Wizard&)>& act)
     {
-        auto wizard = TBaseWizard::create<Wizard>(nullptr, nullptr);
-        Wizard* w = wizard.get();
-        auto* timer = new QTimer(w);
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, w, [timer, w, act] {
-            if (!w->isVisible())
-                return;
-            timer->stop();
-            act(*w);
-        });
-        timer->start();
+        const auto wizard = TBaseWizard::create<Wizard>(nullptr, nullptr);
+        quvtest::whenShown(*wizard, [&] { act(*wizard); });
         return wizard->ShowModalQuvCfg(controller, &section(orderReadCfgRecord));
     }
     // Runs the wizard, lets `act` edit it, and writes what Finish stored to the logger.
