@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -77,11 +76,7 @@ std::vector<TIntervalRow> IntervalRowsQUVN4(bool special)
 
 std::vector<std::uint32_t> OfferedIntervalsQUVN4(bool special, std::uint32_t minRate)
 {
-    std::vector<std::uint32_t> values{0};
-    for (const TIntervalRow& row : IntervalRowsQUVN4(special))
-        if (row.value >= minRate)
-            values.push_back(row.value);
-    return values;
+    return OfferedIntervalValues(IntervalRowsQUVN4(special), minRate);
 }
 
 QTime TimeWordToTime(std::uint16_t word)
@@ -143,67 +138,23 @@ void TWizardSettingsRecordQUVN4::buildRecordPage()
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("wzpRecord"));
     auto* layout = new QVBoxLayout(page);
-    auto* locStartSettings = new QWidget(page);
-    locStartSettings->setObjectName(QStringLiteral("locStartSettings"));
-    auto* start = new QVBoxLayout(locStartSettings);
-    start->setContentsMargins(0, 0, 0, 0);
-    FStartGroup = new QButtonGroup(this);
-    const auto radio = [this, locStartSettings](const char* name, int id) {
-        auto* button = new QRadioButton(locStartSettings);
-        button->setObjectName(QString::fromLatin1(name));
-        FStartGroup->addButton(button, id);
-        QObject::connect(button, &QRadioButton::clicked, this, [this, id] { selectStartType(id); });
-        return button;
-    };
-    rbnRecStart0 = radio("rbnRecStart0", 0);
-    start->addWidget(rbnRecStart0);
-
-    rbnRecStart1 = radio("rbnRecStart1", 1);
-    start->addWidget(rbnRecStart1);
-    logRecStart = new QWidget(locStartSettings);
-    logRecStart->setObjectName(QStringLiteral("logRecStart"));
-    auto* times = new QGridLayout(logRecStart);
-    times->setContentsMargins(24, 0, 0, 0);
-    lblStartAt = new QLabel(logRecStart);
-    lblStartAt->setObjectName(QStringLiteral("lblStartAt"));
-    dtEdtStartAt = MakeDateTimeEdit(logRecStart, "dtEdtStartAt");
-    chkStopTime = new QCheckBox(logRecStart);
-    chkStopTime->setObjectName(QStringLiteral("chkStopTime"));
-    dtEdtStopAt = MakeDateTimeEdit(logRecStart, "dtEdtStopAt");
-    times->addWidget(lblStartAt, 0, 0);
-    times->addWidget(dtEdtStartAt, 0, 1);
-    times->addWidget(chkStopTime, 1, 0);
-    times->addWidget(dtEdtStopAt, 1, 1);
-    times->setColumnStretch(2, 1);
-    start->addWidget(logRecStart);
-    start->addSpacing(12);
-
-    lgRecStart3 = new QWidget(locStartSettings);
-    lgRecStart3->setObjectName(QStringLiteral("lgRecStart3"));
-    auto* inputLine = new QHBoxLayout(lgRecStart3);
-    inputLine->setContentsMargins(0, 0, 0, 0);
-    rbnRecStart3 = radio("rbnRecStart3", 3);
-    lgRecStart3Opt = new QWidget(lgRecStart3);
-    lgRecStart3Opt->setObjectName(QStringLiteral("lgRecStart3Opt"));
-    auto* level = new QHBoxLayout(lgRecStart3Opt);
-    level->setContentsMargins(0, 0, 0, 0);
-    cbxRecLevel = new QComboBox(lgRecStart3Opt);
-    cbxRecLevel->setObjectName(QStringLiteral("cbxRecLevel"));
-    level->addWidget(cbxRecLevel);
-    inputLine->addWidget(rbnRecStart3);
-    inputLine->addWidget(lgRecStart3Opt);
-    inputLine->addStretch(1);
-    start->addWidget(lgRecStart3);
-
-    // Carries the threshold choice into the model; never shown.
-    chkRecLimits = new QCheckBox(locStartSettings);
-    chkRecLimits->setObjectName(QStringLiteral("chkRecLimits"));
-    chkRecLimits->hide();
-    layout->addWidget(locStartSettings);
-
+    FStartOptions = MakeStartOptions(*page, *layout);
+    rbnRecStart0 = FStartOptions.rbnRecStart0;
+    rbnRecStart1 = FStartOptions.rbnRecStart1;
+    logRecStart = FStartOptions.logRecStart;
+    lblStartAt = FStartOptions.lblStartAt;
+    dtEdtStartAt = FStartOptions.dtEdtStartAt;
+    chkStopTime = FStartOptions.chkStopTime;
+    dtEdtStopAt = FStartOptions.dtEdtStopAt;
+    lgRecStart3 = FStartOptions.lgRecStart3;
+    rbnRecStart3 = FStartOptions.rbnRecStart3;
+    lgRecStart3Opt = FStartOptions.lgRecStart3Opt;
+    cbxRecLevel = FStartOptions.cbxRecLevel;
+    chkRecLimits = FStartOptions.chkRecLimits;
     memRecordInfo = AddInfoMemo(*page, *layout, "memRecordInfo");
     addPage(page);
 
+    QObject::connect(FStartOptions.group, &QButtonGroup::idClicked, this, [this](int id) { selectStartType(id); });
     QObject::connect(chkStopTime, &QCheckBox::toggled, this, [this] { stopTimeEnabling(); });
 }
 
@@ -215,8 +166,6 @@ void TWizardSettingsRecordQUVN4::buildFinishPage()
     chkApplySettingsAndStart = FFinishPage.start;
     lblFinishInfo = FFinishPage.info;
     addPage(FFinishPage.page);
-    chkApplySettingsAndStart->setEnabled(false);
-    QObject::connect(chkApplySettings, &QCheckBox::toggled, this, [this] { applySettingsChanged(); });
 }
 
 // --- captions ---------------------------------------------------------------------------------
@@ -231,14 +180,7 @@ void TWizardSettingsRecordQUVN4::loadLanguageRes()
     setPageHeader(wzpWizardStart, title, description);
     setPageHeader(wzpChannels, LoadLangText(ltSensorSelection), LoadLangText(ltForEachSensorOrChannel));
     setPageHeader(wzpRecord, LoadLangText(ltRecordingStartAndStopTime), LoadLangText(ltHereYouCanDefineWhen));
-    rbnRecStart0->setText(LoadLangText(ltImmediateStart));
-    rbnRecStart1->setText(LoadLangText(ltStartDateTime));
-    lblStartAt->setText(LoadLangText(ltStartDateTime));
-    chkStopTime->setText(LoadLangText(ltStopAt_574));
-    rbnRecStart3->setText(LoadLangText(ltStartAndStopViaControl));
-    cbxRecLevel->clear();
-    cbxRecLevel->addItems({LoadLangText(ltClosed0V), LoadLangText(ltOpen3V)});
-    chkRecLimits->setText(LoadLangText(ltConsiderThreshold));
+    LoadStartOptionsTexts(FStartOptions);
     memRecordInfo->setPlainText(LoadLangText(ltRecordingRegardlessOfTheOption));
     LoadFinishPageTexts(FFinishPage, title, description);
     setPageHeader(wzpWizardFinish, title, description);
@@ -280,17 +222,18 @@ bool TWizardSettingsRecordQUVN4::setValues()
 
 void TWizardSettingsRecordQUVN4::loadStartOptions(const TQUVN4& model)
 {
-    const TDateTime now = CurrentDateTime();
-    const auto recent = [now](TDateTime t) { return now - t > 1.0 ? now : t; };
-    FLoadedStart = model.REC_STARTTIME;
-    FLoadedStop = model.REC_STOPTIME;
-    dtEdtStartAt->setDateTime(WallClock(recent(FLoadedStart)));
-    dtEdtStopAt->setDateTime(WallClock(recent(FLoadedStop)));
-    FShownStart = dtEdtStartAt->dateTime();
-    FShownStop = dtEdtStopAt->dateTime();
+    FStartTimes.load(FStartOptions, model.REC_STARTTIME, model.REC_STOPTIME);
     FLoadedStartMode = model.REC_STARTMODE;
     FLoadedStopMode = model.REC_STOPMODE;
     const int mode = model.REC_STARTMODE;
+    if (mode == kButtonStartMode) {
+        // No radio button stands for it, also after another model was shown.
+        QButtonGroup& group = *FStartOptions.group;
+        group.setExclusive(false);
+        for (QAbstractButton* button : group.buttons())
+            button->setChecked(false);
+        group.setExclusive(true);
+    }
     selectStartType(mode >= 2 && mode <= 4 ? mode - 1 : 0);
     chkStopTime->setChecked(model.REC_STOPMODE == 2);
     stopTimeEnabling();
@@ -323,21 +266,11 @@ void TWizardSettingsRecordQUVN4::stopTimeEnabling()
     dtEdtStopAt->setEnabled(chkStopTime->isEnabled() && chkStopTime->isChecked());
 }
 
-void TWizardSettingsRecordQUVN4::applySettingsChanged()
-{
-    const bool write = chkApplySettings->isChecked();
-    chkApplySettingsAndStart->setEnabled(write);
-    if (!write)
-        chkApplySettingsAndStart->setChecked(false);
-}
-
 void TWizardSettingsRecordQUVN4::storeStartOptions(TQUVN4& model) const
 {
-    // An edit left as it opened keeps the time the logger has (an old time opens as now), so
-    // that a Finish that changes nothing writes nothing new.
-    model.REC_STARTTIME = dtEdtStartAt->dateTime() == FShownStart ? FLoadedStart : WallClockOf(*dtEdtStartAt);
-    model.REC_STOPTIME = dtEdtStopAt->dateTime() == FShownStop ? FLoadedStop : WallClockOf(*dtEdtStopAt);
-    if (!FStartGroup->checkedButton() && FLoadedStartMode == kButtonStartMode) {
+    model.REC_STARTTIME = FStartTimes.start(FStartOptions);
+    model.REC_STOPTIME = FStartTimes.stop(FStartOptions);
+    if (!FStartOptions.group->checkedButton() && FLoadedStartMode == kButtonStartMode) {
         // No start choice made on a push-button start: the logger keeps its start and stop.
         model.REC_STARTMODE = FLoadedStartMode;
         model.REC_STOPMODE = FLoadedStopMode;
@@ -374,16 +307,12 @@ QString TWizardSettingsRecordQUVN4::startTimeProblem() const
 
 QComboBox* TWizardSettingsRecordQUVN4::taskCombo(int slot) const
 {
-    if (slot < 0 || slot >= kTaskSlots || !FMXTaskComboBoxes[static_cast<std::size_t>(slot)])
-        return nullptr;
-    return FMXTaskComboBoxes[static_cast<std::size_t>(slot)]->findChild<QComboBox*>();
+    return TaskSlotCombo(FMXTaskComboBoxes, slot);
 }
 
 QCheckBox* TWizardSettingsRecordQUVN4::taskFastPeak(int slot) const
 {
-    if (slot < 0 || slot >= kTaskSlots || !FMXTaskCheckBoxes[static_cast<std::size_t>(slot)])
-        return nullptr;
-    return FMXTaskCheckBoxes[static_cast<std::size_t>(slot)]->findChild<QCheckBox*>();
+    return TaskSlotFastPeak(FMXTaskCheckBoxes, slot);
 }
 
 void TWizardSettingsRecordQUVN4::fillTaskRates(const TQUVN4& model)
@@ -410,34 +339,20 @@ void TWizardSettingsRecordQUVN4::addTaskRateRow(int i, const QString& name, bool
 {
     QWidget* sensors = FindOrCreateLayoutGroup(*locSensorList, LoadLangText(ltSensors), true, false);
 
-    auto* combo = new QComboBox;
-    combo->setObjectName(QStringLiteral("cbxTaskRate%1").arg(i));
-    combo->addItem(LoadLangText(ltOff_350), 0u);
-    const QString ifAvailable = special ? LoadLangText(ltIfAvailable) : QString();
-    for (const TIntervalRow& row : IntervalRowsQUVN4(special)) {
-        if (row.value < minRate)
-            continue;
-        // Only the fast rows of the special list end in a blank.
-        const QString text = QString::fromLatin1(row.text);
-        combo->addItem(text.endsWith(QLatin1Char(' ')) ? text + ifAvailable : text, row.value);
-    }
-    combo->setMaxVisibleItems(combo->count());
+    // Only the fast rows of the special list end in a blank: "(if available)" follows them.
+    auto* combo = MakeIntervalCombo(i, IntervalRowsQUVN4(special), LoadLangText(ltIfAvailable), minRate, recording,
+                                    rate);
     combo->setMinimumWidth(200);
-    combo->setProperty("task", i);
-    combo->setCurrentIndex(recording ? IntervalIndexOfRate(OfferedIntervalsQUVN4(special, minRate), rate) : 0);
     QWidget* comboItem = AddLayoutItemForControl(*sensors, name, combo, 160);
     FMXTaskComboBoxes[static_cast<std::size_t>(i)] = comboItem;
 
-    auto* fastPeak = new QCheckBox;
-    fastPeak->setObjectName(QStringLiteral("chkFastPeak%1").arg(i));
-    fastPeak->setProperty("task", i);
-    QWidget* item = AddLayoutItemForControl(*sensors, LoadLangText(ltFastPeak), fastPeak, 160);
+    QWidget* item =
+        AddLayoutItemForControl(*sensors, LoadLangText(ltFastPeak), MakeFastPeakBox(i, fastPeakAvailable, fastPeakActive), 160);
     FMXTaskCheckBoxes[static_cast<std::size_t>(i)] = item;
     // Caption and control keep to the left, as the rows of a form.
     for (QWidget* row : {comboItem, item})
         if (auto* line = qobject_cast<QHBoxLayout*>(row->layout()))
             line->addStretch(1);
-    fastPeak->setChecked(fastPeakAvailable && fastPeakActive);
     item->setVisible(fastPeakAvailable);
     if (fastPeakAvailable) {
         auto* separator = new QFrame;
@@ -449,31 +364,10 @@ void TWizardSettingsRecordQUVN4::addTaskRateRow(int i, const QString& name, bool
 
 void TWizardSettingsRecordQUVN4::storeTaskRates(TQUVN4& model) const
 {
-    for (int i = 0; i < kTaskSlots; ++i) {
-        const QComboBox* combo = taskCombo(i);
-        if (!combo || FMXTaskComboBoxes[static_cast<std::size_t>(i)]->isHidden())
-            continue;
-        const int t = combo->property("task").toInt() & 0xFF;
-        if (t >= model.Tasks().Count() || i >= model.Tasks().Count())
-            continue;
-        auto* task = dynamic_cast<TMTaskQUVRates*>(model.Tasks().getItem(i));
-        if (!task)
-            continue;
-        const int k = std::max(combo->currentIndex(), 0);
-        const std::uint32_t v = combo->itemData(k).toUInt();
-        task->MeasRate = v;
-        model.setRecActive(t, v != 0);
-        task->Options = 0;
-        const QCheckBox* fastPeak = taskFastPeak(i);
-        if (fastPeak && !FMXTaskCheckBoxes[static_cast<std::size_t>(i)]->isHidden() && fastPeak->isChecked())
-            task->setFastPeak(true);
-    }
     // The logger's fixed-interval task always records every ten minutes.
-    const int fixed = model.Tasks().findTaskID(kFixedIntervalTaskID);
-    if (auto* task = fixed >= 0 ? dynamic_cast<TMTaskQUVRates*>(model.Tasks().getItem(fixed)) : nullptr) {
-        task->MeasRate = kFixedInterval;
-        model.setRecActive(fixed, true);
-    }
+    StoreTaskRates(FMXTaskComboBoxes, FMXTaskCheckBoxes, model.Tasks(),
+                   [&model](int task, bool active) { model.setRecActive(task, active); }, kFixedIntervalTaskID,
+                   kFixedInterval);
 }
 
 // --- page rules and Finish --------------------------------------------------------------------

@@ -7,7 +7,6 @@
 
 #include "core/ucQuvDateTime.h"
 #include "gui/ubWizard.h"
-#include "setup/uWizardSettingsRecordQUVT2.h"
 #include "setup/ucConfigWizardPages.h"
 
 #include <QDateTime>
@@ -60,15 +59,14 @@ public:
         tcChannelID = 0, tcChannelName, tcLimitL1, tcLimitL2, tcChannelUnit, tcLimitGlobalLimit,
         tcLimitCondRecord, tcLimitCondAlarm, tcLimitBLELimit, kLimitColumns
     };
-    static constexpr int kTaskSlots = 16;
 
     // Start page.
     QPlainTextEdit* memWizardInfo = nullptr;
     QCheckBox* chkSkipFirstPage = nullptr;
     // Sensors page: the interval combo and fast-peak box of each task that has a row.
     QWidget* locSensorList = nullptr;
-    std::array<QWidget*, kTaskSlots> FMXTaskComboBoxes{};
-    std::array<QWidget*, kTaskSlots> FMXTaskCheckBoxes{};
+    TTaskSlots FMXTaskComboBoxes{};
+    TTaskSlots FMXTaskCheckBoxes{};
     QComboBox* taskCombo(int slot) const;
     QCheckBox* taskFastPeak(int slot) const;
     // Threshold pages.
@@ -113,7 +111,7 @@ public:
     static QStringList alarmConditionItems();
     static QStringList bleConditionItems();
     // The channels that have a row in the thresholds table, in row order.
-    const std::vector<int>& limitChannels() const { return FLimitChannels; }
+    const std::vector<int>& limitChannels() const { return FLimitRows.channels; }
     // "Reset to default values": the table and the alarm output as the wizard opened them.
     void btnResetLimitsToDefaultClick();
 
@@ -142,7 +140,6 @@ private:
     void storeTaskRates(TQUVN4& model) const;
     void storeRecordValues(TQUVN4& model) const;
     void stopTimeEnabling();
-    void applySettingsChanged();
     void skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed);
 
     // Threshold pages (uWizardSettingsRecordQUVN4Limits.cpp).
@@ -156,21 +153,15 @@ private:
     void storeLimits(TQUVN4& model) const;
 
     TWizardStartPage FStartPage{};
+    TLimitsUsePage FLimitsUsePage{};
     TWizardFinishPage FFinishPage{};
-    QButtonGroup* FStartGroup = nullptr;
+    TStartOptions FStartOptions{};
+    TStartTimes FStartTimes;
     bool FSkipBLEInfoPage = false;
-    // The start and stop times as read and as the edits opened with them.
-    TDateTime FLoadedStart = 0;
-    TDateTime FLoadedStop = 0;
-    QDateTime FShownStart;
-    QDateTime FShownStop;
     // The start and stop modes as read: kept while no start choice is made (push-button start).
     std::uint8_t FLoadedStartMode = 0;
     std::uint8_t FLoadedStopMode = 0;
-    std::vector<int> FLimitChannels;
-    // Whether the channel of a row has an entry in the limit list (a shorter list is shown with
-    // the defaults and not stored).
-    std::vector<bool> FLimitStored;
+    TLimitRows FLimitRows;
 
     // ==== Wi-Fi and BLE pages =================================================================
     // Owned by the radio pages' unit (uWizardSettingsRecordQUVN4Radio.cpp); the frame above only

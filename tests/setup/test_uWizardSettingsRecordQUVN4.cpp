@@ -139,17 +139,6 @@ QStringList comboTexts(const QComboBox* combo)
     return texts;
 }
 
-// The limit configuration word of the last write, as the logger received it (it takes effect at
-// the next reset).
-int limitCfgWritten(Rig& rig)
-{
-    int value = -1;
-    for (const auto& request : rig.sim->commands())
-        if (request.code() == 4 && request.sub() == 24)
-            value = request.bytes[3] | (request.bytes[4] << 8);
-    return value;
-}
-
 void setCell(Wizard& w, int row, int column, const QString& text)
 {
     w.qgTableLimits->item(row, column)->setText(text);
@@ -269,8 +258,8 @@ TEST_F(RecordWizardN4, EditsReachTheLoggersBytes)
     });
     ASSERT_EQ(result, wrApply);
     rig.expectSuccess(orderApplyConfig);
-    EXPECT_EQ(limitCfgWritten(rig), 0) << "alarm output closed";
     rig.withLogger([](quvsim::SimQUVN4& n4) {
+        EXPECT_EQ(n4.store.limitCfg, 0) << "alarm output closed";
         EXPECT_EQ(n4.store.tasks[0].rate, 2048U);
         EXPECT_EQ(n4.store.tasks[0].options, 0U);
         EXPECT_EQ(n4.store.tasks[1].rate, 256U);
@@ -314,8 +303,8 @@ TEST_F(RecordWizardN4, ControlInputStartAndLevelAndNoThresholds)
     });
     ASSERT_EQ(result, wrApply);
     rig.expectSuccess(orderApplyConfig);
-    EXPECT_EQ(limitCfgWritten(rig), 0) << "alarm output reset";
     rig.withLogger([](quvsim::SimQUVN4& n4) {
+        EXPECT_EQ(n4.store.limitCfg, 0) << "alarm output reset";
         EXPECT_EQ(n4.store.startMode, 4);
         EXPECT_EQ(n4.store.stopMode, 4);
         EXPECT_EQ(n4.n4.recOptions, 0x02) << "level open, thresholds not considered";
