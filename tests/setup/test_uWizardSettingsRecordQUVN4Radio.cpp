@@ -383,6 +383,18 @@ TEST_F(RecordWizardRadioN4, WithoutBaseStationSupportItsPageIsHiddenAndItsBitsCl
     EXPECT_EQ(stored.BLE_PWD, DefaultBLEPassword());
 }
 
+TEST_F(RecordWizardRadioN4, FinishOnAnEarlierPageKeepsTheBaseStationRules)
+{
+    // Full pages and online values to a base station, each with its connect box, and a password.
+    Rig rig(kBle, [](quvsim::N4Settings& s) { s.bleCfg = 0x0033; });
+    const TQUVN4& stored = rig.editAndKeep([](Wizard& w) {
+        EXPECT_EQ(w.currentPageIndex(), Wizard::wzpWizardStart);
+        EXPECT_FALSE(w.edtBLEPwd->text().isEmpty());
+    });
+    EXPECT_EQ(stored.BLE_CFG, 0x0011) << "online values are not available yet";
+    EXPECT_TRUE(stored.BLE_PWD.isEmpty()) << "no password with a base station";
+}
+
 TEST_F(RecordWizardRadioN4, ThePasswordIsInClearOnlyWhileTheButtonIsHeld)
 {
     Rig rig(kBle);
