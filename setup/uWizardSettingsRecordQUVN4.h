@@ -243,6 +243,25 @@ private:
     bool radioPageChanging(int fromIndex, int toIndex);
     // What Finish refuses on these pages, named for the user; empty when everything is stored.
     QString radioProblem() const;
+    QWidget* buildWlanPage();
+    QWidget* buildBleInfoPage();
+    QWidget* buildBleSettingsPage();
+    QWidget* buildBleBaseStationPage();
+    QWidget* buildBlePasswordPage();
+    // chkSunday .. chkSaturday: bits 0 .. 6 of the schedule's days.
+    std::array<QCheckBox*, 7> wlanDays() const;
+    // The change handlers.
+    void rgAutoConnectPropertiesEditValueChanged();
+    void chkSundayPropertiesEditValueChanged();
+    void rgBLETimePropertiesEditValueChanged();
+    void followBaseStationBox(QCheckBox* box, QCheckBox* advertise);
+    void btnSeePasswordMouseDown();
+    void btnSeePasswordMouseUp();
+    // The rules of entering the base-station and the password page.
+    void enterBaseStationPage();
+    void enterPasswordPage();
+    // The contents of cgbTimeFrame, enabled only with the schedule choice.
+    QWidget* FTimeFrameContent = nullptr;
     // ==== end of the Wi-Fi and BLE pages ======================================================
 };
 

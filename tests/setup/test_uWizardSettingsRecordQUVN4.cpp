@@ -59,6 +59,8 @@ void describeLogger(quvsim::SimQUVN4& n4)
     }
     n4.store.channels[1].ctrlWord = 0xA000; // plug-in sensor: no thresholds row
     n4.flexSerials = {0, 0x00BC614E, 0, 0};
+    // Wi-Fi off keeps no schedule days: the wizard writes none back for that choice.
+    n4.n4.wlanWeekdays = 0;
     quvsim::T2Task heating;
     heating.id = 1;
     heating.channelBase = 0;
