@@ -12,14 +12,12 @@
 #include "core/ubQuvID.h"
 #include "core/ucQuvDateTime.h"
 
-#include <cmath>
 
 namespace quv {
 namespace {
 
 constexpr std::uint16_t kAllTasks = 0xFFFF;
 constexpr int kMeasureWaitMs = 1000;
-constexpr double kMaxClockDifferenceS = 864000.0; // ten days
 
 // The sections of the plug-in sensor's memory each channel pass asks for first.
 enum FlexSection : std::uint8_t { fsDevice = 0, fsBase = 1, fsDisplay = 2, fsCalibration = 3 };
@@ -266,11 +264,10 @@ void TTaskQUVN4::cmdReadRTC()
     }
     if (!valid)
         return;
-    const double d = (logger - CurrentDateTime()) * 86400.0;
-    if (std::fabs(d) >= kMaxClockDifferenceS)
-        return;
-    m.DIFFTIME = static_cast<std::int32_t>(std::trunc(d));
-    m.VALID_DIFFTIME = true;
+    if (const std::optional<std::int32_t> d = clockDifferenceS(logger)) {
+        m.DIFFTIME = *d;
+        m.VALID_DIFFTIME = true;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,14 +11,12 @@
 #include "core/ubExceptions.h"
 #include "core/ucQuvDateTime.h"
 
-#include <cmath>
 
 namespace quv {
 namespace {
 
 constexpr std::uint16_t kAllTasks = 0xFFFF;
 constexpr int kMeasureWaitMs = 1000;
-constexpr double kMaxClockDifferenceS = 864000.0; // ten days
 
 } // namespace
 
@@ -136,11 +134,10 @@ void TTaskQUVT2::cmdReadRTC()
     TDateTime logger = 0;
     if (!cmd().F3_16_GetRtcTimeLocal(logger))
         return;
-    const double d = (logger - CurrentDateTime()) * 86400.0;
-    if (std::fabs(d) >= kMaxClockDifferenceS)
-        return;
-    m.DIFFTIME = static_cast<std::int32_t>(std::trunc(d));
-    m.VALID_DIFFTIME = true;
+    if (const std::optional<std::int32_t> d = clockDifferenceS(logger)) {
+        m.DIFFTIME = *d;
+        m.VALID_DIFFTIME = true;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,11 +10,13 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace quv {
 namespace {
 
 constexpr int kSleepSliceMs = 5;
+constexpr double kMaxClockDifferenceS = 864000.0; // ten days
 
 bool terminationRequested()
 {
@@ -396,6 +398,24 @@ constexpr LevelCommands kDisplayLevel{&TChannelQUVLevels::DispInfo,           &T
                                       &TCommandQUV::F8_11_SetChannelDispUnit2,  &TCommandQUV::F8_12_SetChannelDispGain,
                                       &TCommandQUV::F8_13_SetChannelDispOfs};
 
+// The read commands of one channel level; base and display answer alike.
+struct LevelReadCommands {
+    TQuvChannelInfo TChannelQUVLevels::*info;
+    void (TCommandQUV::*name)(int, QString&);
+    void (TCommandQUV::*unit)(int, QString&);
+    void (TCommandQUV::*gain)(int, std::uint16_t&, float&);
+    void (TCommandQUV::*ofs)(int, bool&, std::uint8_t&, std::uint8_t&, float&);
+};
+
+constexpr LevelReadCommands kBaseLevelRead{&TChannelQUVLevels::BaseInfo, &TCommandQUV::F7_10_GetChannelBaseName,
+                                           &TCommandQUV::F7_11_GetChannelBaseUnit,
+                                           &TCommandQUV::F7_12_GetChannelBaseGain,
+                                           &TCommandQUV::F7_13_GetChannelBaseOfs};
+constexpr LevelReadCommands kDisplayLevelRead{&TChannelQUVLevels::DispInfo, &TCommandQUV::F7_14_GetChannelDispName,
+                                              &TCommandQUV::F7_15_GetChannelDispUnit,
+                                              &TCommandQUV::F7_16_GetChannelDispGain,
+                                              &TCommandQUV::F7_17_GetChannelDispOfs};
+
 TChannelQUVLevels& levelsChannelAt(const TQUV& m, int ch)
 {
     return dynamic_cast<TChannelQUVLevels&>(m.Channels()[ch]);
@@ -468,6 +488,14 @@ void TTask::protectedStep(const std::function<void()>& step)
 QString TTask::unerased(const TQUV& model, const QString& text)
 {
     return model.isEmptyString(text) ? QString() : text;
+}
+
+std::optional<std::int32_t> TTask::clockDifferenceS(TDateTime loggerTime)
+{
+    const double d = (loggerTime - CurrentDateTime()) * 86400.0;
+    if (std::fabs(d) >= kMaxClockDifferenceS)
+        return std::nullopt;
+    return static_cast<std::int32_t>(std::trunc(d));
 }
 
 void TTask::readChannelsAndTasksWith(TCommandQUV& c, TQUV& m, TLimitList& limits, const ListReading& family)
@@ -555,15 +583,18 @@ void TTask::readChannelDetailsWith(TCommandQUV& c, TQUV& m,
         c.F7_8_GetChannelDeviceGain(ch, info.chID, info.dGain);
         c.F7_9_GetChannelDeviceOfs(ch, info.nDispFmt, info.nOption, info.dOfs);
     });
-    pass(DetailLevel::Base, [&](int ch, TChannelQUVLevels& channel) {
-        TQuvChannelInfo& info = channel.BaseInfo;
-        c.F7_10_GetChannelBaseName(ch, text);
-        info.sName = unerased(m, text);
-        c.F7_11_GetChannelBaseUnit(ch, text);
-        info.sUnit = text;
-        c.F7_12_GetChannelBaseGain(ch, info.chID, info.dGain);
-        c.F7_13_GetChannelBaseOfs(ch, info.bEnabled, info.nDispFmt, info.nOption, info.dOfs);
-    });
+    const auto readLevel = [&](const LevelReadCommands& cmds) {
+        return [&, cmds](int ch, TChannelQUVLevels& channel) {
+            TQuvChannelInfo& info = channel.*cmds.info;
+            (c.*cmds.name)(ch, text);
+            info.sName = unerased(m, text);
+            (c.*cmds.unit)(ch, text);
+            info.sUnit = text;
+            (c.*cmds.gain)(ch, info.chID, info.dGain);
+            (c.*cmds.ofs)(ch, info.bEnabled, info.nDispFmt, info.nOption, info.dOfs);
+        };
+    };
+    pass(DetailLevel::Base, readLevel(kBaseLevelRead));
     pass(DetailLevel::Calibration, [&](int ch, TChannelQUVLevels& channel) {
         c.F7_32_GetChannelCalP1S(ch, channel.Cal.bEnabled, channel.Cal.P1S);
         channel.bCalAllowed = true;
@@ -571,15 +602,7 @@ void TTask::readChannelDetailsWith(TCommandQUV& c, TQUV& m,
         c.F7_34_GetChannelCalP2S(ch, channel.Cal.P2S);
         c.F7_35_GetChannelCalP2I(ch, channel.Cal.P2I);
     });
-    pass(DetailLevel::Display, [&](int ch, TChannelQUVLevels& channel) {
-        TQuvChannelInfo& info = channel.DispInfo;
-        c.F7_14_GetChannelDispName(ch, text);
-        info.sName = unerased(m, text);
-        c.F7_15_GetChannelDispUnit(ch, text);
-        info.sUnit = text;
-        c.F7_16_GetChannelDispGain(ch, info.chID, info.dGain);
-        c.F7_17_GetChannelDispOfs(ch, info.bEnabled, info.nDispFmt, info.nOption, info.dOfs);
-    });
+    pass(DetailLevel::Display, readLevel(kDisplayLevelRead));
 }
 
 void TTask::readLimitSettingsWith(TCommandQUV& c, TLimitList& limits, int channels, bool bleCondition)

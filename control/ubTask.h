@@ -5,10 +5,12 @@
 // The operations are empty here; each family's task implements them.
 
 #include "core/ubClasses.h"
+#include "core/ucQuvDateTime.h"
 #include "core/utOrder.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace quv {
 
@@ -70,6 +72,9 @@ protected:
     static void protectedStep(const std::function<void()>& step);
     // A text from erased memory counts as empty.
     static QString unerased(const TQUV& model, const QString& text);
+    // How far the logger's clock is ahead of the computer's, in whole seconds; nothing from ten
+    // days on.
+    static std::optional<std::int32_t> clockDifferenceS(TDateTime loggerTime);
 
     // The family's own part in the channel and task list reading both families share.
     struct ListReading {
