@@ -943,6 +943,8 @@ inline constexpr TLangRes ltTheLoggerDidNotAnswer_2121{2121,
     "The order was aborted: the logger or its module did not answer as expected."};
 inline constexpr TLangRes ltTheBLEPasswordMustHave_2122{2122,
     "The password must consist of four digits, or be left empty for no password."};
+inline constexpr TLangRes ltTheOrderWasCancelled_2123{2123,
+    "The order was cancelled. The module state shown may be out of date."};
 
 // The viewer's texts, numbered apart from the main table.
 inline constexpr TLangRes ltExportFailed_59272{59272, "Export failed."};

@@ -142,8 +142,12 @@ void TWizardSetupKE::reportAbortedOrder(std::uint16_t code)
 {
     if (code == tecRECORD_RUNNING)
         return;
-    const bool unreachable = code == tecPORT_OPEN || code == tecPORT_ERROR;
-    lblOrderFailure->setText(LoadLangText(unreachable ? ltTheLoggerCannotBeReached_2120 : ltTheLoggerDidNotAnswer_2121));
+    if (code == tecCANCEL)
+        lblOrderFailure->setText(LoadLangText(ltTheOrderWasCancelled_2123));
+    else if (code == tecPORT_OPEN || code == tecPORT_ERROR)
+        lblOrderFailure->setText(LoadLangText(ltTheLoggerCannotBeReached_2120));
+    else
+        lblOrderFailure->setText(LoadLangText(ltTheLoggerDidNotAnswer_2121));
     lblOrderFailure->show();
 }
 

@@ -177,6 +177,8 @@ Answer SimQUVN4::controlN4(const Request& r)
         if (keType == 2) {
             if (r.b(2) == 1) wlanModuleState = 1;
             if (r.b(2) == 2) wlanModuleState = 0;
+            if (accessPoint && r.b(2) == 1) joinAccessPoint();
+            if (accessPoint && r.b(2) == 2) wlanState = 0, wlanModuleError = 0;
             setLe16(d, 1, wlanState);
             set(d, 3, wlanModuleState);
             set(d, 4, wlanModuleError);
@@ -185,6 +187,7 @@ Answer SimQUVN4::controlN4(const Request& r)
         } else {
             if (r.b(2) == 1) bleModuleState = 1;
             if (r.b(2) == 2) bleModuleState = 0;
+            if (bleAdvertisesOnStart && (r.b(2) == 1 || r.b(2) == 2)) bleState = r.b(2) == 1 ? 2 : 1;
             set(d, 1, bleState);
             set(d, 2, bleState2);
             setLe16(d, 3, bleModuleState);
@@ -197,6 +200,23 @@ Answer SimQUVN4::controlN4(const Request& r)
         return std::nullopt;
     default:
         return control(r);
+    }
+}
+
+void SimQUVN4::joinAccessPoint()
+{
+    // The module keeps its texts with their terminator.
+    const auto text = [](const Bytes& raw) {
+        std::string t(raw.begin(), raw.end());
+        return t.substr(0, t.find('\0'));
+    };
+    wlanRssi = accessPoint->rssi;
+    if (text(wlanModule.ssid) != accessPoint->ssid) {
+        wlanModuleState = 3, wlanState = 0, wlanModuleError = 25;
+    } else if (text(wlanModule.key) != accessPoint->key) {
+        wlanModuleState = 3, wlanState = 0x0020, wlanModuleError = 26;
+    } else {
+        wlanModuleState = 2, wlanState = 0x0060, wlanModuleError = 7;
     }
 }
 
