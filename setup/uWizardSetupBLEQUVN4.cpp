@@ -27,6 +27,7 @@ QLineEdit* stateField(QWidget* parent, const char* name)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
+    edit->setMinimumHeight(edit->sizeHint().height()); // a report below must not squeeze it
     edit->setEnabled(false);
     return edit;
 }
@@ -113,7 +114,7 @@ QWidget* TWizardSetupBLEQUVN4::buildPage()
     memSetupNotice = new QPlainTextEdit(notice);
     memSetupNotice->setObjectName(QStringLiteral("memSetupNotice"));
     memSetupNotice->setReadOnly(true);
-    memSetupNotice->setMaximumHeight(90);
+    memSetupNotice->setMinimumHeight(80);
     noticeLayout->addWidget(picture);
     noticeLayout->addWidget(memSetupNotice, 1);
     layout->addWidget(notice);

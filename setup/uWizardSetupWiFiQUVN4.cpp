@@ -35,6 +35,7 @@ QLineEdit* infoField(QWidget* parent, const char* name, bool disabled)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
+    edit->setMinimumHeight(edit->sizeHint().height()); // a report below must not squeeze it
     if (disabled)
         edit->setEnabled(false);
     else
@@ -90,7 +91,7 @@ QWidget* TWizardSetupWiFiQUVN4::buildPage()
     memSetupNotice = new QPlainTextEdit(notice);
     memSetupNotice->setObjectName(QStringLiteral("memSetupNotice"));
     memSetupNotice->setReadOnly(true);
-    memSetupNotice->setMaximumHeight(110);
+    memSetupNotice->setMinimumHeight(100);
     noticeLayout->addWidget(picture);
     noticeLayout->addWidget(memSetupNotice, 1);
     layout->addWidget(notice);
@@ -252,6 +253,7 @@ bool TWizardSetupWiFiQUVN4::setValues()
     cmbWLAN_CFG_HOST->setEditText(model->WLAN_CFG_HOST);
     edtWLAN_CFG_MAC->setText(model->WLAN_CFG_MAC);
     edtWLAN_CFG_POR->setText(model->WLAN_CFG_POR);
+    edtWLAN_CFG_POR->setCursorPosition(0); // the version stands at the start of the text
     edtWLAN_CFG_SSID->setText(model->WLAN_CFG_SSID);
     FKeyLimit = model->WLAN_CFG_PWD63 ? kLongKeyChars : kSsidMaxChars;
     edtWLAN_CFG_PWD->setValidator(lengthValidator(FKeyLimit, edtWLAN_CFG_PWD));

@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -17,6 +18,8 @@ namespace quv {
 
 TWizardSetupKE::TWizardSetupKE(QWidget* AOwner, TBaseController* InController) : TBaseWizard(AOwner, InController)
 {
+    // The dialog grows when a report appears rather than squeezing the state fields.
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
     tmrStateUpdateTimer = new QTimer(this);
     tmrStateUpdateTimer->setObjectName(QStringLiteral("tmrStateUpdateTimer"));
     tmrStateUpdateTimer->setInterval(kStateUpdateMs);

@@ -113,6 +113,8 @@ protected:
         spinUntil([&] { return controller && !controller->isOrderBusy(); });
         window.reset();
         ControllerList().clear();
+        controller = nullptr;
+        view = nullptr;
         n4.reset(); // the logger's table before the logger
         sim.reset();
     }
