@@ -114,7 +114,7 @@ QWidget* TWizardSetupBLEQUVN4::buildPage()
     memSetupNotice = new QPlainTextEdit(notice);
     memSetupNotice->setObjectName(QStringLiteral("memSetupNotice"));
     memSetupNotice->setReadOnly(true);
-    memSetupNotice->setMinimumHeight(80);
+    memSetupNotice->setFixedHeight(76);
     noticeLayout->addWidget(picture);
     noticeLayout->addWidget(memSetupNotice, 1);
     layout->addWidget(notice);

@@ -91,7 +91,7 @@ QWidget* TWizardSetupWiFiQUVN4::buildPage()
     memSetupNotice = new QPlainTextEdit(notice);
     memSetupNotice->setObjectName(QStringLiteral("memSetupNotice"));
     memSetupNotice->setReadOnly(true);
-    memSetupNotice->setMinimumHeight(100);
+    memSetupNotice->setFixedHeight(100);
     noticeLayout->addWidget(picture);
     noticeLayout->addWidget(memSetupNotice, 1);
     layout->addWidget(notice);

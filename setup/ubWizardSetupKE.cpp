@@ -8,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLayout>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -18,8 +17,6 @@ namespace quv {
 
 TWizardSetupKE::TWizardSetupKE(QWidget* AOwner, TBaseController* InController) : TBaseWizard(AOwner, InController)
 {
-    // The dialog grows when a report appears rather than squeezing the state fields.
-    layout()->setSizeConstraint(QLayout::SetMinimumSize);
     tmrStateUpdateTimer = new QTimer(this);
     tmrStateUpdateTimer->setObjectName(QStringLiteral("tmrStateUpdateTimer"));
     tmrStateUpdateTimer->setInterval(kStateUpdateMs);
@@ -52,7 +49,9 @@ QLabel* TWizardSetupKE::makeOrderFailureLabel(QWidget* parent)
     QPalette palette = lblOrderFailure->palette();
     palette.setColor(QPalette::WindowText, QColor(0xB0, 0x20, 0x20));
     lblOrderFailure->setPalette(palette);
-    lblOrderFailure->hide();
+    // Room for a report from the start: one appearing later would squeeze the state fields.
+    lblOrderFailure->setMinimumHeight(3 * lblOrderFailure->fontMetrics().lineSpacing());
+    lblOrderFailure->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return lblOrderFailure;
 }
 
@@ -124,7 +123,7 @@ void TWizardSetupKE::orderFinished(TBaseController* controller, TOrder order, bo
         reportAbortedOrder(code);
         return;
     }
-    lblOrderFailure->hide();
+    lblOrderFailure->clear();
     if (order == orderStartKE || order == orderStopKE) {
         startTestOrder(orderUpdateKE);
     } else if (order == orderUpdateKE) {
@@ -151,7 +150,6 @@ void TWizardSetupKE::reportAbortedOrder(std::uint16_t code)
         lblOrderFailure->setText(LoadLangText(ltTheLoggerCannotBeReached_2120));
     else
         lblOrderFailure->setText(LoadLangText(ltTheLoggerDidNotAnswer_2121));
-    lblOrderFailure->show();
 }
 
 int TWizardSetupKE::ApplyWizzard()

@@ -33,7 +33,7 @@ public:
     QPushButton* btnStopKE = nullptr;
     QPushButton* btnApplyKE = nullptr;
     QTimer* tmrStateUpdateTimer = nullptr;
-    // The outcome of the last order that ended aborted; hidden while the last one succeeded.
+    // The outcome of the last order that ended aborted; empty while the last one succeeded.
     QLabel* lblOrderFailure = nullptr;
 
 protected:

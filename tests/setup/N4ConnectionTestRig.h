@@ -167,6 +167,30 @@ protected:
             EXPECT_EQ(entry.note.find(secret.toStdString()), std::string::npos) << entry.note;
     }
 
+    // Saves the dialog after Activate, with a working logger and with one pulled first, in both
+    // languages, into folder as <name>-ok-en.png and so on. restart sets the logger up anew.
+    template <class W>
+    void saveScreenshots(const QString& folder, const QString& name, const std::function<void()>& restart,
+                         const std::function<QAction*()>& button)
+    {
+        for (const int language : {langEnglish, langGerman})
+            for (const bool pulled : {false, true}) {
+                TearDown();
+                restart();
+                SetLanguage(language);
+                runTest<W>(button(), [&](W& w) {
+                    if (pulled)
+                        sim->disconnect();
+                    clickAndWait(w.btnStartKE);
+                    spinFor(200);
+                    w.grab().save(QStringLiteral("%1/%2-%3-%4.png")
+                                      .arg(folder, name, pulled ? QStringLiteral("fail") : QStringLiteral("ok"),
+                                           language == langGerman ? QStringLiteral("de") : QStringLiteral("en")));
+                });
+            }
+        SetLanguage(langEnglish);
+    }
+
     MessageCapture capture;
     std::vector<Message> log;
     HookScope hooks{log};

@@ -137,7 +137,7 @@ TEST_F(BLEConnectionTest, FailuresAreReportedInTheWindowWhichClosesCleanly)
                 controller->cancelOrder();
             }
             waitIdle();
-            reported = w.lblOrderFailure->isVisible();
+            reported = !w.lblOrderFailure->text().isEmpty();
             EXPECT_EQ(w.lblOrderFailure->text(), LoadLangText(c.report));
             EXPECT_FALSE(controlsEnabled(w)) << "an aborted chain leaves the controls as they are";
         }));
@@ -172,8 +172,16 @@ TEST_F(BLEConnectionTest, ClosingWhileTheWriteRunsEndsTheChainAndFreesTheControl
         w.tmrStateUpdateTimerTimer();
         waitIdle();
         EXPECT_EQ(moduleCommands(), "0");
-        EXPECT_TRUE(w.lblOrderFailure->isHidden());
+        EXPECT_TRUE(w.lblOrderFailure->text().isEmpty());
     }));
+}
+
+TEST_F(BLEConnectionTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
+    saveScreenshots<W>(folder, QStringLiteral("n4-ble-test"), [this] { SetUp(); }, [this] { return view->btnConfQUVBLEOnePageSetup; });
 }
 
 } // namespace

@@ -73,7 +73,7 @@ TEST_F(WiFiConnectionTest, ActivateShowsTheJoinedModuleAndDeactivateSwitchesItOf
 
         clickAndWait(w.btnStopKE);
         EXPECT_EQ(w.edtKEStateState->text(), QStringLiteral("inactive"));
-        EXPECT_TRUE(w.lblOrderFailure->isHidden());
+        EXPECT_TRUE(w.lblOrderFailure->text().isEmpty());
     }));
     EXPECT_TRUE(idle());
 }
@@ -174,7 +174,7 @@ TEST_F(WiFiConnectionTest, FailuresAreReportedInTheWindowWhichClosesCleanly)
                 controller->cancelOrder();
             }
             waitIdle();
-            reported = w.lblOrderFailure->isVisible();
+            reported = !w.lblOrderFailure->text().isEmpty();
             EXPECT_EQ(w.lblOrderFailure->text(), LoadLangText(c.report));
             EXPECT_FALSE(buttonsEnabled(w)) << "an aborted chain leaves the buttons as they are";
         }));
@@ -237,6 +237,14 @@ TEST(WiFiConnectionTestLists, HostAndNetworkChoicesKeepWhatTheModuleNeeds)
         EXPECT_EQ(w->edtWLAN_CFG_SSID->text(), QStringList({"Net:5G-Lab", "Cafe&Bar", "ab:c"})[entry]);
     }
     EXPECT_EQ(w->popWifiSetupSSID->actions()[1]->text(), QStringLiteral("Cafe&&Bar"));
+}
+
+TEST_F(WiFiConnectionTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
+    saveScreenshots<W>(folder, QStringLiteral("n4-wifi-test"), [this] { SetUp(); }, [this] { return view->btnConfQUVWiFiSetup; });
 }
 
 } // namespace
