@@ -4,6 +4,7 @@
 // every value of every data file is checked with Python's zipfile against the memory scenario.
 
 #include "ControlTestSupport.h"
+#include "LoggerRig.h"
 #include "readout_support.h"
 #include "tools/quvreadout_controller.h"
 
@@ -85,12 +86,7 @@ struct ReadoutRig {
         controller->setQuvPort(port);
         respond.controller = controller.get();
         controller->GUI()->setDatalogger(&tile);
-        TLinkTiming timing;
-        timing.readTimeoutConstantMs = 200;
-        timing.fallbackWaitMs = 40;
-        timing.reopenWaitMs = 5;
-        controller->Transfer()->setTiming(timing);
-        controller->Task()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 100); });
+        quvtest::useShortTimings(*controller);
     }
     ~ReadoutRig() { RegistryConfig.sRegFileDir = savedFolder; }
 
