@@ -178,7 +178,10 @@ Answer SimQUVN4::controlN4(const Request& r)
             if (r.b(2) == 1) wlanModuleState = 1;
             if (r.b(2) == 2) wlanModuleState = 0;
             if (accessPoint && r.b(2) == 1) joinAccessPoint();
-            if (accessPoint && r.b(2) == 2) wlanState = 0, wlanModuleError = 0;
+            if (accessPoint && r.b(2) == 2) {
+                wlanState = 0;
+                wlanModuleError = 0;
+            }
             setLe16(d, 1, wlanState);
             set(d, 3, wlanModuleState);
             set(d, 4, wlanModuleError);
@@ -210,14 +213,18 @@ void SimQUVN4::joinAccessPoint()
         std::string t(raw.begin(), raw.end());
         return t.substr(0, t.find('\0'));
     };
+    const auto report = [this](std::uint8_t moduleState, std::uint16_t state, std::uint8_t result) {
+        wlanModuleState = moduleState;
+        wlanState = state;
+        wlanModuleError = result;
+    };
     wlanRssi = accessPoint->rssi;
-    if (text(wlanModule.ssid) != accessPoint->ssid) {
-        wlanModuleState = 3, wlanState = 0, wlanModuleError = 25;
-    } else if (text(wlanModule.key) != accessPoint->key) {
-        wlanModuleState = 3, wlanState = 0x0020, wlanModuleError = 26;
-    } else {
-        wlanModuleState = 2, wlanState = 0x0060, wlanModuleError = 7;
-    }
+    if (text(wlanModule.ssid) != accessPoint->ssid)
+        report(3, 0x0000, 25); // retrying: no such network
+    else if (text(wlanModule.key) != accessPoint->key)
+        report(3, 0x0020, 26); // retrying: joined, key refused
+    else
+        report(2, 0x0060, 7); // joined and connected
 }
 
 // --- code 3 -----------------------------------------------------------------------------------
