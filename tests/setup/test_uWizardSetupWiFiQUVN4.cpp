@@ -125,6 +125,15 @@ TEST_F(WiFiConnectionTest, ApplyWritesOnlyTheNetworkSettingsToTheLiveCopy)
     waitIdle();
     controller->QUVStored()->QUVNAME = QStringLiteral("Not applied yet");
     ASSERT_TRUE(open([&](W& w) {
+        // A name longer than the module takes (set from a list, not typed) is refused, not cut.
+        sim->clearLog();
+        w.edtWLAN_CFG_SSID->setText(QString(28, QLatin1Char('n')));
+        clickAndWait(w.btnApplyKE);
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        EXPECT_EQ(boxes->shown[0].message, QStringLiteral("The network name (SSID) may have at most 27 characters and 32 bytes."));
+        EXPECT_EQ(requests(2, 48), 0) << "nothing written";
+        EXPECT_TRUE(buttonsEnabled(w));
+
         w.edtWLAN_CFG_SSID->setText(QStringLiteral("Plant-Net"));
         clickAndWait(w.btnApplyKE);
     }));
