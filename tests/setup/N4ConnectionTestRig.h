@@ -93,7 +93,8 @@ protected:
         n4->wlanModule.ssid = {'H', 'o', 'm', 'e', 0};
         n4->wlanModule.key = {'k', 'e', 'y', '1', 0};
         n4->wlanModule.host = "upload.example.invalid";
-        n4->wlanModule.quietMs = 60;
+        // The module's banner must come after the program has reopened the line twice, also on
+        // a loaded machine: the simulator's default pause, not a short one.
         controller = controllerOfSimLogger<TControllerQUVN4>(*sim, MCLASS_QUVN4, MakeID(2, 24), kSerial);
         ASSERT_NE(controller, nullptr);
         controller->TaskQUVN4()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 100); });
