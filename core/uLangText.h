@@ -941,8 +941,6 @@ inline constexpr TLangRes ltTheLoggerCannotBeReached_2120{2120,
     "The order was aborted: the logger cannot be reached. Check that it is still connected."};
 inline constexpr TLangRes ltTheLoggerDidNotAnswer_2121{2121,
     "The order was aborted: the logger or its module did not answer as expected."};
-inline constexpr TLangRes ltTheBLEPasswordMustHave_2122{2122,
-    "The password must consist of four digits, or be left empty for no password."};
 inline constexpr TLangRes ltTheOrderWasCancelled_2123{2123,
     "The order was cancelled. The module state shown may be out of date."};
 
@@ -1010,5 +1008,9 @@ inline constexpr TLangRes ltTheNetworkNameSSIDMay_60401{60401,
     "The network name (SSID) may have at most %d characters and 32 bytes."};
 inline constexpr TLangRes ltTheNetworkKeyMayHave_60402{60402, "The network key may have at most %d characters."};
 inline constexpr TLangRes ltTheServerNameMayHave_60403{60403, "The server name may have at most %d characters."};
+
+// The second family's record wizard, radio pages.
+inline constexpr TLangRes ltTheBLEPasswordMayHave_2080{2080,
+    "The BLE password may have at most %d characters, and only characters of the Western European set (Latin-1)."};
 
 } // namespace quv

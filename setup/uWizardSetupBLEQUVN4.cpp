@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quv {
 
 namespace {
@@ -36,8 +38,9 @@ QLineEdit* stateField(QWidget* parent, const char* name)
 
 bool IsValidBlePassword(const QString& password)
 {
-    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
-    return password.isEmpty() || fourDigits.match(password).hasMatch();
+    if (password.size() > kBlePasswordChars)
+        return false;
+    return std::all_of(password.begin(), password.end(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
 
 TWizardSetupBLEQUVN4::TWizardSetupBLEQUVN4(QWidget* AOwner, TBaseController* InController)
@@ -85,7 +88,10 @@ QWidget* TWizardSetupBLEQUVN4::buildPage()
     edtBLEPwd = new QLineEdit(pnlPwdContent);
     edtBLEPwd->setObjectName(QStringLiteral("edtBLEPwd"));
     edtBLEPwd->setEchoMode(QLineEdit::Password);
-    edtBLEPwd->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), edtBLEPwd));
+    // Typing stops at four characters of one byte each; a longer text from the logger stays whole
+    // and is refused when it would be written.
+    edtBLEPwd->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[\\x{20}-\\x{7E}\\x{A0}-\\x{FF}]{0,%1}").arg(kBlePasswordChars)), edtBLEPwd));
     btnSeePassword = new QToolButton(pnlPwdContent);
     btnSeePassword->setObjectName(QStringLiteral("btnSeePassword"));
     btnSeePassword->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -175,7 +181,8 @@ void TWizardSetupBLEQUVN4::btnApplyKEClick()
         return;
     const QString password = edtBLEPwd->text();
     if (!IsValidBlePassword(password)) {
-        QuvDlg().ShowErrMsg(LoadLangText(ltTheBLEPasswordMustHave_2122));
+        QuvDlg().ShowErrMsg(
+            LoadLangText(ltTheBLEPasswordMayHave_2080).replace(QStringLiteral("%d"), QString::number(kBlePasswordChars)));
         return;
     }
     model->BLE_PWD = password;

@@ -12,8 +12,8 @@ class QToolButton;
 
 namespace quv {
 
-// A BLE password the logger can take: four digits, or none at all (a logger that sends to a base
-// station must have none).
+// The logger takes at most four characters of one byte each as its BLE password.
+inline constexpr int kBlePasswordChars = 4;
 bool IsValidBlePassword(const QString& password);
 
 class TWizardSetupBLEQUVN4 : public TWizardSetupKE {

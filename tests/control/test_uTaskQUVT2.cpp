@@ -445,14 +445,7 @@ TEST(LoggerT2, LiveValuesReadBeforeOrAfterStartingTheTasks)
         rig.controller->QUVWork()->calTaskChannel = 1;
         rig.controller->QUVWork()->calTaskMask = 1;
         rig.expectSuccess(c.order);
-        std::string sequence;
-        for (const auto& e : rig.sim->commands()) {
-            if (e.code() == 1 && e.sub() == 48)
-                sequence += sequence.empty() ? "M" : " M";
-            if (e.code() == 2 && e.sub() == 6)
-                sequence += sequence.empty() ? "S" : " S";
-        }
-        EXPECT_EQ(sequence, c.sequence);
+        EXPECT_EQ(quvtest::liveValueSequence(*rig.sim), c.sequence);
         EXPECT_EQ(rig.withLogger([](auto& t2) { return t2.tasksMask; }), c.mask);
         const TQUVT2& shown = c.order == orderReadCalValue ? *rig.controller->QUVWork() : rig.live();
         EXPECT_FLOAT_EQ(shown.Channels()[1].fValue, 21.5f);

@@ -2,8 +2,9 @@
 // The BLE connection test of a second-family logger, opened from the setup view against the
 // simulated logger, whose BLE module advertises once switched on. The password that arrives is
 // read back from the simulator's settings (four characters, the first in the low byte); the order
-// of the module commands comes from the simulator's request log. A password that is not four
-// digits is refused before anything is written; failures (silent or noisy logger, a pulled
+// of the module commands comes from the simulator's request log. A password the logger cannot
+// take (more than four characters, or one of more than one byte) is refused before anything is
+// written; failures (silent or noisy logger, a pulled
 // logger) are reported in the window, and closing it while its order runs leaves the controller
 // free.
 #include "N4ConnectionTestRig.h"
@@ -86,17 +87,18 @@ TEST_F(BLEConnectionTest, WriteSendsThePasswordThenStartsTheModuleAndShowsItsSta
     EXPECT_EQ(controller->QUV()->QUVNAME, QStringLiteral("Boiler room"));
 }
 
-TEST_F(BLEConnectionTest, APasswordOtherThanFourDigitsIsRefusedBeforeAnythingIsWritten)
+TEST_F(BLEConnectionTest, APasswordTheLoggerCannotTakeIsRefusedBeforeAnythingIsWritten)
 {
     ASSERT_TRUE(open([&](W& w) {
-        for (const char* wrong : {"123", "12a4", "12345"}) {
-            SCOPED_TRACE(wrong);
+        for (const QString& wrong : {QStringLiteral("12345"), QStringLiteral("12\u20AC4")}) {
+            SCOPED_TRACE(wrong.toStdString());
             boxes->shown.clear();
             sim->clearLog();
-            w.edtBLEPwd->setText(QString::fromLatin1(wrong));
+            w.edtBLEPwd->setText(wrong);
             clickAndWait(w.btnApplyKE);
             ASSERT_EQ(boxes->shown.size(), 1u);
-            EXPECT_EQ(boxes->shown[0].message, LoadLangText(ltTheBLEPasswordMustHave_2122));
+            EXPECT_EQ(boxes->shown[0].message, QStringLiteral("The BLE password may have at most 4 characters, and only "
+                                                              "characters of the Western European set (Latin-1)."));
             EXPECT_EQ(moduleCommands(), "");
             EXPECT_TRUE(controlsEnabled(w));
         }
