@@ -12,7 +12,6 @@
 #include "core/ubQuvID.h"
 #include "core/ucQuvDateTime.h"
 
-
 namespace quv {
 namespace {
 

@@ -11,7 +11,6 @@
 #include "core/ubExceptions.h"
 #include "core/ucQuvDateTime.h"
 
-
 namespace quv {
 namespace {
 
