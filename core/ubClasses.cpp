@@ -227,6 +227,15 @@ void TBaseController::cancelOrder()
         FThread->requestInterruption();
 }
 
+int TBaseController::dropQueuedOrders(WindowHandle aRespondWindow)
+{
+    if (aRespondWindow == 0)
+        return 0;
+    const auto ofWindow = [aRespondWindow](const TOrderHandlePair& pair) { return pair.Handle == aRespondWindow; };
+    std::erase_if(FOrderSet, ofWindow);
+    return static_cast<int>(std::erase_if(FOrderQueue, ofWindow));
+}
+
 TBaseThread* TBaseController::startWorker(std::unique_ptr<TBaseThread> thread, WindowHandle progressWindow)
 {
     TBaseThread* worker = thread.release(); // frees itself on finished

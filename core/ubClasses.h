@@ -220,6 +220,10 @@ public:
     void finishOrder();
     // Asks the running order's worker to stop; nothing when idle or when the worker has ended.
     void cancelOrder();
+    // Drops the pairs queued for that respond window (a window that closes with orders still
+    // waiting); the running order and the pairs of other windows stay. Nothing for window 0.
+    // Returns how many were dropped.
+    int dropQueuedOrders(WindowHandle aRespondWindow);
     // True while a worker is assigned to the running order.
     bool isOrderExecuting() const { return FThreadAssigned; }
     // True from the start of an order (before its order-start handler runs) until it finished.

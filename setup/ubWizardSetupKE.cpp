@@ -161,6 +161,10 @@ int TWizardSetupKE::ApplyWizzard()
 void TWizardSetupKE::done(int result)
 {
     tmrStateUpdateTimer->stop();
+    // A button order still waiting behind another one must not run unseen once the window is
+    // gone (a queued Activate would switch the module on); the running order finishes alone.
+    if (FController)
+        FController->dropQueuedOrders(Handle());
     TBaseWizard::done(result);
 }
 

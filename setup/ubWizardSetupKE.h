@@ -4,8 +4,8 @@
 // buttons that switch the module on and off, and the chaining of the module orders in
 // orderFinished. Every action is an order on the controller with the dialog as respond window;
 // the dialog never talks to the logger itself. An order that ends aborted is reported inside the
-// dialog (the status bar lies behind it), and closing the dialog stops the refresh: an order still
-// running finishes without it.
+// dialog (the status bar lies behind it), and closing the dialog stops the refresh and drops its
+// queued orders: an order still running finishes without it.
 
 #include "gui/ubWizard.h"
 
@@ -26,7 +26,8 @@ public:
     void btnStartKEClick();
     void btnStopKEClick();
     void tmrStateUpdateTimerTimer();
-    // Every way out (Close, Esc, the title bar) stops the refresh.
+    // Every way out (Close, Esc, the title bar) stops the refresh and drops the dialog's orders
+    // still waiting in the controller's queue.
     void done(int result) override;
 
     QPushButton* btnStartKE = nullptr;

@@ -455,3 +455,29 @@ TEST(OrderQueue, DirectStartOfAQueuedOrderRunsItOnce)
     EXPECT_FALSE(c->isOrderBusy());
     EXPECT_EQ(ordersOf(c->started), (std::vector<TOrder>{orderSetup, orderStart}));
 }
+
+TEST(OrderQueue, DroppingAWindowsQueuedOrdersLeavesTheOthers)
+{
+    auto c = makeController();
+    c->startOrder(orderSetup, 1);
+    c->startOrder(orderStartKE, 2);
+    c->startOrder(orderUpdateLoggerState, 3);
+    c->startOrder(orderUpdateKE, 2);
+    c->startOrder(orderFormat, 0);
+    ASSERT_EQ(c->queuedOrderCount(), 4);
+
+    EXPECT_EQ(c->dropQueuedOrders(2), 2);
+    EXPECT_EQ(c->dropQueuedOrders(0), 0) << "orders without a respond window stay";
+    EXPECT_EQ(c->dropQueuedOrders(1), 0) << "the running order is no queued one";
+    EXPECT_TRUE(c->isOrderBusy());
+    for (int i = 0; i < 3; ++i)
+        c->finishOrder();
+    EXPECT_FALSE(c->isOrderBusy());
+    const std::vector<std::pair<TOrder, WindowHandle>> expected = {
+        {orderSetup, 1}, {orderUpdateLoggerState, 3}, {orderFormat, 0}};
+    EXPECT_EQ(c->started, expected);
+    // A dropped pair has left the set as well: the window may queue it anew.
+    c->startOrder(orderSetup, 1);
+    EXPECT_FALSE(c->startOrder(orderStartKE, 2));
+    EXPECT_EQ(c->queuedOrderCount(), 1);
+}

@@ -178,6 +178,24 @@ TEST_F(BLEConnectionTest, ClosingWhileTheWriteRunsEndsTheChainAndFreesTheControl
     }));
 }
 
+TEST_F(BLEConnectionTest, AnActivateQueuedByTheWindowDoesNotRunOnceItIsClosed)
+{
+    ASSERT_TRUE(open([&](W& w) {
+        sim->clearLog();
+        controller->startOrder(orderUpdateLoggerState, view->Handle());
+        ASSERT_TRUE(controller->isOrderExecuting());
+        w.btnStartKE->click(); // waits behind the view's order
+        controller->startOrder(orderUpdateKE, view->Handle());
+        EXPECT_EQ(controller->queuedOrderCount(), 2);
+        w.btnFinish->click();
+        EXPECT_EQ(controller->queuedOrderCount(), 1) << "only the view's order is left";
+    }));
+    EXPECT_TRUE(spinUntil([&] { return idle(); }));
+    spinFor(100);
+    EXPECT_TRUE(idle());
+    EXPECT_EQ(moduleCommands(), "0") << "the view's state request ran, the closed window's Activate did not";
+}
+
 TEST_F(BLEConnectionTest, Screenshots)
 {
     const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
