@@ -1,6 +1,5 @@
 #include "setup/uWizardSettingsDeviceQUVN4.h"
 
-#include "comm/uWLAN.h"
 #include "control/uQUVN4.h"
 #include "control/ubController.h"
 #include "core/uApplicationSettings.h"
@@ -19,9 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QNetworkInterface>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
@@ -33,25 +30,6 @@ namespace quv {
 namespace {
 
 constexpr int kChannelRole = Qt::UserRole + 1; // the channel index of a grid row
-
-// The PC's IPv4 adapters as "address: description".
-QStringList localAdapterAddresses()
-{
-    QStringList texts;
-    for (const QNetworkInterface& adapter : QNetworkInterface::allInterfaces())
-        for (const QNetworkAddressEntry& entry : adapter.addressEntries())
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-                texts << entry.ip().toString() + QStringLiteral(": ") + adapter.humanReadableName();
-    return texts;
-}
-
-// The names of the networks the PC sees, each whole; none without a WLAN service.
-QStringList visibleNetworks()
-{
-    QStringList names;
-    GetWlanNetworkList(true, names);
-    return names;
-}
 
 // Opens a menu of `values` below the edit's right end; the chosen value, empty when none.
 QString chooseFromMenu(QLineEdit* edit, const QStringList& values, bool addresses)
@@ -81,18 +59,12 @@ QWidget* captioned(QWidget* parent, QLabel*& label, QWidget* control)
 
 } // namespace
 
-QString AddressOfMenuEntry(const QString& text)
-{
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    return colon + 1 > 4 ? text.left(colon) : text;
-}
-
 TWizardSettingsDeviceQUVN4::TWizardSettingsDeviceQUVN4(QWidget* AOwner, TBaseController* InController)
     : TBaseWizard(AOwner, InController)
 {
     setObjectName(QStringLiteral("WizardSettingsDeviceQUVN4"));
-    wlanNetworkList = visibleNetworks;
-    adapterAddresses = localAdapterAddresses;
+    wlanNetworkList = VisibleWlanNetworks;
+    adapterAddresses = PcAdapterAddresses;
     cloudHost = RegistryConfig.sRegCloudHost;
     FStartPage = MakeWizardStartPage(*this);
     memWizardInfo = FStartPage.memo;
@@ -125,8 +97,7 @@ QWidget* TWizardSettingsDeviceQUVN4::buildBasicPage()
     txtEdtDeviceName = new QLineEdit;
     txtEdtDeviceName->setObjectName(QStringLiteral("txtEdtDeviceName"));
     // Typing stops at 24 characters; a longer loaded name stays whole (the logger cuts it).
-    txtEdtDeviceName->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,24}")), txtEdtDeviceName));
+    txtEdtDeviceName->setValidator(MaxCharsValidator(24, txtEdtDeviceName));
     pnlQUVName = captioned(page, lblDeviceName, txtEdtDeviceName);
     cbxRtcRule = new QComboBox;
     cbxRtcRule->setObjectName(QStringLiteral("cbxRtcRule"));
@@ -165,8 +136,7 @@ QWidget* TWizardSettingsDeviceQUVN4::buildWlanPage()
     edtWLAN_CFG_SSID->setObjectName(QStringLiteral("edtWLAN_CFG_SSID"));
     // Typing stops at the limits; a longer text set from the logger or a list stays whole and
     // is refused at Finish.
-    edtWLAN_CFG_SSID->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral(".{0,%1}").arg(kSsidMaxChars)), edtWLAN_CFG_SSID));
+    edtWLAN_CFG_SSID->setValidator(MaxCharsValidator(kSsidMaxChars, edtWLAN_CFG_SSID));
     actSsidList = edtWLAN_CFG_SSID->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     actSsidList->setText(QStringLiteral("SSID"));
     QObject::connect(actSsidList, &QAction::triggered, this, [this] { edtWLAN_CFG_SSIDPropertiesButtonClick(); });
@@ -175,17 +145,10 @@ QWidget* TWizardSettingsDeviceQUVN4::buildWlanPage()
     networkForm->addRow(lblWLAN_CFG_SSID, edtWLAN_CFG_SSID);
     networkForm->addRow(QString(), lblWifiSetupHintSSID);
 
-    edtWLAN_CFG_PWD = new QLineEdit(network);
-    edtWLAN_CFG_PWD->setObjectName(QStringLiteral("edtWLAN_CFG_PWD"));
-    edtWLAN_CFG_PWD->setReadOnly(true);
-    edtWLAN_CFG_PWD->setEchoMode(QLineEdit::Password); // typed, never shown
-    actWriteKey = edtWLAN_CFG_PWD->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                             QLineEdit::TrailingPosition);
-    actLockKey = edtWLAN_CFG_PWD->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                            QLineEdit::TrailingPosition);
-    actLockKey->setVisible(false);
-    QObject::connect(actWriteKey, &QAction::triggered, this, [this] { edtWLAN_CFG_PWDPropertiesButtonClick(0); });
-    QObject::connect(actLockKey, &QAction::triggered, this, [this] { edtWLAN_CFG_PWDPropertiesButtonClick(1); });
+    const TWlanKeyField key = MakeWlanKeyField(network, [this](int button) { edtWLAN_CFG_PWDPropertiesButtonClick(button); });
+    edtWLAN_CFG_PWD = key.edit;
+    actWriteKey = key.writeKey;
+    actLockKey = key.lockKey;
     lblWLAN_CFG_PWD = new QLabel(network);
     lblPWDNotice = new QLabel(network);
     networkForm->addRow(lblWLAN_CFG_PWD, edtWLAN_CFG_PWD);
@@ -197,8 +160,7 @@ QWidget* TWizardSettingsDeviceQUVN4::buildWlanPage()
     auto* destinationForm = new QFormLayout(destination);
     edtWLAN_CFG_HOST = new QLineEdit(destination);
     edtWLAN_CFG_HOST->setObjectName(QStringLiteral("edtWLAN_CFG_HOST"));
-    edtWLAN_CFG_HOST->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral(".{0,%1}").arg(kHostMaxChars)), edtWLAN_CFG_HOST));
+    edtWLAN_CFG_HOST->setValidator(MaxCharsValidator(kHostMaxChars, edtWLAN_CFG_HOST));
     actHostUrl = edtWLAN_CFG_HOST->addAction(style()->standardIcon(QStyle::SP_DriveNetIcon), QLineEdit::TrailingPosition);
     actHostLocal = edtWLAN_CFG_HOST->addAction(style()->standardIcon(QStyle::SP_ComputerIcon),
                                                QLineEdit::TrailingPosition);
@@ -240,14 +202,14 @@ void TWizardSettingsDeviceQUVN4::loadLanguageRes()
     setPageHeader(wzpWiFiSettings, LoadLangText(ltWiFiNetworkSettings), LoadLangText(ltConfigureTheWiFiModules));
     static_cast<QGroupBox*>(chbSetupNetwork)->setTitle(LoadLangText(ltNetwork));
     lblWLAN_CFG_SSID->setText(LoadLangText(ltNetworkSSID));
-    lblWifiSetupHintSSID->setText(LoadLangText(ltMaxCharacters).replace(QStringLiteral("%d"), QString::number(kSsidMaxChars)));
+    lblWifiSetupHintSSID->setText(TextWithLimit(ltMaxCharacters, kSsidMaxChars));
     lblWLAN_CFG_PWD->setText(LoadLangText(ltNetworkKeyWPA2));
     lblPWDNotice->setText(LoadLangText(ltWriteOnly));
     actWriteKey->setText(LoadLangText(ltWriteKey));
     actWriteKey->setToolTip(LoadLangText(ltWriteKey));
     static_cast<QGroupBox*>(chbSetupDestination)->setTitle(LoadLangText(ltDestination));
     lblWLAN_DESTINATION->setText(LoadLangText(ltServerNameIP));
-    lblWifiSetupHintHost->setText(LoadLangText(ltMaxCharacters).replace(QStringLiteral("%d"), QString::number(kHostMaxChars)));
+    lblWifiSetupHintHost->setText(TextWithLimit(ltMaxCharacters, kHostMaxChars));
     actHostUrl->setText(LoadLangText(ltURL));
     actHostUrl->setToolTip(LoadLangText(ltURL));
     actHostLocal->setText(LoadLangText(ltLocalIPs));
@@ -403,22 +365,15 @@ void TWizardSettingsDeviceQUVN4::loadWlanValues(const TQUVN4& model)
         return;
     edtWLAN_CFG_HOST->setText(model.WLAN_CFG_HOST);
     edtWLAN_CFG_SSID->setText(model.WLAN_CFG_SSID);
-    FKeyLimit = model.WLAN_CFG_PWD63 ? 63 : kSsidMaxChars;
+    FKeyLimit = WlanKeyLimit(model.WLAN_CFG_PWD63);
     edtWLAN_CFG_PWD->setMaxLength(FKeyLimit);
-    lblPWDNotice->setText(LoadLangText(ltWriteOnlyMaxCharacters).replace(QStringLiteral("%d"), QString::number(FKeyLimit)));
+    lblPWDNotice->setText(TextWithLimit(ltWriteOnlyMaxCharacters, FKeyLimit));
     edtWLAN_CFG_PWDPropertiesButtonClick(1);
 }
 
 void TWizardSettingsDeviceQUVN4::edtWLAN_CFG_PWDPropertiesButtonClick(int button)
 {
-    const bool unlock = button == 0;
-    edtWLAN_CFG_PWD->setReadOnly(!unlock);
-    edtWLAN_CFG_PWD->setBackgroundRole(unlock ? QPalette::Base : QPalette::Window);
-    edtWLAN_CFG_PWD->setAutoFillBackground(!unlock);
-    actWriteKey->setVisible(!unlock);
-    actLockKey->setVisible(unlock);
-    if (!unlock)
-        edtWLAN_CFG_PWD->clear();
+    SetWlanKeyUnlocked(*edtWLAN_CFG_PWD, *actWriteKey, *actLockKey, button == 0);
 }
 
 void TWizardSettingsDeviceQUVN4::edtWLAN_CFG_SSIDPropertiesButtonClick()
@@ -460,14 +415,7 @@ QString TWizardSettingsDeviceQUVN4::checkEntries() const
     const TQUVN4* model = work();
     if (!model || !model->hasWLAN())
         return {};
-    const QString ssid = edtWLAN_CFG_SSID->text();
-    if (ssid.size() > kSsidMaxChars || ssid.toUtf8().size() > kSsidMaxBytes)
-        return LoadLangText(ltTheNetworkNameSSIDMay_60401).replace(QStringLiteral("%d"), QString::number(kSsidMaxChars));
-    if (edtWLAN_CFG_PWD->text().size() > FKeyLimit)
-        return LoadLangText(ltTheNetworkKeyMayHave_60402).replace(QStringLiteral("%d"), QString::number(FKeyLimit));
-    if (edtWLAN_CFG_HOST->text().size() > kHostMaxChars)
-        return LoadLangText(ltTheServerNameMayHave_60403).replace(QStringLiteral("%d"), QString::number(kHostMaxChars));
-    return {};
+    return WlanEntriesProblem(edtWLAN_CFG_SSID->text(), edtWLAN_CFG_PWD->text(), FKeyLimit, edtWLAN_CFG_HOST->text());
 }
 
 void TWizardSettingsDeviceQUVN4::storeDeviceValues(TQUVN4& model)

@@ -7,6 +7,7 @@
 
 #include "gui/ubWizard.h"
 #include "setup/ucConfigWizardPages.h"
+#include "setup/ucModuleEntries.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,10 +34,6 @@ class TQuvViewGraphicList;
 // separator); empty for more than 2 decimals, which the display does not support.
 QString EditMaskForDecimals(int n);
 
-// The value a pop-up menu entry stands for: for an "address: description" entry the part before
-// its first ":" when that stands past the fourth character, else the whole text.
-QString AddressOfMenuEntry(const QString& text);
-
 class TWizardSettingsDeviceQUVN4 : public TBaseWizard {
 public:
     enum Page {
@@ -50,9 +47,8 @@ public:
     };
     static constexpr int kLines = 8;
     static constexpr int kCurves = 4;
-    static constexpr int kSsidMaxChars = 27;
-    static constexpr int kSsidMaxBytes = 32;
-    static constexpr int kHostMaxChars = 55;
+    static constexpr int kSsidMaxChars = kWlanSsidMaxChars;
+    static constexpr int kHostMaxChars = kWlanHostMaxChars;
 
     TWizardSettingsDeviceQUVN4(QWidget* AOwner, TBaseController* InController);
     ~TWizardSettingsDeviceQUVN4() override;

@@ -8,6 +8,7 @@
 #include "core/uLangText.h"
 #include "core/ucConvert.h"
 #include "gui/uFrameDatalogger.h"
+#include "setup/ucModuleEntries.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -46,8 +46,6 @@ constexpr std::uint16_t kBleAdvertiseRecord = 0x0010;
 constexpr std::uint16_t kBleAdvertiseFifo = 0x0020;
 constexpr std::uint16_t kBleHourly = 0x0080;  // of BLE_TIME_CFG
 constexpr std::uint16_t kDayBits = 0x007F;
-
-constexpr int kPasswordChars = 4;
 
 // The choices of the two radio groups.
 enum { wlanOff = 0, wlanPageFull, wlanHourly, wlanSchedule };
@@ -147,16 +145,6 @@ QIcon eyeIcon()
     return QIcon(pixmap);
 }
 
-// What BlePasswordToWord can carry: at most four characters of one byte each.
-bool isSendablePassword(const QString& password)
-{
-    if (password.size() > kPasswordChars)
-        return false;
-    for (const QChar c : password)
-        if (c.unicode() > 0xFF)
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -382,8 +370,7 @@ QWidget* TWizardSettingsRecordQUVN4::buildBlePasswordPage()
     edtBLEPwd->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     // Typing stops at four characters of one byte each; a longer text set from a file stays whole
     // and is refused at Finish.
-    edtBLEPwd->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[\\x{20}-\\x{7E}\\x{A0}-\\x{FF}]{0,%1}").arg(kPasswordChars)), edtBLEPwd));
+    edtBLEPwd->setValidator(BlePasswordValidator(edtBLEPwd));
     edtBLEPwd->setFixedWidth(120);
     btnSeePassword = new QPushButton(cgbBLEPwd);
     btnSeePassword->setObjectName(QStringLiteral("btnSeePassword"));
@@ -691,9 +678,9 @@ bool TWizardSettingsRecordQUVN4::radioPageChanging(int /*fromIndex*/, int toInde
 QString TWizardSettingsRecordQUVN4::radioProblem() const
 {
     const TQUVN4* model = work();
-    if (!model || !model->hasBLE() || isSendablePassword(edtBLEPwd->text()))
+    if (!model || !model->hasBLE() || IsValidBlePassword(edtBLEPwd->text()))
         return {};
-    return LoadLangText(ltTheBLEPasswordMayHave_2080).replace(QStringLiteral("%d"), QString::number(kPasswordChars));
+    return BlePasswordProblem();
 }
 
 QString TWizardSettingsRecordQUVN4::pageFullDurationText() const

@@ -13,13 +13,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace quv {
 
@@ -35,13 +32,6 @@ QLineEdit* stateField(QWidget* parent, const char* name)
 }
 
 } // namespace
-
-bool IsValidBlePassword(const QString& password)
-{
-    if (password.size() > kBlePasswordChars)
-        return false;
-    return std::all_of(password.begin(), password.end(), [](QChar c) { return c.unicode() <= 0xFF; });
-}
 
 TWizardSetupBLEQUVN4::TWizardSetupBLEQUVN4(QWidget* AOwner, TBaseController* InController)
     : TWizardSetupKE(AOwner, InController)
@@ -90,8 +80,7 @@ QWidget* TWizardSetupBLEQUVN4::buildPage()
     edtBLEPwd->setEchoMode(QLineEdit::Password);
     // Typing stops at four characters of one byte each; a longer text from the logger stays whole
     // and is refused when it would be written.
-    edtBLEPwd->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[\\x{20}-\\x{7E}\\x{A0}-\\x{FF}]{0,%1}").arg(kBlePasswordChars)), edtBLEPwd));
+    edtBLEPwd->setValidator(BlePasswordValidator(edtBLEPwd));
     btnSeePassword = new QToolButton(pnlPwdContent);
     btnSeePassword->setObjectName(QStringLiteral("btnSeePassword"));
     btnSeePassword->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -181,8 +170,7 @@ void TWizardSetupBLEQUVN4::btnApplyKEClick()
         return;
     const QString password = edtBLEPwd->text();
     if (!IsValidBlePassword(password)) {
-        QuvDlg().ShowErrMsg(
-            LoadLangText(ltTheBLEPasswordMayHave_2080).replace(QStringLiteral("%d"), QString::number(kBlePasswordChars)));
+        QuvDlg().ShowErrMsg(BlePasswordProblem());
         return;
     }
     model->BLE_PWD = password;

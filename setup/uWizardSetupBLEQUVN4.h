@@ -4,6 +4,7 @@
 // on and a state refresh.
 
 #include "setup/ubWizardSetupKE.h"
+#include "setup/ucModuleEntries.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -11,10 +12,6 @@ class QPlainTextEdit;
 class QToolButton;
 
 namespace quv {
-
-// The logger takes at most four characters of one byte each as its BLE password.
-inline constexpr int kBlePasswordChars = 4;
-bool IsValidBlePassword(const QString& password);
 
 class TWizardSetupBLEQUVN4 : public TWizardSetupKE {
 public:

@@ -1,13 +1,11 @@
 #include "setup/uWizardSetupWiFiQUVN4.h"
 
-#include "comm/uWLAN.h"
-#include "comm/ucNetwork.h"
 #include "control/uControllerQUVN4.h"
 #include "control/uQUVN4.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
 #include "core/ucQuvReg.h"
-#include "setup/uWizardSettingsDeviceQUVN4.h"
+#include "setup/ucModuleEntries.h"
 #include "setup/ucTileStatus.h"
 
 #include <QAction>
@@ -20,7 +18,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,9 +25,6 @@
 namespace quv {
 
 namespace {
-
-constexpr int kSsidMaxBytes = 32;
-constexpr int kLongKeyChars = 63;
 
 QLineEdit* infoField(QWidget* parent, const char* name, bool disabled)
 {
@@ -44,32 +38,14 @@ QLineEdit* infoField(QWidget* parent, const char* name, bool disabled)
     return edit;
 }
 
-QValidator* lengthValidator(int chars, QObject* parent)
-{
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,%1}").arg(chars)), parent);
-}
-
-QString withLimit(const TLangRes& text, int limit)
-{
-    return LoadLangText(text).replace(QStringLiteral("%d"), QString::number(limit));
-}
-
 } // namespace
 
 TWizardSetupWiFiQUVN4::TWizardSetupWiFiQUVN4(QWidget* AOwner, TBaseController* InController)
     : TWizardSetupKE(AOwner, InController)
 {
     setObjectName(QStringLiteral("WizardSetupWiFiQUVN4"));
-    wlanNetworkList = [] {
-        QStringList names;
-        GetWlanNetworkList(true, names);
-        return names;
-    };
-    adapterAddresses = [] {
-        QStringList texts;
-        ListAdapterAddresses(texts);
-        return texts;
-    };
+    wlanNetworkList = VisibleWlanNetworks;
+    adapterAddresses = PcAdapterAddresses;
     cloudHost = RegistryConfig.sRegCloudHost;
     addPage(buildPage());
     tmrStateUpdateTimer->start();
@@ -150,7 +126,7 @@ QWidget* TWizardSetupWiFiQUVN4::buildNetworkColumn(QWidget* parent)
     edtWLAN_CFG_SSID->setObjectName(QStringLiteral("edtWLAN_CFG_SSID"));
     // Typing stops at the limits; a longer text from the logger or the list stays whole and is
     // refused when it would be written.
-    edtWLAN_CFG_SSID->setValidator(lengthValidator(kSsidMaxChars, edtWLAN_CFG_SSID));
+    edtWLAN_CFG_SSID->setValidator(MaxCharsValidator(kSsidMaxChars, edtWLAN_CFG_SSID));
     btnWLAN_CFG_SSID = new QPushButton(chbSetupNetwork);
     btnWLAN_CFG_SSID->setObjectName(QStringLiteral("btnWLAN_CFG_SSID"));
     btnWLAN_CFG_SSID->setAutoDefault(false);
@@ -165,20 +141,15 @@ QWidget* TWizardSetupWiFiQUVN4::buildNetworkColumn(QWidget* parent)
     networkForm->addRow(lblWLAN_CFG_SSID, ssidRow);
     networkForm->addRow(QString(), lblWifiSetupHintSSID);
 
-    edtWLAN_CFG_PWD = new QLineEdit(chbSetupNetwork);
-    edtWLAN_CFG_PWD->setObjectName(QStringLiteral("edtWLAN_CFG_PWD"));
-    edtWLAN_CFG_PWD->setEchoMode(QLineEdit::Password); // typed, never shown
-    actWriteKey = edtWLAN_CFG_PWD->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                             QLineEdit::TrailingPosition);
-    actLockKey = edtWLAN_CFG_PWD->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                            QLineEdit::TrailingPosition);
-    QObject::connect(actWriteKey, &QAction::triggered, this, [this] { edtWLAN_CFG_PWDPropertiesButtonClick(0); });
-    QObject::connect(actLockKey, &QAction::triggered, this, [this] { edtWLAN_CFG_PWDPropertiesButtonClick(1); });
+    const TWlanKeyField key =
+        MakeWlanKeyField(chbSetupNetwork, [this](int button) { edtWLAN_CFG_PWDPropertiesButtonClick(button); });
+    edtWLAN_CFG_PWD = key.edit;
+    actWriteKey = key.writeKey;
+    actLockKey = key.lockKey;
     lblWLAN_CFG_PWD = new QLabel(chbSetupNetwork);
     lblPWDNotice = new QLabel(chbSetupNetwork);
     networkForm->addRow(lblWLAN_CFG_PWD, edtWLAN_CFG_PWD);
     networkForm->addRow(QString(), lblPWDNotice);
-    edtWLAN_CFG_PWDPropertiesButtonClick(1);
     layout->addWidget(chbSetupNetwork);
 
     chbSetupDestination = new QGroupBox(column);
@@ -187,7 +158,7 @@ QWidget* TWizardSetupWiFiQUVN4::buildNetworkColumn(QWidget* parent)
     cmbWLAN_CFG_HOST->setObjectName(QStringLiteral("cmbWLAN_CFG_HOST"));
     cmbWLAN_CFG_HOST->setEditable(true);
     cmbWLAN_CFG_HOST->setInsertPolicy(QComboBox::NoInsert);
-    cmbWLAN_CFG_HOST->setValidator(lengthValidator(kHostMaxChars, cmbWLAN_CFG_HOST));
+    cmbWLAN_CFG_HOST->setValidator(MaxCharsValidator(kHostMaxChars, cmbWLAN_CFG_HOST));
     QObject::connect(cmbWLAN_CFG_HOST, &QComboBox::activated, this, [this](int index) { cmbWLAN_CFG_HOSTActivated(index); });
     lblWLAN_DESTINATION = new QLabel(chbSetupDestination);
     lblWifiSetupHintHost = new QLabel(chbSetupDestination);
@@ -221,7 +192,7 @@ void TWizardSetupWiFiQUVN4::loadLanguageRes()
     lblWLAN_CFG_POR->setText(LoadLangText(ltWiFiVersion));
     lblWLAN_CFG_MAC->setText(LoadLangText(ltMAC));
     chbSetupNetwork->setTitle(LoadLangText(ltNetwork));
-    lblWifiSetupHintSSID->setText(withLimit(ltMaxCharacters, kSsidMaxChars));
+    lblWifiSetupHintSSID->setText(TextWithLimit(ltMaxCharacters, kSsidMaxChars));
     btnWLAN_CFG_SSID->setText(LoadLangText(ltSelect));
     btnApplyKE->setText(LoadLangText(ltApplyToDataLogger_549));
     lblWLAN_CFG_SSID->setText(LoadLangText(ltNetworkSSID));
@@ -231,7 +202,7 @@ void TWizardSetupWiFiQUVN4::loadLanguageRes()
     actWriteKey->setToolTip(LoadLangText(ltWriteKey));
     chbSetupDestination->setTitle(LoadLangText(ltDestination));
     lblWLAN_DESTINATION->setText(LoadLangText(ltServerNameIP));
-    lblWifiSetupHintHost->setText(withLimit(ltMaxCharacters, kHostMaxChars));
+    lblWifiSetupHintHost->setText(TextWithLimit(ltMaxCharacters, kHostMaxChars));
     fillHostList();
 }
 
@@ -257,9 +228,9 @@ bool TWizardSetupWiFiQUVN4::setValues()
     edtWLAN_CFG_POR->setText(model->WLAN_CFG_POR);
     edtWLAN_CFG_POR->setCursorPosition(0); // the version stands at the start of the text
     edtWLAN_CFG_SSID->setText(model->WLAN_CFG_SSID);
-    FKeyLimit = model->WLAN_CFG_PWD63 ? kLongKeyChars : kSsidMaxChars;
-    edtWLAN_CFG_PWD->setValidator(lengthValidator(FKeyLimit, edtWLAN_CFG_PWD));
-    lblPWDNotice->setText(withLimit(ltWriteOnlyMaxCharacters, FKeyLimit));
+    FKeyLimit = WlanKeyLimit(model->WLAN_CFG_PWD63);
+    edtWLAN_CFG_PWD->setValidator(MaxCharsValidator(FKeyLimit, edtWLAN_CFG_PWD));
+    lblPWDNotice->setText(TextWithLimit(ltWriteOnlyMaxCharacters, FKeyLimit));
     showModuleState();
     return true;
 }
@@ -275,25 +246,14 @@ void TWizardSetupWiFiQUVN4::showModuleState()
     edtKEStateCode->setText(state.getModulStateCodeStr());
 }
 
-QString TWizardSetupWiFiQUVN4::checkEntries() const
-{
-    const QString ssid = edtWLAN_CFG_SSID->text();
-    if (ssid.size() > kSsidMaxChars || ssid.toUtf8().size() > kSsidMaxBytes)
-        return withLimit(ltTheNetworkNameSSIDMay_60401, kSsidMaxChars);
-    if (edtWLAN_CFG_PWD->text().size() > FKeyLimit)
-        return withLimit(ltTheNetworkKeyMayHave_60402, FKeyLimit);
-    if (cmbWLAN_CFG_HOST->currentText().size() > kHostMaxChars)
-        return withLimit(ltTheServerNameMayHave_60403, kHostMaxChars);
-    return {};
-}
-
 void TWizardSetupWiFiQUVN4::btnApplyKEClick()
 {
     TControllerQUVN4* controller = controllerQUVN4();
     TQUVN4* model = work();
     if (!controller || !model || !controller->QUV() || controller->isOrderExecuting())
         return;
-    const QString refused = checkEntries();
+    const QString refused = WlanEntriesProblem(edtWLAN_CFG_SSID->text(), edtWLAN_CFG_PWD->text(), FKeyLimit,
+                                               cmbWLAN_CFG_HOST->currentText());
     if (!refused.isEmpty()) {
         QuvDlg().ShowErrMsg(refused);
         return;
@@ -333,14 +293,7 @@ void TWizardSetupWiFiQUVN4::popWifiSetupSSIDClick(const QAction* entry)
 
 void TWizardSetupWiFiQUVN4::edtWLAN_CFG_PWDPropertiesButtonClick(int button)
 {
-    const bool unlock = button == 0;
-    edtWLAN_CFG_PWD->setReadOnly(!unlock);
-    edtWLAN_CFG_PWD->setBackgroundRole(unlock ? QPalette::Base : QPalette::Window);
-    edtWLAN_CFG_PWD->setAutoFillBackground(!unlock);
-    actWriteKey->setVisible(!unlock);
-    actLockKey->setVisible(unlock);
-    if (!unlock)
-        edtWLAN_CFG_PWD->clear();
+    SetWlanKeyUnlocked(*edtWLAN_CFG_PWD, *actWriteKey, *actLockKey, button == 0);
 }
 
 void TWizardSetupWiFiQUVN4::cmbWLAN_CFG_HOSTActivated(int index)

@@ -5,6 +5,7 @@
 // stays empty and locked until the user unlocks it, and only an unlocked key is written.
 
 #include "setup/ubWizardSetupKE.h"
+#include "setup/ucModuleEntries.h"
 
 #include <QStringList>
 #include <functional>
@@ -20,8 +21,8 @@ namespace quv {
 
 class TWizardSetupWiFiQUVN4 : public TWizardSetupKE {
 public:
-    static constexpr int kSsidMaxChars = 27;
-    static constexpr int kHostMaxChars = 55;
+    static constexpr int kSsidMaxChars = kWlanSsidMaxChars;
+    static constexpr int kHostMaxChars = kWlanHostMaxChars;
 
     TWizardSetupWiFiQUVN4(QWidget* AOwner, TBaseController* InController);
 
@@ -67,8 +68,6 @@ private:
     QWidget* buildPage();
     QWidget* buildStatusColumn(QWidget* parent);
     QWidget* buildNetworkColumn(QWidget* parent);
-    // The typed entries the module cannot take; the message of the first, else empty.
-    QString checkEntries() const;
 
     QGroupBox* chbSetupStatus = nullptr;
     QGroupBox* chbSetupInfo = nullptr;
