@@ -20,19 +20,6 @@
 
 namespace quv {
 
-namespace {
-
-QLineEdit* stateField(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMinimumHeight(edit->sizeHint().height()); // a report below must not squeeze it
-    edit->setEnabled(false);
-    return edit;
-}
-
-} // namespace
-
 TWizardSetupBLEQUVN4::TWizardSetupBLEQUVN4(QWidget* AOwner, TBaseController* InController)
     : TWizardSetupKE(AOwner, InController)
 {
@@ -47,24 +34,11 @@ QWidget* TWizardSetupBLEQUVN4::buildPage()
     auto* layout = new QVBoxLayout(page);
     auto* columns = new QHBoxLayout;
 
-    chbSetupStatus = new QGroupBox(page);
-    chbSetupStatus->setObjectName(QStringLiteral("chbSetupStatus"));
-    auto* statusLayout = new QVBoxLayout(chbSetupStatus);
-    auto* stateForm = new QFormLayout;
-    lblKEState = new QLabel(chbSetupStatus);
-    lblKEStateResult = new QLabel(chbSetupStatus);
-    lblKEStateCode = new QLabel(chbSetupStatus);
-    edtKEBLEState = stateField(chbSetupStatus, "edtKEBLEState");
-    edtKEBLEModul = stateField(chbSetupStatus, "edtKEBLEModul");
-    edtKEBLEStateCode = stateField(chbSetupStatus, "edtKEBLEStateCode");
-    stateForm->addRow(lblKEState, edtKEBLEState);
-    stateForm->addRow(lblKEStateResult, edtKEBLEModul);
-    stateForm->addRow(lblKEStateCode, edtKEBLEStateCode);
-    statusLayout->addLayout(stateForm);
-    statusLayout->addWidget(makeStartStopButtons(chbSetupStatus));
-    statusLayout->addWidget(makeOrderFailureLabel(chbSetupStatus));
-    statusLayout->addStretch(1);
-    columns->addWidget(chbSetupStatus, 1);
+    std::array<QLineEdit*, 3> fields{};
+    columns->addWidget(makeStatusGroup(page, {"edtKEBLEState", "edtKEBLEModul", "edtKEBLEStateCode"}, fields), 1);
+    edtKEBLEState = fields[0];
+    edtKEBLEModul = fields[1];
+    edtKEBLEStateCode = fields[2];
 
     cgbBLEPwd = new QGroupBox(page);
     cgbBLEPwd->setObjectName(QStringLiteral("cgbBLEPwd"));
@@ -124,7 +98,6 @@ void TWizardSetupBLEQUVN4::loadLanguageRes()
     memSetupNotice->clear();
     memSetupNotice->setPlainText(LoadLangText(ltTheBLEModuleCanBe));
     setPageHeader(0, LoadLangText(ltConnectionTest), LoadLangText(ltControlTheBLEModulesStatus));
-    chbSetupStatus->setTitle(LoadLangText(ltStatus));
     lblKEState->setText(LoadLangText(ltState_41));
     lblKEStateResult->setText(LoadLangText(ltModule));
     lblKEStateCode->setText(LoadLangText(ltCode));

@@ -39,10 +39,6 @@ protected:
 private:
     QWidget* buildPage();
 
-    QGroupBox* chbSetupStatus = nullptr;
-    QLabel* lblKEState = nullptr;
-    QLabel* lblKEStateResult = nullptr;
-    QLabel* lblKEStateCode = nullptr;
     QLabel* lblPwdHint = nullptr;
     QWidget* pnlPwdContent = nullptr; // what the password group's (hidden) check enables
 };

@@ -24,22 +24,6 @@
 
 namespace quv {
 
-namespace {
-
-QLineEdit* infoField(QWidget* parent, const char* name, bool disabled)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMinimumHeight(edit->sizeHint().height()); // a report below must not squeeze it
-    if (disabled)
-        edit->setEnabled(false);
-    else
-        edit->setReadOnly(true);
-    return edit;
-}
-
-} // namespace
-
 TWizardSetupWiFiQUVN4::TWizardSetupWiFiQUVN4(QWidget* AOwner, TBaseController* InController)
     : TWizardSetupKE(AOwner, InController)
 {
@@ -83,29 +67,18 @@ QWidget* TWizardSetupWiFiQUVN4::buildStatusColumn(QWidget* parent)
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    chbSetupStatus = new QGroupBox(column);
-    auto* statusLayout = new QVBoxLayout(chbSetupStatus);
-    auto* stateForm = new QFormLayout;
-    lblKEState = new QLabel(chbSetupStatus);
-    lblKEStateResult = new QLabel(chbSetupStatus);
-    lblKEStateCode = new QLabel(chbSetupStatus);
-    edtKEStateState = infoField(chbSetupStatus, "edtKEStateState", true);
-    edtKEStateResult = infoField(chbSetupStatus, "edtKEStateResult", true);
-    edtKEStateCode = infoField(chbSetupStatus, "edtKEStateCode", true);
-    stateForm->addRow(lblKEState, edtKEStateState);
-    stateForm->addRow(lblKEStateResult, edtKEStateResult);
-    stateForm->addRow(lblKEStateCode, edtKEStateCode);
-    statusLayout->addLayout(stateForm);
-    statusLayout->addWidget(makeStartStopButtons(chbSetupStatus));
-    statusLayout->addWidget(makeOrderFailureLabel(chbSetupStatus));
-    layout->addWidget(chbSetupStatus);
+    std::array<QLineEdit*, 3> fields{};
+    layout->addWidget(makeStatusGroup(column, {"edtKEStateState", "edtKEStateResult", "edtKEStateCode"}, fields));
+    edtKEStateState = fields[0];
+    edtKEStateResult = fields[1];
+    edtKEStateCode = fields[2];
 
     chbSetupInfo = new QGroupBox(column);
     auto* infoForm = new QFormLayout(chbSetupInfo);
     lblWLAN_CFG_POR = new QLabel(chbSetupInfo);
     lblWLAN_CFG_MAC = new QLabel(chbSetupInfo);
-    edtWLAN_CFG_POR = infoField(chbSetupInfo, "edtWLAN_CFG_POR", false);
-    edtWLAN_CFG_MAC = infoField(chbSetupInfo, "edtWLAN_CFG_MAC", false);
+    edtWLAN_CFG_POR = makeInfoField(chbSetupInfo, "edtWLAN_CFG_POR", false);
+    edtWLAN_CFG_MAC = makeInfoField(chbSetupInfo, "edtWLAN_CFG_MAC", false);
     infoForm->addRow(lblWLAN_CFG_POR, edtWLAN_CFG_POR);
     infoForm->addRow(lblWLAN_CFG_MAC, edtWLAN_CFG_MAC);
     layout->addWidget(chbSetupInfo);
@@ -180,7 +153,6 @@ void TWizardSetupWiFiQUVN4::loadLanguageRes()
     TWizardSetupKE::loadLanguageRes();
     setWindowTitle(LoadLangText(ltWiFiSettings_19));
     setPageHeader(0, LoadLangText(ltConnectionTest), LoadLangText(ltTestTheWiFiModule));
-    chbSetupStatus->setTitle(LoadLangText(ltStatus));
     lblKEState->setText(LoadLangText(ltState_69));
     lblKEStateResult->setText(LoadLangText(ltResult));
     lblKEStateCode->setText(LoadLangText(ltStateCode));

@@ -69,13 +69,9 @@ private:
     QWidget* buildStatusColumn(QWidget* parent);
     QWidget* buildNetworkColumn(QWidget* parent);
 
-    QGroupBox* chbSetupStatus = nullptr;
     QGroupBox* chbSetupInfo = nullptr;
     QGroupBox* chbSetupNetwork = nullptr;
     QGroupBox* chbSetupDestination = nullptr;
-    QLabel* lblKEState = nullptr;
-    QLabel* lblKEStateResult = nullptr;
-    QLabel* lblKEStateCode = nullptr;
     QLabel* lblWLAN_CFG_POR = nullptr;
     QLabel* lblWLAN_CFG_MAC = nullptr;
     QLabel* lblWLAN_CFG_SSID = nullptr;

@@ -6,8 +6,11 @@
 #include "core/ubExceptions.h"
 #include "gui/ubFrame.h"
 
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -21,6 +24,28 @@ TWizardSetupKE::TWizardSetupKE(QWidget* AOwner, TBaseController* InController) :
     tmrStateUpdateTimer->setObjectName(QStringLiteral("tmrStateUpdateTimer"));
     tmrStateUpdateTimer->setInterval(kStateUpdateMs);
     QObject::connect(tmrStateUpdateTimer, &QTimer::timeout, this, [this] { tmrStateUpdateTimerTimer(); });
+}
+
+QGroupBox* TWizardSetupKE::makeStatusGroup(QWidget* parent, const std::array<const char*, 3>& fieldNames,
+                                           std::array<QLineEdit*, 3>& fields)
+{
+    chbSetupStatus = new QGroupBox(parent);
+    chbSetupStatus->setObjectName(QStringLiteral("chbSetupStatus"));
+    auto* statusLayout = new QVBoxLayout(chbSetupStatus);
+    auto* stateForm = new QFormLayout;
+    lblKEState = new QLabel(chbSetupStatus);
+    lblKEStateResult = new QLabel(chbSetupStatus);
+    lblKEStateCode = new QLabel(chbSetupStatus);
+    const std::array<QLabel*, 3> captions{lblKEState, lblKEStateResult, lblKEStateCode};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = makeInfoField(chbSetupStatus, fieldNames[i], true);
+        stateForm->addRow(captions[i], fields[i]);
+    }
+    statusLayout->addLayout(stateForm);
+    statusLayout->addWidget(makeStartStopButtons(chbSetupStatus));
+    statusLayout->addWidget(makeOrderFailureLabel(chbSetupStatus));
+    statusLayout->addStretch(1);
+    return chbSetupStatus;
 }
 
 QWidget* TWizardSetupKE::makeStartStopButtons(QWidget* parent)
@@ -55,11 +80,24 @@ QLabel* TWizardSetupKE::makeOrderFailureLabel(QWidget* parent)
     return lblOrderFailure;
 }
 
+QLineEdit* TWizardSetupKE::makeInfoField(QWidget* parent, const char* name, bool disabled)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMinimumHeight(edit->sizeHint().height()); // a report below must not squeeze it
+    if (disabled)
+        edit->setEnabled(false);
+    else
+        edit->setReadOnly(true);
+    return edit;
+}
+
 void TWizardSetupKE::loadLanguageRes()
 {
     TBaseWizard::loadLanguageRes();
     btnCancel->hide();
     btnFinish->setText(LoadLangText(ltClose));
+    chbSetupStatus->setTitle(LoadLangText(ltStatus));
     btnStartKE->setText(LoadLangText(ltActivate_10));
     btnStopKE->setText(LoadLangText(ltDeactivate_11));
 }

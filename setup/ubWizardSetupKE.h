@@ -9,7 +9,11 @@
 
 #include "gui/ubWizard.h"
 
+#include <array>
+
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTimer;
 
@@ -54,11 +58,23 @@ protected:
     // The order that follows a successful one of the dialog's own (besides the state refresh
     // after a start or stop); none by default.
     virtual void chainAfter(TOrder) {}
-    // The Activate and Deactivate buttons with their pictures, for the status group.
-    QWidget* makeStartStopButtons(QWidget* parent);
-    QLabel* makeOrderFailureLabel(QWidget* parent);
+    // The status group: three captioned state rows with disabled fields named as given, the
+    // Activate and Deactivate buttons, and the report of a failed order.
+    QGroupBox* makeStatusGroup(QWidget* parent, const std::array<const char*, 3>& fieldNames,
+                               std::array<QLineEdit*, 3>& fields);
+    // A field the module's answers are shown in: disabled (the state fields) or read-only (texts
+    // the user may copy).
+    static QLineEdit* makeInfoField(QWidget* parent, const char* name, bool disabled);
+
+    QGroupBox* chbSetupStatus = nullptr;
+    QLabel* lblKEState = nullptr;
+    QLabel* lblKEStateResult = nullptr;
+    QLabel* lblKEStateCode = nullptr;
 
 private:
+    // The Activate and Deactivate buttons with their pictures.
+    QWidget* makeStartStopButtons(QWidget* parent);
+    QLabel* makeOrderFailureLabel(QWidget* parent);
     void reportAbortedOrder(std::uint16_t code);
 };
 
