@@ -122,7 +122,7 @@ void TViewerChart::setSources(std::vector<TViewerChartSource> sources)
     for (QAbstractSeries* series : FChart->series())
         FChart->removeSeries(series);
     FSources = std::move(sources);
-    FFed.assign(FSources.size(), 0);
+    FLines.assign(FSources.size(), {});
     for (const auto& s : FSources) {
         if (!s.Sensor->LineSeries)
             continue;
@@ -250,30 +250,63 @@ void TViewerChart::feedSeries()
     std::vector<std::int64_t> picked;
     for (size_t i = 0; i < FSources.size(); ++i) {
         const TViewerChartSource& s = FSources[i];
-        QLineSeries* series = s.Sensor->LineSeries;
-        if (!series)
+        std::vector<QPointF>& line = FLines[i];
+        line.clear();
+        if (!s.Sensor->LineSeries)
             continue;
-        series->setVisible(s.Sensor->Shown);
-        if (!s.Sensor->Shown) {
-            FFed[i] = 0;
+        s.Sensor->LineSeries->setVisible(s.Sensor->Shown);  // for the legend
+        if (!s.Sensor->Shown)
             continue;
-        }
+        // A live series is redrawn every second over its whole growing length: two points a
+        // column keep that cost bounded by the chart's width.
         s.Sensor->Points.reduce(s.List->TimeOfChartX(FRangeX.min), s.List->TimeOfChartX(FRangeX.max), columns,
-                                picked);
-        QList<QPointF> points;
-        points.reserve(static_cast<qsizetype>(picked.size()));
+                                picked, s.List->IsRealTime() ? 2 : 4);
+        line.reserve(picked.size());
         for (const std::int64_t k : picked)
-            points.append(QPointF(s.List->ChartX(s.Sensor->Points.time(k)), double(s.Sensor->Points.value(k))));
-        FFed[i] = points.size();
-        series->replace(points);
+            line.emplace_back(s.List->ChartX(s.Sensor->Points.time(k)), double(s.Sensor->Points.value(k)));
     }
+}
+
+// Over the scene, clipped to the plot; a NaN value (a sensor error) leaves a gap.
+void TViewerChart::drawSeries(QPainter& painter) const
+{
+    const QRectF plot = PlotArea();
+    const double sx = plot.width() / (FRangeX.max - FRangeX.min);
+    const double sy = plot.height() / (FRangeY.max - FRangeY.min);
+    painter.save();
+    painter.setClipRect(plot);
+    // The scene leaves antialiasing on; a one-pixel line without it is several times faster.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    std::vector<QPointF> run;
+    const auto flush = [&] {
+        if (run.size() > 1)
+            painter.drawPolyline(run.data(), int(run.size()));
+        else if (run.size() == 1)
+            painter.drawPoint(run.front());
+        run.clear();
+    };
+    for (size_t i = 0; i < FSources.size(); ++i) {
+        if (FLines[i].empty())
+            continue;
+        painter.setPen(FSources[i].Sensor->LineSeries->pen());
+        run.reserve(FLines[i].size());
+        for (const QPointF& v : FLines[i]) {
+            if (!std::isfinite(v.y())) {
+                flush();
+                continue;
+            }
+            run.emplace_back(plot.left() + (v.x() - FRangeX.min) * sx, plot.bottom() - (v.y() - FRangeY.min) * sy);
+        }
+        flush();
+    }
+    painter.restore();
 }
 
 qsizetype TViewerChart::FedPoints(const TViewerChartSource& source) const
 {
     for (size_t i = 0; i < FSources.size(); ++i)
         if (FSources[i].Sensor == source.Sensor)
-            return FFed[i];
+            return static_cast<qsizetype>(FLines[i].size());
     return 0;
 }
 
@@ -361,13 +394,18 @@ void TViewerChart::renderPicture()
     if (size().isEmpty())
         return;
     const qreal dpr = devicePixelRatioF();
-    FPicture = QPixmap((QSizeF(size()) * dpr).toSize());
-    FPicture.setDevicePixelRatio(dpr);
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    // Kept while the size stays: a live view renews it every second.
+    if (FPicture.size() != pixels || FPicture.devicePixelRatio() != dpr) {
+        FPicture = QPixmap(pixels);
+        FPicture.setDevicePixelRatio(dpr);
+    }
     FPicture.fill(Qt::white);
     QPainter painter(&FPicture);
     painter.setRenderHint(QPainter::Antialiasing, false);
     drawTimeGrid(painter);
     FScene->render(&painter, QRectF(QPointF(0, 0), QSizeF(size())), FChart->geometry());
+    drawSeries(painter);
     drawTimeLabels(painter);
     FPictureStale = false;
 }

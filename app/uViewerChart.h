@@ -1,9 +1,12 @@
 #pragma once
-// The viewer's chart: QtCharts line series over a local-time axis, drawn into a picture that is
-// renewed only when the data or the visible range change, so that the cursor, its markers and
-// the rubber band move over it without drawing the series again. Each series is fed at most
-// four points per pixel column of the visible range (first, lowest, highest and last), or its
-// raw points once the range holds few enough; the picture is that of every point.
+// The viewer's chart: QtCharts axes and line series over a local-time axis, drawn into a picture
+// that is renewed only when the data or the visible range change, so that the cursor, its markers
+// and the rubber band move over it without drawing the series again. Each series is reduced to
+// at most four points per pixel column of the visible range (first, lowest, highest and last), or
+// its raw points once the range holds few enough, and drawn by the chart itself as a polyline in
+// the series' pen: the series objects carry name, colour and pen for the legend, never points,
+// because QtCharts rebuilds a stroked outline of every point at each change, far too slow for a
+// live view that redraws every second.
 
 #include <QPixmap>
 #include <QPointer>
@@ -91,7 +94,7 @@ public:
     QPointF MapToValue(QPointF position) const;
     // The displayed points of a source: those in the visible range; false when there are none.
     bool DisplayedRange(const TViewerChartSource& source, std::int64_t& first, std::int64_t& last) const;
-    // Points fed to the series at the last redraw.
+    // Points drawn of a source at the last redraw.
     qsizetype FedPoints(const TViewerChartSource& source) const;
 
     // The whole chart as a picture of its size, with the chart's own legend shown when asked.
@@ -114,6 +117,7 @@ protected:
 
 private:
     void feedSeries();
+    void drawSeries(QPainter& painter) const;
     void updateAxisLabels();
     TAxisRange dataRangeX() const;
     TAxisRange dataRangeY() const;
@@ -130,7 +134,8 @@ private:
     double FLabelStep = 1;
     QValueAxis* FAxisY;
     std::vector<TViewerChartSource> FSources;
-    std::vector<qsizetype> FFed;
+    // Per source, its reduced points in chart values (x: chart ms, y: value); empty when hidden.
+    std::vector<std::vector<QPointF>> FLines;
     TAxisRange FRangeX{0, 1};
     TAxisRange FRangeY{0, 1};
     bool FAutoX = true;
