@@ -938,6 +938,9 @@ inline constexpr TLangRes ltCannotReadFile{1823, "Cannot read file \"%s\": %s"};
 inline constexpr TLangRes ltExportSelectedFilesToXLSX{1824, "Export selected files to XLSX"};
 inline constexpr TLangRes ltExportVisibleChannelsToXLSX{1825, "Export visible channels to XLSX"};
 
+// The live view's texts.
+inline constexpr TLangRes ltLoggerNotAnswering_2000{2000, "not answering"};
+
 // The viewer's texts, numbered apart from the main table.
 inline constexpr TLangRes ltExportFailed_59272{59272, "Export failed."};
 inline constexpr TLangRes ltExportCompletedSuccessfully_59273{59273, "Export completed successfully."};
