@@ -6,8 +6,10 @@
 // its raw points once the range holds few enough, and drawn by the chart itself as a polyline in
 // the series' pen: the series objects carry name, colour and pen for the legend, never points,
 // because QtCharts rebuilds a stroked outline of every point at each change, far too slow for a
-// live view that redraws every second.
+// live view that redraws every second. A live chart's automatic time axis leaves room on the
+// right; while the new points fit, only they are drawn onto the picture.
 
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -79,8 +81,11 @@ public:
     bool AutoRepaint() const { return FAutoRepaint; }
     // Feeds the series for the visible range and renews the picture.
     void Redraw();
-    // The sources gained points: automatic axes follow them, then the chart is redrawn.
+    // The sources gained points at their ends: automatic axes follow them, then the chart is
+    // redrawn, or only the new points are drawn when the ranges stayed.
     void DataChanged();
+    // Whole redraws since the chart was made.
+    std::int64_t FullRedraws() const { return FFullRedraws; }
 
     void setCursorActive(bool on);
     bool CursorActive() const { return FCursorActive; }
@@ -117,7 +122,11 @@ protected:
 
 private:
     void feedSeries();
-    void drawSeries(QPainter& painter) const;
+    void drawSeries(QPainter& painter);
+    bool drawNewPoints();
+    template <class PointAt>
+    void strokeSource(QPainter& painter, const TViewerChartSource& source, std::size_t count, PointAt pointAt);
+    bool isLive() const;
     void updateAxisLabels();
     TAxisRange dataRangeX() const;
     TAxisRange dataRangeY() const;
@@ -136,13 +145,17 @@ private:
     std::vector<TViewerChartSource> FSources;
     // Per source, its reduced points in chart values (x: chart ms, y: value); empty when hidden.
     std::vector<std::vector<QPointF>> FLines;
+    // Per source, the last point on the picture (-1: none).
+    std::vector<std::int64_t> FDrawnTo;
+    QRectF FPicturePlot;  // the plot area of the picture
+    std::int64_t FFullRedraws = 0;
     TAxisRange FRangeX{0, 1};
     TAxisRange FRangeY{0, 1};
     bool FAutoX = true;
     bool FAutoY = true;
     std::vector<std::pair<TAxisRange, TAxisRange>> FHistory;
     bool FAutoRepaint = true;
-    QPixmap FPicture;
+    QImage FPicture;  // premultiplied ARGB, so that live lines can be written into its pixels
     bool FPictureStale = true;
 
     bool FCursorActive = true;
