@@ -66,7 +66,8 @@ public:
     {
         if (a.x() > b.x())
             std::swap(a, b);
-        const double dx = b.x() - a.x();
+        // Below a millionth of a pixel a segment counts as vertical (no slope to overflow).
+        const double dx = b.x() - a.x() < 1e-6 ? 0 : b.x() - a.x();
         const double slope = dx > 0 ? (b.y() - a.y()) / dx : 0;
         // Clamped first: a point far outside must not overflow the pixel numbers.
         const double left = std::clamp(a.x(), FClip.left() - 1.0, FClip.right() + 1.0);
@@ -84,6 +85,8 @@ public:
 private:
     void span(int x, double y0, double y1) const
     {
+        if (!std::isfinite(y0) || !std::isfinite(y1))
+            return;
         if (y0 > y1)
             std::swap(y0, y1);
         const int top = std::max(FClip.top(), int(std::floor(std::max(y0, FClip.top() - 1.0))));
