@@ -944,6 +944,9 @@ inline constexpr TLangRes ltTheLoggerDidNotAnswer_2121{2121,
 inline constexpr TLangRes ltTheOrderWasCancelled_2123{2123,
     "The order was cancelled. The module state shown may be out of date."};
 
+// The live view's texts.
+inline constexpr TLangRes ltLoggerNotAnswering_2000{2000, "not answering"};
+
 // The viewer's texts, numbered apart from the main table.
 inline constexpr TLangRes ltExportFailed_59272{59272, "Export failed."};
 inline constexpr TLangRes ltExportCompletedSuccessfully_59273{59273, "Export completed successfully."};
