@@ -937,6 +937,10 @@ inline constexpr TLangRes ltInvalidOutputFileName{1822, "Invalid output file nam
 inline constexpr TLangRes ltCannotReadFile{1823, "Cannot read file \"%s\": %s"};
 inline constexpr TLangRes ltExportSelectedFilesToXLSX{1824, "Export selected files to XLSX"};
 inline constexpr TLangRes ltExportVisibleChannelsToXLSX{1825, "Export visible channels to XLSX"};
+// The status bar's texts, shown in the interface language.
+inline constexpr TLangRes ltFinishedItsOrder{2170, " finished its order: "};
+inline constexpr TLangRes ltAbortedItsOrder{2171, " aborted its order: "};
+inline constexpr TLangRes ltOuterWindowSize{2172, "Outer window size: %d x %d"};
 
 // The viewer's texts, numbered apart from the main table.
 inline constexpr TLangRes ltExportFailed_59272{59272, "Export failed."};
