@@ -27,11 +27,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quv {
 
 namespace {
 
 constexpr int kChannelRole = Qt::UserRole + 1; // the channel index of a grid row
+constexpr int kChannelTableWidth = 820;        // the channel grid's least width
 
 // The PC's IPv4 adapters as "address: description".
 QStringList localAdapterAddresses()
@@ -147,7 +150,7 @@ QWidget* TWizardSettingsDeviceQUVN4::buildChannelPage()
     btvChannels->horizontalHeader()->setSectionsMovable(false);
     btvChannels->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     btvChannels->horizontalHeader()->setSectionResizeMode(tbcChannelName, QHeaderView::Stretch);
-    btvChannels->setMinimumSize(820, 280);
+    btvChannels->setMinimumSize(kChannelTableWidth, 280);
     layout->addWidget(btvChannels);
     return page;
 }
@@ -234,6 +237,12 @@ void TWizardSettingsDeviceQUVN4::loadLanguageRes()
          QStringLiteral("\n") + LoadLangText(ltUnit_103), QStringLiteral("\n") + LoadLangText(ltFormat_104),
          QStringLiteral("\n") + LoadLangText(ltCalibrated), base + LoadLangText(ltActive_397), QString(),
          output + LoadLangText(ltActive_397), QString()});
+    // The stretched name column must not cut its band's caption (the German ones are long): the
+    // table is at least as wide as all its captions.
+    int captions = 2 * btvChannels->frameWidth();
+    for (int column = 0; column < ColumnCount; ++column)
+        captions += btvChannels->horizontalHeader()->sectionSizeHint(column);
+    btvChannels->setMinimumWidth(std::max(kChannelTableWidth, captions));
     loadDisplayLanguageRes();
     setPageHeader(wzpWiFiSettings, LoadLangText(ltWiFiNetworkSettings), LoadLangText(ltConfigureTheWiFiModules));
     static_cast<QGroupBox*>(chbSetupNetwork)->setTitle(LoadLangText(ltNetwork));
