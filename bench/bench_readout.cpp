@@ -1,17 +1,19 @@
 // bench-links: quv_control quv_sim
 // The readout road end to end (controller, worker, link, page decoder, data-file writer) against
-// the simulated first-family logger on a pseudo-terminal:
-//  - paced: the simulator answers a page no sooner than a 230400-baud wire would carry request and
-//    answer (10 bits per byte); the page rate as a fraction of that wire limit;
+// the simulated logger on a pseudo-terminal:
+//  - paced, both families: the simulator answers a page no sooner than a 230400-baud wire would
+//    carry request and answer (10 bits per byte); the page rate as a fraction of that wire limit;
 //  - unpaced: a full 8192-page memory served by quvsim in its own process, pages per second of
 //    the whole order, and the peak memory of this process during it.
 // Build without sanitizers for meaningful figures.
 
+#include "sim/SimQUVN4.h"
 #include "sim/SimQUVT2.h"
 #include "sim/memory_scenarios.h"
 #include "tools/quvreadout_controller.h"
 
 #include "control/uControlHooks.h"
+#include "core/ubQuvID.h"
 #include "core/ucQuvReg.h"
 #include "core/utOrder.h"
 #include "platform/WindowMessages.h"
@@ -34,6 +36,7 @@ using namespace quv;
 
 constexpr int kPacedBitRate = 230400;
 constexpr double kPacedGoal = 0.95;
+constexpr double kPacedGoalN4 = 0.98;
 constexpr double kUnpacedGoal = 2000.0;
 constexpr double kMemoryGoalMiB = 64.0;
 
@@ -58,17 +61,17 @@ public:
     }
 };
 
-struct Road {
+template <class Controller>
+struct FamilyRoad {
     Window respond;
     Window tile;
-    TControllerOwner<quvtest::ReadoutControllerQUVT2> controller =
-        TBaseController::create<quvtest::ReadoutControllerQUVT2>(false);
+    TControllerOwner<Controller> controller = TBaseController::create<Controller>(false);
 
-    explicit Road(const QString& port)
+    FamilyRoad(const QString& port, std::uint16_t deviceClass)
     {
         TQuvPort record;
         record.comport = port;
-        record.id_class = MCLASS_QUVT2;
+        record.id_class = deviceClass;
         controller->setQuvPort(record);
         controller->GUI()->setDatalogger(&tile);
         respond.controller = controller.get();
@@ -89,6 +92,10 @@ struct Road {
             controller->Records().GetItem(i)->bSelected = true;
         return run(orderRecordsReadout);
     }
+};
+
+struct Road : FamilyRoad<quvtest::ReadoutControllerQUVT2> {
+    explicit Road(const QString& port) : FamilyRoad(port, MCLASS_QUVT2) {}
 };
 
 // Peak resident memory since the last reset, in MiB.
@@ -134,6 +141,23 @@ double pageRate(const std::vector<quvsim::LogEntry>& log, int& pages)
     return pages > 1 && last > first ? (pages - 1) * 1000.0 / static_cast<double>(last - first) : 0.0;
 }
 
+// The paced page rate of a whole readout against the wire limit.
+void pacedFigures(const char* family, const quvsim::SimLogger& logger, double goalRatio)
+{
+    int pages = 0;
+    const double rate = pageRate(logger.commands(), pages);
+    const double wire = kPacedBitRate / 10.0 / (8 + quvsim::kMemPageSize + 2);
+    const std::string name = std::string("paced") + family;
+    std::printf("figure %s_pages %d count\n", name.c_str(), pages);
+    std::printf("figure %s_page_rate %.2f pages/s\n", name.c_str(), rate);
+    std::printf("figure %s_wire_limit %.2f pages/s\n", name.c_str(), wire);
+    // What a page costs beyond the wire: the link's turnaround, decoding, writing, the files.
+    const double overheadMs = rate > 0 ? (1000.0 / rate - 1000.0 / wire) : 0.0;
+    std::printf("figure %s_overhead_per_page %.3f ms\n", name.c_str(), overheadMs);
+    std::printf("figure %s_wire_fraction %.3f ratio\n", name.c_str(), rate / wire);
+    goal((name + "_wire_fraction").c_str(), ">=", goalRatio, rate / wire >= goalRatio);
+}
+
 bool paced(const QString& folder)
 {
     const quvsim::MemScenario s = quvsim::memoryNoWrap(false);
@@ -149,14 +173,34 @@ bool paced(const QString& folder)
     Road road(QString::fromStdString(logger.slavePath()));
     if (!road.readAll())
         return false;
-    int pages = 0;
-    const double rate = pageRate(logger.commands(), pages);
-    const double wire = kPacedBitRate / 10.0 / (8 + quvsim::kMemPageSize + 2);
-    std::printf("figure paced_pages %d count\n", pages);
-    std::printf("figure paced_page_rate %.2f pages/s\n", rate);
-    std::printf("figure paced_wire_limit %.2f pages/s\n", wire);
-    std::printf("figure paced_wire_fraction %.3f ratio\n", rate / wire);
-    goal("paced_wire_fraction", ">=", kPacedGoal, rate / wire >= kPacedGoal);
+    pacedFigures("", logger, kPacedGoal);
+    return true;
+}
+
+// The second family: two recordings of 50 and 30 pages, read out at the top rate.
+bool pacedN4(const QString& folder)
+{
+    const quvsim::MemScenario s = quvsim::memoryTwoRecordingsN4(false);
+    quvsim::Persona persona;
+    persona.classId = MCLASS_QUVN4;
+    persona.version = 0x0218;
+    persona.versionPc = 0x021A;
+    persona.maxBaudIndex = 5;
+    quvsim::SimLogger logger(persona);
+    logger.addCommonCommands();
+    if (!logger.start())
+        return false;
+    quvsim::SimQUVN4 n4(logger);
+    quvsim::describeReplayLogger(n4, s.channels, persona.serial);
+    quvsim::installMemory(n4, s);
+    quvsim::MemoryPageServer server(logger, n4);
+    server.setPacedBitRate(kPacedBitRate);
+    RegistryConfig.sRegFileDir = folder + QStringLiteral("/n4");
+    QDir().mkpath(RegistryConfig.sRegFileDir);
+    FamilyRoad<quvtest::ReadoutControllerQUVN4> road(QString::fromStdString(logger.slavePath()), MCLASS_QUVN4);
+    if (!road.readAll() || QDir(RegistryConfig.sRegFileDir).entryList(QDir::Files).size() != 2)
+        return false;
+    pacedFigures("_n4", logger, kPacedGoalN4);
     return true;
 }
 
@@ -221,6 +265,10 @@ int main(int argc, char** argv)
     }
     if (!paced(work.path())) {
         std::fprintf(stderr, "bench_readout: paced readout failed\n");
+        return 1;
+    }
+    if (!pacedN4(work.path())) {
+        std::fprintf(stderr, "bench_readout: paced second-family readout failed\n");
         return 1;
     }
     return 0;

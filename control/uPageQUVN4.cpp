@@ -24,17 +24,21 @@ void TPageQUVN4::AddBaseValue(std::uint32_t channel, std::int64_t time, float va
 
 void TPageQUVN4::flexChannel(const TFlexChannelItem& item)
 {
-    auto* quv = FController ? dynamic_cast<TQUV*>(FController->QUV()) : nullptr;
+    const auto* quv = FController ? dynamic_cast<const TQUV*>(FController->QUV()) : nullptr;
     if (!quv || item.Channel >= quv->Channels().Count())
         return;
-    TChannelQUV& ch = quv->Channels()[item.Channel];
-    ch.Info.sName = item.Name;
-    ch.Info.sUnit = item.Unit;
-    ch.FlexChannelType = 1;
-    ch.FlexChannelSN = item.SN;
-    if (TPageValueTarget* target = pageValueTarget(FController))
-        // The name the channel announces itself with, as the next recording would be announced.
-        target->RenameChannel(static_cast<std::uint32_t>(item.Channel), ch.getName(), ch.GetUnit());
+    TPageValueTarget* target = pageValueTarget(FController);
+    if (!target)
+        return;
+    // Named as the live channel would announce itself with this sensor plugged in. The live copy
+    // itself stays as it is: the GUI reads it meanwhile, and the next recording is announced
+    // from it with its own sensors.
+    const std::unique_ptr<TChannelQUV> ch = quv->Channels()[item.Channel].createCopy();
+    ch->Info.sName = item.Name;
+    ch->Info.sUnit = item.Unit;
+    ch->FlexChannelType = 1;
+    ch->FlexChannelSN = item.SN;
+    target->RenameChannel(static_cast<std::uint32_t>(item.Channel), ch->getName(), ch->GetUnit());
 }
 
 } // namespace quv

@@ -18,7 +18,7 @@ public:
 private:
     void floatValue(int channel, std::int64_t ticks, float value) override;
     // The sensor named in this recording's pages names the channel of this recording's file,
-    // not the next one's: the writer's announced name is replaced as well as the live channel's.
+    // not the next one's: the writer's announced name is replaced, the live channel is not.
     void flexChannel(const TFlexChannelItem& item) override;
 };
 

@@ -1,12 +1,16 @@
 #include "control/uRecordReader.h"
 
 #include "comm/ubCommand.h"
+#include "comm/ubTransferCom.h"
+#include "control/uFileWriter.h"
 #include "control/uPageDecode.h"
 #include "control/uPageQUVN4.h"
 #include "control/ubRecordInfo.h"
 #include "control/ubThread.h"
 #include "core/ubExceptions.h"
 #include "core/ubQUV.h"
+#include "core/ucFiles.h"
+#include "core/ucQuvReg.h"
 
 #include <algorithm>
 
@@ -166,6 +170,132 @@ void TRecordReader::readRecordData()
             thread->postProgress(std::min(v - first + 1, steps));
     }
     page->finishReading();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The readout road
+
+namespace {
+
+struct Readout {
+    TBaseController& c;
+    const TReadoutCommands& commands;
+    TTransferCom& link;
+    TQUV& work;
+    TQUV& live;
+    TRecordInfoList& list;
+    TFileWriter& writer;
+};
+
+template <class T, class S>
+T& need(S* object, const char* what)
+{
+    auto* typed = dynamic_cast<T*>(object);
+    if (!typed)
+        throw EQuv(QStringLiteral("The logger's controller has no %1").arg(QLatin1String(what)));
+    return *typed;
+}
+
+Readout readoutOf(TBaseController& c, const TReadoutCommands& commands)
+{
+    return {c,
+            commands,
+            need<TTransferCom>(c.Transfer(), "serial link"),
+            need<TQUV>(c.QUVWork(), "work copy"),
+            need<TQUV>(c.QUV(), "live copy"),
+            need<TRecordInfoList>(c.RecordInfoList(), "record list"),
+            need<TFileWriter>(c.FileWriter(), "readout file writer")};
+}
+
+// Reads the recording state; the work copy's memory layout takes its page as the last page.
+std::uint8_t readRecordState(Readout& r)
+{
+    std::uint16_t page = 0;
+    const std::uint8_t ctrl = r.commands.RecordState(page);
+    r.work.MemInfo().setLastPageNo(page);
+    return ctrl;
+}
+
+// The data folder as a prefix of file names; a folder without its closing separator would put
+// the files beside it.
+QString targetFolder()
+{
+    const QString folder = RegistryConfig.sRegFileDir;
+    if (folder.isEmpty())
+        throw EQuv(QStringLiteral("No data folder to write the data files to"));
+    return IncludeTrailingPathDelimiter(folder);
+}
+
+void readRecord(Readout& r, TRecordReader& reader, const QString& folder, int number)
+{
+    r.writer.StartSave(folder);
+    for (int i = 0; i < r.live.Channels().Count(); ++i) {
+        const TChannelQUV& ch = r.live.Channels()[i];
+        r.writer.AddChannel(static_cast<std::uint32_t>(i), ch.getName(), ch.GetUnit());
+    }
+    reader.readRecordData();
+    if (reader.DamagedPages() > 0)
+        r.c.addDebugText(QStringLiteral("Readout record %1: %2 page(s) with a damaged header skipped")
+                             .arg(number)
+                             .arg(reader.DamagedPages()));
+    r.writer.FinishSave();
+}
+
+// After a failure the logger may still run at the fast rate; ask it back, without letting a
+// second error hide the first. A port that is gone is left alone.
+void restoreBaudrateAfterFailure(Readout& r)
+{
+    if (!r.link.isPortOpen() || r.link.IdxCurrentBaudrate() == 0)
+        return;
+    try {
+        r.link.changeBaudrate(0, true);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+bool ReadRecordList(TBaseController& controller, const TReadoutCommands& commands)
+{
+    Readout r = readoutOf(controller, commands);
+    r.list.clear();
+    readRecordState(r);
+    TRecordReader reader(controller);
+    reader.readRecordInfo();
+    return true;
+}
+
+bool ReadRecordsIntoFiles(TBaseController& controller, const TReadoutCommands& commands)
+{
+    Readout r = readoutOf(controller, commands);
+    // Only this readout's files go to the data files view.
+    controller.setReadoutFileList({});
+    const std::uint8_t ctrl = readRecordState(r);
+    if ((ctrl & 0x03) != 0)
+        throw EQuv(tecRECORD_RUNNING);
+    TRecordReader reader(controller);
+    const int n = r.list.getActiveRecCount();
+    if (n == 0)
+        throw EQuv(tecRECORD_EMPTY_SELECTION);
+    const QString folder = targetFolder();
+    if (TQuvThread* thread = TQuvThread::current())
+        thread->initProgress(n);
+    r.list.Start();
+
+    const std::uint8_t maxIndex = commands.MaxBaudrateIndex();
+    try {
+        r.link.changeBaudrate(maxIndex, true);
+        int number = 0;
+        do {
+            readRecord(r, reader, folder, ++number);
+        } while (r.list.Next());
+    } catch (...) {
+        r.writer.AbortSave();
+        restoreBaudrateAfterFailure(r);
+        throw;
+    }
+    r.link.changeBaudrate(0, true);
+    return true;
 }
 
 } // namespace quv

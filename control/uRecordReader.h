@@ -4,6 +4,7 @@
 // (memory layout, page decoder class), record list and, through the decoder, its file writer.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace quv {
@@ -48,5 +49,28 @@ private:
 
     int FDamagedPages = 0;
 };
+
+// The two commands of a family's command set the readout road needs; everything else both
+// families do alike.
+struct TReadoutCommands {
+    // The recording state: returns the control byte (bits 0-1 set while recording) and gives the
+    // last written page.
+    std::function<std::uint8_t(std::uint16_t& lastPage)> RecordState;
+    // The highest baud-rate index the logger can run at.
+    std::function<std::uint8_t()> MaxBaudrateIndex;
+};
+
+// The record list (order orderRecordsList): clears the controller's record list and scans the
+// memory from the logger's current last page. The recording state is not tested: a recording
+// logger lists its records up to that page.
+bool ReadRecordList(TBaseController& controller, const TReadoutCommands& commands);
+
+// The readout (order orderRecordsReadout): every selected record into one data file in the data
+// folder, at the logger's highest baud rate, each announced with the live copy's channels.
+// Refused with tecRECORD_RUNNING while the logger records, tecRECORD_EMPTY_SELECTION without a
+// selected record, both before the rate changes. The readout file list holds only this
+// readout's files. On a failure or cancel the files finished before stay, the interrupted one
+// leaves nothing, and the logger is asked back to 9600 baud before the error passes on.
+bool ReadRecordsIntoFiles(TBaseController& controller, const TReadoutCommands& commands);
 
 } // namespace quv

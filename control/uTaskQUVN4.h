@@ -1,7 +1,8 @@
 #pragma once
 // The orders of a second-family logger: reading its state and configuration into the work copy
-// (uTaskQUVN4.cpp), writing configuration sections, starting, stopping and formatting
-// (uTaskQUVN4Write.cpp), and the steps of its radio module: the module state, the module
+// and its live values (uTaskQUVN4.cpp), writing configuration sections, starting, stopping and
+// formatting (uTaskQUVN4Write.cpp), the record list and the readout into data files
+// (uTaskQUVN4Readout.cpp), and the steps of its radio module: the module state, the module
 // settings the logger keeps and the WLAN module's own configuration, reached through the
 // logger's transparent mode (uTaskQUVN4Module.cpp). Every operation talks to the logger
 // through the controller's TCommandQUVN4 and runs on the order's worker thread.
@@ -20,6 +21,7 @@ namespace quv {
 
 class TCommandQUVN4;
 class TQUVN4;
+struct TReadoutCommands;
 
 class TTaskQUVN4 : public TTask {
 public:
@@ -42,6 +44,10 @@ public:
     bool UpdateSensorReadings() override;
     bool UpdateSensorReadingsWait() override;
     bool ReadCaliValue() override;
+
+    // --- readout ---
+    bool ReadRecordInfoOnly() override;
+    bool ReadRecordData() override;
 
     // --- configuration files (uConfigFileQUVN4) ---
     bool StoreConfiguration() override;
@@ -91,6 +97,7 @@ private:
     bool isLoggerRecording();
     void refuseWhileRecording();
     void readMeasurements(bool startFirst);
+    TReadoutCommands readoutCommands() const;
 
     void writeDeviceGroup();
     void writeClock();

@@ -223,6 +223,11 @@ void TTaskQUVT2::readLimits()
 {
     TCommandQUVT2& c = cmd();
     TQUVT2& m = work();
+    // The limit configuration word holds the alarm output, which only a logger with the control
+    // input has.
+    m.LIMIT_CFG0 = 0;
+    if (m.hasExternalControl())
+        c.F3_24_getLimitCfg(m.LIMIT_CFG0);
     fitLimitsToChannels(m);
     for (int ch = 0; ch < channelCountOf(m); ++ch) {
         TQuvChannelLimit& limit = limitAt(m, ch);

@@ -28,12 +28,6 @@ enum LoggerSection : std::uint8_t {
 
 constexpr int kResetWaitMs = 1000;
 
-std::uint8_t limitCtrlByte(const TQuvChannelLimit& limit)
-{
-    return static_cast<std::uint8_t>((limit.rec_condition & 0x07) | ((limit.alarm_condition & 0x07) << 3)
-                                     | (limit.global_trigger_enabled ? 0x40 : 0));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -87,14 +81,11 @@ void TTaskQUVT2::writeLimits()
     TQUVT2& m = work();
     fitLimitsToChannels(m);
     c.F2_17_ClearSection(lsLimits);
-    c.F3_24_getLimitCfg(m.LIMIT_CFG0);
-    for (int ch = 0; ch < channelCountOf(m); ++ch) {
-        const TQuvChannelLimit& limit = limitAt(m, ch);
-        // The second control byte carries nothing this family uses: sent as 0.
-        c.F8_20_setLimitSettings(ch, limitCtrlByte(limit), 0);
-        c.F8_21_setLimitL1(ch, static_cast<float>(limit.limit_L1));
-        c.F8_22_setLimitL2(ch, static_cast<float>(limit.limit_L2));
-    }
+    // The alarm output chosen in the record wizard; only a logger with the control input has one.
+    if (m.hasExternalControl())
+        c.F4_24_setLimitCfg(m.LIMIT_CFG0);
+    // The second control byte carries nothing this family uses: sent as 0.
+    writeLimitSettingsWith(c, m.Limits(), channelCountOf(m), false);
     c.F2_16_ActivateSection(lsLimits);
     c.F2_20_refreshLimits();
 }
@@ -102,62 +93,24 @@ void TTaskQUVT2::writeLimits()
 void TTaskQUVT2::writeChannelBase()
 {
     TCommandQUVT2& c = cmd();
-    TQUVT2& m = work();
     c.F2_17_ClearSection(lsChannelBase);
-    for (int ch = 0; ch < channelCountOf(m); ++ch) {
-        TChannelQUVT2& channel = channelAt(m, ch);
-        if (!channel.Enabled)
-            continue;
-        TQuvChannelInfo& info = channel.BaseInfo;
-        c.F8_2_SetChannelBaseFormatName(ch, info.bEnabled, info.nDispFmt, info.sName);
-        if (m.isEmptyString(info.sName))
-            info.sName.clear();
-        c.F8_3_SetChannelBaseCfgName(ch, channel.Cfg, info.sName);
-        c.F8_4_SetChannelBaseUnit1(ch, info.sUnit);
-        c.F8_5_SetChannelBaseUnit2(ch, info.sUnit);
-        c.F8_6_SetChannelBaseGain(ch, info.dGain);
-        c.F8_7_SetChannelBaseOfs(ch, info.dOfs);
-    }
+    writeChannelLevelWith(c, work(), ChannelLevel::Base);
     c.F2_16_ActivateSection(lsChannelBase);
 }
 
 void TTaskQUVT2::writeChannelCal()
 {
     TCommandQUVT2& c = cmd();
-    TQUVT2& m = work();
     c.F2_17_ClearSection(lsChannelCal);
-    for (int ch = 0; ch < channelCountOf(m); ++ch) {
-        TChannelQUVT2& channel = channelAt(m, ch);
-        if (!channel.Enabled)
-            continue;
-        c.F8_32_SetChannelCalP1S(ch, channel.Cal.P1S);
-        c.F8_33_SetChannelCalP1I(ch, channel.Cal.P1I);
-        c.F8_34_SetChannelCalP2S(ch, channel.Cal.P2S);
-        c.F8_35_36_SetChannelCalP2I(ch, channel.Cal.bEnabled, channel.Cal.P2I);
-        channel.bCalAllowed = !channel.Cal.bEnabled;
-    }
+    writeChannelCalWith(c, work());
     c.F2_16_ActivateSection(lsChannelCal);
 }
 
 void TTaskQUVT2::writeChannelDisp()
 {
     TCommandQUVT2& c = cmd();
-    TQUVT2& m = work();
     c.F2_17_ClearSection(lsChannelDisp);
-    for (int ch = 0; ch < channelCountOf(m); ++ch) {
-        TChannelQUVT2& channel = channelAt(m, ch);
-        if (!channel.Enabled)
-            continue;
-        TQuvChannelInfo& info = channel.DispInfo;
-        c.F8_8_SetChannelDispFormatName(ch, info.bEnabled, info.nDispFmt, info.sName);
-        if (m.isEmptyString(info.sName))
-            info.sName.clear();
-        c.F8_9_SetChannelDispCfgName(ch, channel.Cfg, info.sName);
-        c.F8_10_SetChannelDispUnit1(ch, info.sUnit);
-        c.F8_11_SetChannelDispUnit2(ch, info.sUnit);
-        c.F8_12_SetChannelDispGain(ch, info.dGain);
-        c.F8_13_SetChannelDispOfs(ch, info.dOfs);
-    }
+    writeChannelLevelWith(c, work(), ChannelLevel::Display);
     c.F2_16_ActivateSection(lsChannelDisp);
 }
 

@@ -1,6 +1,7 @@
 #include "control/ubTask.h"
 
 #include "comm/ubCommandQUV.h"
+#include "control/uQUVT2.h"
 #include "control/ubController.h"
 #include "control/ubThread.h"
 #include "core/uLangText.h"
@@ -371,6 +372,85 @@ void TTask::eraseMemoryWith(TCommandQUV& c)
     deviceWait(kMemoryWakeWaitMs);
     if (failed)
         throw EQuv(tecFORMAT);
+}
+
+namespace {
+
+// The commands of one channel level; base and display take the same arguments.
+struct LevelCommands {
+    TQuvChannelInfo TChannelQUVLevels::*info;
+    void (TCommandQUV::*formatName)(int, bool, std::uint8_t, const QString&);
+    void (TCommandQUV::*cfgName)(int, std::uint8_t, const QString&);
+    void (TCommandQUV::*unit1)(int, const QString&);
+    void (TCommandQUV::*unit2)(int, const QString&);
+    void (TCommandQUV::*gain)(int, float);
+    void (TCommandQUV::*ofs)(int, float);
+};
+
+constexpr LevelCommands kBaseLevel{&TChannelQUVLevels::BaseInfo,           &TCommandQUV::F8_2_SetChannelBaseFormatName,
+                                   &TCommandQUV::F8_3_SetChannelBaseCfgName, &TCommandQUV::F8_4_SetChannelBaseUnit1,
+                                   &TCommandQUV::F8_5_SetChannelBaseUnit2,   &TCommandQUV::F8_6_SetChannelBaseGain,
+                                   &TCommandQUV::F8_7_SetChannelBaseOfs};
+constexpr LevelCommands kDisplayLevel{&TChannelQUVLevels::DispInfo,           &TCommandQUV::F8_8_SetChannelDispFormatName,
+                                      &TCommandQUV::F8_9_SetChannelDispCfgName, &TCommandQUV::F8_10_SetChannelDispUnit1,
+                                      &TCommandQUV::F8_11_SetChannelDispUnit2,  &TCommandQUV::F8_12_SetChannelDispGain,
+                                      &TCommandQUV::F8_13_SetChannelDispOfs};
+
+TChannelQUVLevels& levelsChannelAt(const TQUV& m, int ch)
+{
+    return dynamic_cast<TChannelQUVLevels&>(m.Channels()[ch]);
+}
+
+std::uint8_t limitCtrlByte(const TQuvChannelLimit& limit)
+{
+    return static_cast<std::uint8_t>((limit.rec_condition & 0x07) | ((limit.alarm_condition & 0x07) << 3)
+                                     | (limit.global_trigger_enabled ? 0x40 : 0));
+}
+
+} // namespace
+
+void TTask::writeChannelLevelWith(TCommandQUV& c, TQUV& m, ChannelLevel level)
+{
+    const LevelCommands& cmds = level == ChannelLevel::Base ? kBaseLevel : kDisplayLevel;
+    for (int ch = 0; ch < m.Channels().Count(); ++ch) {
+        TChannelQUVLevels& channel = levelsChannelAt(m, ch);
+        if (!channel.Enabled)
+            continue;
+        TQuvChannelInfo& info = channel.*cmds.info;
+        (c.*cmds.formatName)(ch, info.bEnabled, info.nDispFmt, info.sName);
+        if (m.isEmptyString(info.sName))
+            info.sName.clear();
+        (c.*cmds.cfgName)(ch, channel.Cfg, info.sName);
+        (c.*cmds.unit1)(ch, info.sUnit);
+        (c.*cmds.unit2)(ch, info.sUnit);
+        (c.*cmds.gain)(ch, info.dGain);
+        (c.*cmds.ofs)(ch, info.dOfs);
+    }
+}
+
+void TTask::writeChannelCalWith(TCommandQUV& c, TQUV& m)
+{
+    for (int ch = 0; ch < m.Channels().Count(); ++ch) {
+        TChannelQUV& channel = m.Channels()[ch];
+        if (!channel.Enabled)
+            continue;
+        c.F8_32_SetChannelCalP1S(ch, channel.Cal.P1S);
+        c.F8_33_SetChannelCalP1I(ch, channel.Cal.P1I);
+        c.F8_34_SetChannelCalP2S(ch, channel.Cal.P2S);
+        c.F8_35_36_SetChannelCalP2I(ch, channel.Cal.bEnabled, channel.Cal.P2I);
+        channel.bCalAllowed = !channel.Cal.bEnabled;
+    }
+}
+
+void TTask::writeLimitSettingsWith(TCommandQUV& c, const TLimitList& limits, int channels, bool bleCondition)
+{
+    for (int ch = 0; ch < channels; ++ch) {
+        const TQuvChannelLimit& limit = limits[ch];
+        const std::uint8_t ctrl2 = bleCondition ? static_cast<std::uint8_t>(limit.ble_condition & 0x03) : 0;
+        c.F8_20_setLimitSettings(ch, limitCtrlByte(limit), ctrl2);
+        c.F8_21_setLimitL1(ch, static_cast<float>(limit.limit_L1));
+        c.F8_22_setLimitL2(ch, static_cast<float>(limit.limit_L2));
+    }
 }
 
 } // namespace quv

@@ -13,6 +13,8 @@
 namespace quv {
 
 class TCommandQUV;
+class TLimitList;
+class TQUV;
 
 class TController;
 class TQuvThread;
@@ -61,6 +63,15 @@ protected:
     static void sendText(const QString& text);
     // Erases the logger's whole memory through the command set both families share.
     void eraseMemoryWith(TCommandQUV& c);
+
+    // The channel writes both families share; the family brackets each in its own logger
+    // section (clear, these commands, activate). Only enabled channels are written.
+    enum class ChannelLevel { Base, Display };
+    static void writeChannelLevelWith(TCommandQUV& c, TQUV& m, ChannelLevel level);
+    static void writeChannelCalWith(TCommandQUV& c, TQUV& m);
+    // Conditions and thresholds of every channel; the second control byte carries the BLE
+    // condition where the family has one, else 0.
+    static void writeLimitSettingsWith(TCommandQUV& c, const TLimitList& limits, int channels, bool bleCondition);
 
 private:
     enum class OrderClass { Plain, ReadAll, Apply, Store, Load, OneSection };

@@ -1007,4 +1007,8 @@ inline constexpr TLangRes ltTheNetworkNameSSIDMay_60401{60401,
 inline constexpr TLangRes ltTheNetworkKeyMayHave_60402{60402, "The network key may have at most %d characters."};
 inline constexpr TLangRes ltTheServerNameMayHave_60403{60403, "The server name may have at most %d characters."};
 
+// The second family's record wizard, radio pages.
+inline constexpr TLangRes ltTheBLEPasswordMayHave_2080{2080,
+    "The BLE password may have at most %d characters, and only characters of the Western European set (Latin-1)."};
+
 } // namespace quv

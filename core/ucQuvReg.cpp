@@ -219,6 +219,7 @@ void ReadRegistryConfig()
             c.iRegFactoryAccessCode = accessCode;
         c.sRegBLEDefaultPassword = reg.ReadS(QStringLiteral("BLEDefaultPassword"), c.sRegBLEDefaultPassword);
         c.sRegWebServiceAddress = reg.ReadS(QStringLiteral("WebServiceAddress"), c.sRegWebServiceAddress);
+        c.sRegCloudHost = reg.ReadS(QStringLiteral("CloudHost"), c.sRegCloudHost);
         reg.OpenKeyRead(kCsvSubKey);
         readCsvConfig(reg, CsvFormatConfig);
     }

@@ -31,6 +31,9 @@ struct TRegistryConfig {
     // The maker's web service (messages and the latest version), an https address; empty: no
     // service, so no web request. Read, never written back.
     QString sRegWebServiceAddress;
+    // The maker's cloud service a WLAN module can send its data to, offered first as the
+    // module's destination host. Read, never written back.
+    QString sRegCloudHost = QStringLiteral("cloud.quvanta.example");
 };
 
 // The one global record (GUI thread; workers only read it after start-up).

@@ -5,6 +5,7 @@
 #include "gui/ubGUIApplication.h"
 #include "setup/uWizardSettingsCalibrationQUVN4.h"
 #include "setup/uWizardSettingsDeviceQUVN4.h"
+#include "setup/uWizardSettingsRecordQUVN4.h"
 #include "setup/ucTileStatus.h"
 
 #include <QAction>
@@ -28,7 +29,8 @@ TViewSetupQUVN4::TViewSetupQUVN4(QWidget* AOwner, TBaseController* InController)
 
 TCfgWizardRef TViewSetupQUVN4::cfgWizardOf(TOrder order) const
 {
-    // The record wizard of the family is not there yet.
+    if (order == orderReadCfgRecord)
+        return CfgWizardRef<TWizardSettingsRecordQUVN4>();
     if (order == orderReadCfgCalibration)
         return CfgWizardRef<TWizardSettingsCalibrationQUVN4>();
     if (order == orderReadCfgDevice)

@@ -7,6 +7,7 @@
 #include "core/uLangText.h"
 #include "core/ucConvert.h"
 #include "core/ucQuvDlg.h"
+#include "core/ucQuvReg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,6 +96,7 @@ TWizardSettingsDeviceQUVN4::TWizardSettingsDeviceQUVN4(QWidget* AOwner, TBaseCon
     setObjectName(QStringLiteral("WizardSettingsDeviceQUVN4"));
     wlanNetworkList = visibleNetworks;
     adapterAddresses = localAdapterAddresses;
+    cloudHost = RegistryConfig.sRegCloudHost;
     FStartPage = MakeWizardStartPage(*this);
     memWizardInfo = FStartPage.memo;
     chkSkipFirstPage = FStartPage.skip;

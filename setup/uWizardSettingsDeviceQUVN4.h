@@ -61,7 +61,8 @@ public:
     // lists): the network names the PC sees, each whole; "address: description" per IPv4 adapter.
     std::function<QStringList()> wlanNetworkList;
     std::function<QStringList()> adapterAddresses;
-    // The maker's cloud host the "URL" menu offers (a setting of the program); empty: no entry.
+    // The maker's cloud host the "URL" menu offers (the setting CloudHost by default); empty: no
+    // entry.
     QString cloudHost;
     // The channel format dialog the edit buttons run; empty: no dialog.
     TQuantityEditor channelFormatDialog = RunChannelFormatDialog;

@@ -12,13 +12,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTimeZone>
 #include <QVBoxLayout>
 
 namespace quv {
@@ -35,39 +33,6 @@ constexpr std::uint16_t kLevelOpen = 0x0002;
 constexpr std::uint16_t kLimitsConsidered = 0x0004;
 constexpr std::uint16_t kAlarmAcknowledge = 0x0010;
 constexpr std::uint16_t kLedFlashes = 0x0040;
-
-// The edits hold the wall-clock fields as they stand: UTC never skips or repeats an hour, so the
-// check of a local time that does not exist is the wizard's own.
-QDateTime wallClock(TDateTime dt)
-{
-    return DateTimeToQDateTime(dt, Qt::UTC);
-}
-
-TDateTime wallClockOf(const QDateTimeEdit& edit)
-{
-    return QDateTimeToDateTime(edit.dateTime());
-}
-
-// False for a local time that the clock change skips.
-bool existsInLocalTime(TDateTime dt)
-{
-    const QDate date = DateOf(dt);
-    const QTime time = TimeOf(dt);
-    const QDateTime local(date, time, Qt::LocalTime);
-    return local.isValid() && local.date() == date && local.time().hour() == time.hour()
-           && local.time().minute() == time.minute();
-}
-
-QDateTimeEdit* makeDateTimeEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QDateTimeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setCalendarPopup(false);
-    edit->setTimeSpec(Qt::UTC);
-    const TFormatSettings& f = FormatSettings();
-    edit->setDisplayFormat(QtDateTimePattern(f.ShortDateFormat + QLatin1Char(' ') + f.LongTimeFormat));
-    return edit;
-}
 
 } // namespace
 
@@ -86,22 +51,7 @@ const std::vector<TIntervalRow>& IntervalRowsQUVT2()
 
 std::vector<std::uint32_t> OfferedIntervals(std::uint32_t minRate)
 {
-    std::vector<std::uint32_t> values{0};
-    for (const TIntervalRow& row : IntervalRowsQUVT2())
-        if (row.value >= minRate)
-            values.push_back(row.value);
-    return values;
-}
-
-int IntervalIndexOfRate(const std::vector<std::uint32_t>& values, std::uint32_t rate)
-{
-    const int count = static_cast<int>(values.size());
-    if (count < 2)
-        return 0;
-    for (int k = 1; k < count; ++k)
-        if (values[static_cast<std::size_t>(k)] > rate)
-            return k - 1;
-    return count - 1;
+    return OfferedIntervalValues(IntervalRowsQUVT2(), minRate);
 }
 
 TWizardSettingsRecordQUVT2::TWizardSettingsRecordQUVT2(QWidget* AOwner, TBaseController* InController)
@@ -177,77 +127,36 @@ void TWizardSettingsRecordQUVT2::buildRecordPage()
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("wzpRecord"));
     auto* layout = new QVBoxLayout(page);
-    auto* locStartSettings = new QWidget(page);
-    locStartSettings->setObjectName(QStringLiteral("locStartSettings"));
-    auto* start = new QVBoxLayout(locStartSettings);
-    start->setContentsMargins(0, 0, 0, 0);
-    FStartGroup = new QButtonGroup(this);
-    const auto radio = [this, locStartSettings](const char* name, int id) {
-        auto* button = new QRadioButton(locStartSettings);
-        button->setObjectName(QString::fromLatin1(name));
-        FStartGroup->addButton(button, id);
-        QObject::connect(button, &QRadioButton::clicked, this, [this, id] { selectStartType(id); });
-        return button;
+    // The button start, with "start only", stands between the start at a time and the input.
+    const auto buttonLine = [this](QWidget& panel, QVBoxLayout& lines, QButtonGroup& group) {
+        auto* line = new QHBoxLayout;
+        rbnRecStart2 = new QRadioButton(&panel);
+        rbnRecStart2->setObjectName(QStringLiteral("rbnRecStart2"));
+        group.addButton(rbnRecStart2, 2);
+        chkOnlyStart = new QCheckBox(&panel);
+        chkOnlyStart->setObjectName(QStringLiteral("chkOnlyStart"));
+        line->addWidget(rbnRecStart2);
+        line->addWidget(chkOnlyStart);
+        line->addStretch(1);
+        lines.addLayout(line);
     };
-    rbnRecStart0 = radio("rbnRecStart0", 0);
-    start->addWidget(rbnRecStart0);
-
-    rbnRecStart1 = radio("rbnRecStart1", 1);
-    start->addWidget(rbnRecStart1);
-    logRecStart = new QWidget(locStartSettings);
-    logRecStart->setObjectName(QStringLiteral("logRecStart"));
-    auto* times = new QGridLayout(logRecStart);
-    times->setContentsMargins(24, 0, 0, 0);
-    lblStartAt = new QLabel(logRecStart);
-    lblStartAt->setObjectName(QStringLiteral("lblStartAt"));
-    dtEdtStartAt = makeDateTimeEdit(logRecStart, "dtEdtStartAt");
-    chkStopTime = new QCheckBox(logRecStart);
-    chkStopTime->setObjectName(QStringLiteral("chkStopTime"));
-    dtEdtStopAt = makeDateTimeEdit(logRecStart, "dtEdtStopAt");
-    times->addWidget(lblStartAt, 0, 0);
-    times->addWidget(dtEdtStartAt, 0, 1);
-    times->addWidget(chkStopTime, 1, 0);
-    times->addWidget(dtEdtStopAt, 1, 1);
-    times->setColumnStretch(2, 1);
-    start->addWidget(logRecStart);
-    start->addSpacing(12);
-
-    auto* buttonLine = new QHBoxLayout;
-    rbnRecStart2 = radio("rbnRecStart2", 2);
-    chkOnlyStart = new QCheckBox(locStartSettings);
-    chkOnlyStart->setObjectName(QStringLiteral("chkOnlyStart"));
-    buttonLine->addWidget(rbnRecStart2);
-    buttonLine->addWidget(chkOnlyStart);
-    buttonLine->addStretch(1);
-    start->addLayout(buttonLine);
-
-    lgRecStart3 = new QWidget(locStartSettings);
-    lgRecStart3->setObjectName(QStringLiteral("lgRecStart3"));
-    auto* inputLine = new QHBoxLayout(lgRecStart3);
-    inputLine->setContentsMargins(0, 0, 0, 0);
-    rbnRecStart3 = radio("rbnRecStart3", 3);
-    rbnRecStart3->setParent(lgRecStart3);
-    lgRecStart3Opt = new QWidget(lgRecStart3);
-    lgRecStart3Opt->setObjectName(QStringLiteral("lgRecStart3Opt"));
-    auto* level = new QHBoxLayout(lgRecStart3Opt);
-    level->setContentsMargins(0, 0, 0, 0);
-    cbxRecLevel = new QComboBox(lgRecStart3Opt);
-    cbxRecLevel->setObjectName(QStringLiteral("cbxRecLevel"));
-    level->addWidget(cbxRecLevel);
-    inputLine->addWidget(rbnRecStart3);
-    inputLine->addWidget(lgRecStart3Opt);
-    inputLine->addStretch(1);
-    start->addWidget(lgRecStart3);
-
-    // Follows the threshold choice; never shown.
-    chkRecLimits = new QCheckBox(locStartSettings);
-    chkRecLimits->setObjectName(QStringLiteral("chkRecLimits"));
-    chkRecLimits->hide();
-    layout->addWidget(locStartSettings);
-
+    FStartOptions = MakeStartOptions(*page, *layout, buttonLine);
+    rbnRecStart0 = FStartOptions.rbnRecStart0;
+    rbnRecStart1 = FStartOptions.rbnRecStart1;
+    logRecStart = FStartOptions.logRecStart;
+    lblStartAt = FStartOptions.lblStartAt;
+    dtEdtStartAt = FStartOptions.dtEdtStartAt;
+    chkStopTime = FStartOptions.chkStopTime;
+    dtEdtStopAt = FStartOptions.dtEdtStopAt;
+    lgRecStart3 = FStartOptions.lgRecStart3;
+    rbnRecStart3 = FStartOptions.rbnRecStart3;
+    lgRecStart3Opt = FStartOptions.lgRecStart3Opt;
+    cbxRecLevel = FStartOptions.cbxRecLevel;
+    chkRecLimits = FStartOptions.chkRecLimits;
     memRecordInfo = AddInfoMemo(*page, *layout, "memRecordInfo");
     addPage(page);
 
+    QObject::connect(FStartOptions.group, &QButtonGroup::idClicked, this, [this](int id) { selectStartType(id); });
     QObject::connect(chkStopTime, &QCheckBox::clicked, this, [this] { stopTimeEnabling(); });
     QObject::connect(chkOnlyStart, &QCheckBox::clicked, this, [this] { stopTimeEnabling(); });
 }
@@ -260,8 +169,6 @@ void TWizardSettingsRecordQUVT2::buildFinishPage()
     chkApplySettingsAndStart = FFinishPage.start;
     lblFinishInfo = FFinishPage.info;
     addPage(FFinishPage.page);
-    chkApplySettingsAndStart->setEnabled(false);
-    QObject::connect(chkApplySettings, &QCheckBox::toggled, this, [this] { applySettingsChanged(); });
 }
 
 // --- captions ---------------------------------------------------------------------------------
@@ -282,16 +189,9 @@ void TWizardSettingsRecordQUVT2::loadLanguageRes()
     chMarker->setText(LoadLangText(ltUseBlueButtonAsMarker));
     chMarkerAlarm->setText(LoadLangText(ltAcknowledgeAlarmsWithBlueButton));
     setPageHeader(wzpRecord, LoadLangText(ltRecordingStartAndStopTime), LoadLangText(ltHereYouCanDefineWhen));
-    rbnRecStart0->setText(LoadLangText(ltImmediateStart));
-    rbnRecStart1->setText(LoadLangText(ltStartDateTime));
-    lblStartAt->setText(LoadLangText(ltStartDateTime));
-    chkStopTime->setText(LoadLangText(ltStopAt_574));
+    LoadStartOptionsTexts(FStartOptions);
     rbnRecStart2->setText(LoadLangText(ltStartAndStopViaButton));
     chkOnlyStart->setText(LoadLangText(ltStartOnly));
-    rbnRecStart3->setText(LoadLangText(ltStartAndStopViaControl));
-    cbxRecLevel->clear();
-    cbxRecLevel->addItems({LoadLangText(ltClosed0V), LoadLangText(ltOpen3V)});
-    chkRecLimits->setText(LoadLangText(ltConsiderThreshold));
     memRecordInfo->setPlainText(LoadLangText(ltRecordingRegardlessOfTheOption));
     LoadFinishPageTexts(FFinishPage, title, description);
     setPageHeader(wzpWizardFinish, title, description);
@@ -321,14 +221,7 @@ bool TWizardSettingsRecordQUVT2::setValues()
 
 void TWizardSettingsRecordQUVT2::loadStartOptions(const TQUVT2& model)
 {
-    const TDateTime now = CurrentDateTime();
-    const auto recent = [now](TDateTime t) { return now - t > 1.0 ? now : t; };
-    FLoadedStart = model.REC_STARTTIME;
-    FLoadedStop = model.REC_STOPTIME;
-    dtEdtStartAt->setDateTime(wallClock(recent(FLoadedStart)));
-    dtEdtStopAt->setDateTime(wallClock(recent(FLoadedStop)));
-    FShownStart = dtEdtStartAt->dateTime();
-    FShownStop = dtEdtStopAt->dateTime();
+    FStartTimes.load(FStartOptions, model.REC_STARTTIME, model.REC_STOPTIME);
     const int mode = model.REC_STARTMODE;
     chkStopTime->setChecked(model.REC_STOPMODE == 2);
     // A button start without a stop by the button opens as such, so that a Finish that changes
@@ -374,20 +267,10 @@ void TWizardSettingsRecordQUVT2::stopTimeEnabling()
     dtEdtStopAt->setEnabled(chkStopTime->isEnabled() && chkStopTime->isChecked());
 }
 
-void TWizardSettingsRecordQUVT2::applySettingsChanged()
-{
-    const bool write = chkApplySettings->isChecked();
-    chkApplySettingsAndStart->setEnabled(write);
-    if (!write)
-        chkApplySettingsAndStart->setChecked(false);
-}
-
 void TWizardSettingsRecordQUVT2::storeStartOptions(TQUVT2& model) const
 {
-    // An edit left as it opened keeps the time the logger has (an old time opens as now), so
-    // that a Finish that changes nothing writes nothing new.
-    model.REC_STARTTIME = dtEdtStartAt->dateTime() == FShownStart ? FLoadedStart : wallClockOf(*dtEdtStartAt);
-    model.REC_STOPTIME = dtEdtStopAt->dateTime() == FShownStop ? FLoadedStop : wallClockOf(*dtEdtStopAt);
+    model.REC_STARTTIME = FStartTimes.start(FStartOptions);
+    model.REC_STOPTIME = FStartTimes.stop(FStartOptions);
     std::uint8_t mode = 1;
     if (rbnRecStart1->isChecked())
         mode = 2;
@@ -422,32 +305,19 @@ QString TWizardSettingsRecordQUVT2::startTimeProblem() const
 {
     if (!rbnRecStart1->isChecked())
         return {};
-    const TDateTime start = wallClockOf(*dtEdtStartAt);
-    const TDateTime inAMinute = CurrentDateTime() + 1.0 / (24 * 60);
-    if (start < inAMinute || !existsInLocalTime(start))
-        return LoadLangText(ltAbortedBecauseTheStartTime);
-    if (!chkStopTime->isChecked())
-        return {};
-    const TDateTime stop = wallClockOf(*dtEdtStopAt);
-    if (start >= stop || !existsInLocalTime(stop))
-        return LoadLangText(ltAbortedBecauseTheStopTime);
-    return {};
+    return StartTimeProblem(*dtEdtStartAt, chkStopTime->isChecked(), *dtEdtStopAt);
 }
 
 // --- sensors ----------------------------------------------------------------------------------
 
 QComboBox* TWizardSettingsRecordQUVT2::taskCombo(int slot) const
 {
-    if (slot < 0 || slot >= kTaskSlots || !FMXTaskComboBoxes[static_cast<std::size_t>(slot)])
-        return nullptr;
-    return FMXTaskComboBoxes[static_cast<std::size_t>(slot)]->findChild<QComboBox*>();
+    return TaskSlotCombo(FMXTaskComboBoxes, slot);
 }
 
 QCheckBox* TWizardSettingsRecordQUVT2::taskFastPeak(int slot) const
 {
-    if (slot < 0 || slot >= kTaskSlots || !FMXTaskCheckBoxes[static_cast<std::size_t>(slot)])
-        return nullptr;
-    return FMXTaskCheckBoxes[static_cast<std::size_t>(slot)]->findChild<QCheckBox*>();
+    return TaskSlotFastPeak(FMXTaskCheckBoxes, slot);
 }
 
 void TWizardSettingsRecordQUVT2::fillTaskRates(const TQUVT2& model)
@@ -474,55 +344,22 @@ void TWizardSettingsRecordQUVT2::addTaskRateRow(int i, const QString& name, bool
     QWidget* sensors = FindOrCreateLayoutGroup(*locSensorList, LoadLangText(ltSensors), true, false);
     QWidget* group = FindOrCreateLayoutGroup(*sensors, name, false, true);
 
-    auto* combo = new QComboBox;
-    combo->setObjectName(QStringLiteral("cbxTaskRate%1").arg(i));
-    const std::vector<std::uint32_t> values = OfferedIntervals(minRate);
-    combo->addItem(LoadLangText(ltOff_350), 0u);
-    for (const TIntervalRow& row : IntervalRowsQUVT2())
-        if (row.value >= minRate)
-            combo->addItem(QString::fromLatin1(row.text), row.value);
-    combo->setMaxVisibleItems(combo->count());
+    auto* combo = MakeIntervalCombo(i, IntervalRowsQUVT2(), QString(), minRate, recording, rate);
     combo->setMinimumWidth(140);
-    combo->setProperty("task", i);
-    combo->setCurrentIndex(recording ? IntervalIndexOfRate(values, rate) : 0);
     FMXTaskComboBoxes[static_cast<std::size_t>(i)] = AddLayoutItemForControl(*group, name, combo, 90);
 
-    auto* fastPeak = new QCheckBox;
-    fastPeak->setObjectName(QStringLiteral("chkFastPeak%1").arg(i));
-    fastPeak->setProperty("task", i);
+    QCheckBox* fastPeak = MakeFastPeakBox(i, fastPeakAvailable, fastPeakActive);
     QWidget* item = AddLayoutItemForControl(*group, LoadLangText(ltFastPeak), fastPeak, 0);
     FMXTaskCheckBoxes[static_cast<std::size_t>(i)] = item;
-    fastPeak->setChecked(fastPeakAvailable && fastPeakActive);
     item->setVisible(fastPeakAvailable);
 }
 
 void TWizardSettingsRecordQUVT2::storeTaskRates(TQUVT2& model) const
 {
-    for (int i = 0; i < kTaskSlots; ++i) {
-        const QComboBox* combo = taskCombo(i);
-        if (!combo || FMXTaskComboBoxes[static_cast<std::size_t>(i)]->isHidden())
-            continue;
-        const int t = combo->property("task").toInt() & 0xFF;
-        if (t >= model.Tasks().Count() || i >= model.Tasks().Count())
-            continue;
-        const int k = std::max(combo->currentIndex(), 0);
-        const std::uint32_t v = combo->itemData(k).toUInt();
-        auto* task = dynamic_cast<TMTaskQUVT2*>(model.Tasks().getItem(i));
-        if (!task)
-            continue;
-        task->MeasRate = v;
-        model.setRecActive(t, v != 0);
-        task->Options = 0;
-        const QCheckBox* fastPeak = taskFastPeak(i);
-        if (fastPeak && !FMXTaskCheckBoxes[static_cast<std::size_t>(i)]->isHidden() && fastPeak->isChecked())
-            task->setFastPeak(true);
-    }
     // The logger's fixed-interval task always records every 20 minutes.
-    const int fixed = model.Tasks().findTaskID(kFixedIntervalTaskID);
-    if (auto* task = fixed >= 0 ? dynamic_cast<TMTaskQUVT2*>(model.Tasks().getItem(fixed)) : nullptr) {
-        task->MeasRate = kFixedInterval;
-        model.setRecActive(fixed, true);
-    }
+    StoreTaskRates(FMXTaskComboBoxes, FMXTaskCheckBoxes, model.Tasks(),
+                   [&model](int task, bool active) { model.setRecActive(task, active); }, kFixedIntervalTaskID,
+                   kFixedInterval);
 }
 
 // --- page rules and Finish --------------------------------------------------------------------
@@ -553,16 +390,7 @@ bool TWizardSettingsRecordQUVT2::pageChanging(int fromIndex, int toIndex)
 
 void TWizardSettingsRecordQUVT2::skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed)
 {
-    int target = -1;
-    if (fromIndex < toIndex) {
-        for (int i = toIndex + 1; i < pageCount() && target < 0; ++i)
-            if (isPageVisible(i))
-                target = i;
-    } else if (backwardAllowed) {
-        for (int i = toIndex - 1; i >= 0 && target < 0; --i)
-            if (isPageVisible(i))
-                target = i;
-    }
+    const int target = PassedOverPageTarget(*this, fromIndex, toIndex, backwardAllowed);
     if (target >= 0 && pageChanging(fromIndex, target))
         showPage(target);
 }

@@ -13,7 +13,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 class QButtonGroup;
@@ -31,31 +30,11 @@ namespace quv {
 
 class TQUVT2;
 
-// One row of the interval list: its text and its value in 1/512 s.
-struct TIntervalRow {
-    const char* text;
-    std::uint32_t value;
-};
-
 // The intervals offered after "off", shortest first.
 const std::vector<TIntervalRow>& IntervalRowsQUVT2();
 // The values a task with that shortest interval is offered: 0 ("off") first, then every row of
 // at least minRate.
 std::vector<std::uint32_t> OfferedIntervals(std::uint32_t minRate);
-// The item a rate selects among the offered values: the longest value not above it, "off" below
-// the first row, the last row above the last.
-int IntervalIndexOfRate(const std::vector<std::uint32_t>& values, std::uint32_t rate);
-
-// The position of a cell text in a condition list: trimmed, ASCII case ignored, first match; 0
-// when none matches.
-int ComboIndexOfText(const QStringList& items, const QString& value);
-
-// A threshold cell as a number: an optional sign, digits with "." or "," as decimal mark; none
-// for any other text and for a value the logger's 4-byte float cannot hold.
-std::optional<double> ThresholdOf(const QString& text);
-// A threshold as the cell shows it: up to 15 significant digits, the program's decimal mark.
-QString ThresholdText(double value);
-
 class TWizardSettingsRecordQUVT2 : public TBaseWizard {
 public:
     TWizardSettingsRecordQUVT2(QWidget* AOwner, TBaseController* InController);
@@ -69,15 +48,14 @@ public:
         tcChannelID = 0, tcChannelName, tcLimitL1, tcLimitL2, tcChannelUnit, tcLimitGlobalLimit,
         tcLimitCondRecord, tcLimitCondAlarm, kLimitColumns
     };
-    static constexpr int kTaskSlots = 16;
 
     // Start page.
     QPlainTextEdit* memWizardInfo = nullptr;
     QCheckBox* chkSkipFirstPage = nullptr;
     // Sensors page: the interval combo and fast-peak box of each task that has a row.
     QWidget* locSensorList = nullptr;
-    std::array<QWidget*, kTaskSlots> FMXTaskComboBoxes{};
-    std::array<QWidget*, kTaskSlots> FMXTaskCheckBoxes{};
+    TTaskSlots FMXTaskComboBoxes{};
+    TTaskSlots FMXTaskCheckBoxes{};
     QComboBox* taskCombo(int slot) const;
     QCheckBox* taskFastPeak(int slot) const;
     // Recording options.
@@ -128,7 +106,7 @@ public:
     static QStringList recordConditionItems();
     static QStringList alarmConditionItems();
     // The channels that have a row in the thresholds table, in row order.
-    const std::vector<int>& limitChannels() const { return FLimitChannels; }
+    const std::vector<int>& limitChannels() const { return FLimitRows.channels; }
 
 protected:
     void loadLanguageRes() override;
@@ -157,7 +135,6 @@ private:
     void storeTaskRates(TQUVT2& model) const;
     void storeRecordValues(TQUVT2& model) const;
     void stopTimeEnabling();
-    void applySettingsChanged();
 
     // Threshold pages (uWizardSettingsRecordQUVT2Limits.cpp).
     void loadLimitsLanguageRes();
@@ -169,17 +146,11 @@ private:
     void skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed);
 
     TWizardStartPage FStartPage{};
+    TLimitsUsePage FLimitsUsePage{};
     TWizardFinishPage FFinishPage{};
-    QButtonGroup* FStartGroup = nullptr;
-    // The start and stop times as read and as the edits opened with them.
-    TDateTime FLoadedStart = 0;
-    TDateTime FLoadedStop = 0;
-    QDateTime FShownStart;
-    QDateTime FShownStop;
-    std::vector<int> FLimitChannels;
-    // Whether the channel of a row has an entry in the limit list (a shorter list is shown with
-    // the defaults and not stored).
-    std::vector<bool> FLimitStored;
+    TStartOptions FStartOptions{};
+    TStartTimes FStartTimes;
+    TLimitRows FLimitRows;
 };
 
 } // namespace quv

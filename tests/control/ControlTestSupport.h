@@ -170,6 +170,22 @@ inline Message runOrder(quv::TController& controller, RecordingWindow& respond, 
     return {};
 }
 
+// The live-value requests of the log in order: "M" for a measurement read (1/48), "S" for the
+// tasks started (2/6), separated by blanks.
+inline std::string liveValueSequence(const quvsim::SimLogger& sim)
+{
+    std::string sequence;
+    for (const auto& e : sim.commands()) {
+        const bool read = e.code() == 1 && e.sub() == 48;
+        const bool start = e.code() == 2 && e.sub() == 6;
+        if (!read && !start)
+            continue;
+        sequence += sequence.empty() ? "" : " ";
+        sequence += read ? "M" : "S";
+    }
+    return sequence;
+}
+
 // The requests of one code (and sub-code) the simulated logger got.
 inline int countRequests(const quvsim::SimLogger& sim, int code, int sub = -1)
 {

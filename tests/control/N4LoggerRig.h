@@ -5,6 +5,7 @@
 // orders, and short link and module timings.
 
 #include "ControlTestSupport.h"
+#include "LoggerRig.h"
 #include "comm/ubRegisteredQUV.h"
 #include "control/uControllerQUVN4.h"
 #include "control/uQUVN4.h"
@@ -64,20 +65,14 @@ inline void describeLoggerN4(quvsim::SimQUVN4& n4)
     n4.wlanModule.quietMs = 60;
 }
 
-struct N4Rig {
-    std::vector<Message> log;
-    quvtest::HookScope hooks{log};
-    TControllerList list;
-    std::unique_ptr<quvsim::SimLogger> sim;
+struct N4Rig : LoggerRig<TControllerQUVN4, TQUVN4> {
     std::unique_ptr<quvsim::SimQUVN4> n4;
-    TControllerQUVN4* controller = nullptr;
-    RecordingWindow respond{'R', log, true};
-    RecordingWindow tile{'T', log};
 
     // describe fills the simulated logger before the program sees it.
     explicit N4Rig(std::uint16_t version = MakeID(2, 24), std::uint16_t keType = 2,
                    std::uint16_t versionPc = MakeID(2, 26),
                    const std::function<void(quvsim::SimQUVN4&)>& describe = &describeLoggerN4)
+        : LoggerRig(60000)
     {
         RegisterControllerQUVN4();
         quvsim::Persona persona;
@@ -85,43 +80,14 @@ struct N4Rig {
         persona.version = version;
         persona.versionPc = versionPc;
         persona.serial = kSerialN4;
-        sim = std::make_unique<quvsim::SimLogger>(persona);
-        sim->addCommonCommands();
-        EXPECT_TRUE(sim->start());
+        EXPECT_TRUE(startSim(persona));
         n4 = std::make_unique<quvsim::SimQUVN4>(*sim);
         describe(*n4);
         n4->keType = keType;
-
-        TQuvPort port;
-        port.comport = QString::fromStdString(sim->slavePath());
-        port.id_class = MCLASS_QUVN4;
-        port.id_ver_pc = version;
-        port.id_sn = kSerialN4;
-        bool isNew = false;
-        controller = dynamic_cast<TControllerQUVN4*>(list.addQuv(port, isNew, false));
-        EXPECT_NE(controller, nullptr);
-        respond.controller = controller;
-        controller->GUI()->setDatalogger(&tile);
-        TLinkTiming timing;
-        timing.readTimeoutConstantMs = 200;
-        timing.fallbackWaitMs = 40;
-        timing.reopenWaitMs = 5;
-        controller->Transfer()->setTiming(timing);
-        controller->TaskQUVN4()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 100); });
+        EXPECT_TRUE(connect(MCLASS_QUVN4, version, kSerialN4));
         controller->TaskQUVN4()->setModuleTiming({2000, 1});
     }
 
-    Message run(TOrder order) { return quvtest::runOrder(*controller, respond, log, *sim, order, 60000); }
-    void expectSuccess(TOrder order)
-    {
-        const Message done = run(order);
-        EXPECT_EQ(done.kind, kOrderSucceeded) << OrderText(order).toStdString() << " code " << done.value;
-    }
-
-    TQUVN4& live() { return *controller->QUV(); }
-    TQUVN4& stored() { return *controller->QUVStored(); }
-    TSection& section(TOrder order) { return *controller->Sections().getSectionByOrder(order); }
-    int requests(int code, int sub = -1) const { return quvtest::countRequests(*sim, code, sub); }
     template <class Fn>
     auto withLogger(Fn fn)
     {

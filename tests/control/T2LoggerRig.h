@@ -4,6 +4,7 @@
 // recording window that finishes the orders, and short link timings.
 
 #include "ControlTestSupport.h"
+#include "LoggerRig.h"
 #include "comm/ubRegisteredQUV.h"
 #include "control/uControllerQUVT2.h"
 #include "control/uQUVT2.h"
@@ -54,17 +55,10 @@ inline void describeLogger(quvsim::SimQUVT2& t2, int channels = 2, int taskChann
     t2.rtcNow = secondsSince2000(QDateTime::currentDateTimeUtc()) + 3600; // an hour ahead
 }
 
-struct T2Rig {
-    std::vector<Message> log;
-    quvtest::HookScope hooks{log};
-    TControllerList list;
-    std::unique_ptr<quvsim::SimLogger> sim;
+struct T2Rig : LoggerRig<TControllerQUVT2, TQUVT2> {
     std::unique_ptr<quvsim::SimQUVT2> t2;
-    TControllerQUVT2* controller = nullptr;
-    RecordingWindow respond{'R', log, true};
-    RecordingWindow tile{'T', log};
 
-    explicit T2Rig(int channels = 2, int taskChannels = 2)
+    explicit T2Rig(int channels = 2, int taskChannels = 2) : LoggerRig(30000)
     {
         RegisterControllerQUVT2();
         plugIn(channels, taskChannels);
@@ -75,42 +69,12 @@ struct T2Rig {
     {
         quvsim::Persona persona;
         persona.serial = kSerial;
-        sim = std::make_unique<quvsim::SimLogger>(persona);
-        sim->addCommonCommands();
-        ASSERT_TRUE(sim->start());
+        ASSERT_TRUE(startSim(persona));
         t2 = std::make_unique<quvsim::SimQUVT2>(*sim);
         describeLogger(*t2, channels, taskChannels);
-
-        TQuvPort port;
-        port.comport = QString::fromStdString(sim->slavePath());
-        port.id_class = MCLASS_QUVT2;
-        port.id_ver_pc = MakeID(6, 0);
-        port.id_sn = kSerial;
-        bool isNew = false;
-        controller = dynamic_cast<TControllerQUVT2*>(list.addQuv(port, isNew, false));
-        ASSERT_NE(controller, nullptr);
-        respond.controller = controller;
-        controller->GUI()->setDatalogger(&tile);
-        TLinkTiming timing;
-        timing.readTimeoutConstantMs = 200;
-        timing.fallbackWaitMs = 40;
-        timing.reopenWaitMs = 5;
-        controller->Transfer()->setTiming(timing);
-        controller->Task()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 100); });
+        ASSERT_TRUE(connect(MCLASS_QUVT2, MakeID(6, 0), kSerial));
     }
 
-    // Runs the order to its end; the completion the respond window got.
-    Message run(TOrder order) { return quvtest::runOrder(*controller, respond, log, *sim, order, 30000); }
-    void expectSuccess(TOrder order)
-    {
-        const Message done = run(order);
-        EXPECT_EQ(done.kind, kOrderSucceeded) << OrderText(order).toStdString() << " code " << done.value;
-    }
-
-    TQUVT2& live() { return *controller->QUV(); }
-    TQUVT2& stored() { return *controller->QUVStored(); }
-    TSection& section(TOrder order) { return *controller->Sections().getSectionByOrder(order); }
-    int requests(int code, int sub = -1) const { return quvtest::countRequests(*sim, code, sub); }
     // Runs fn with the simulated logger's state held.
     template <class Fn>
     auto withLogger(Fn fn)

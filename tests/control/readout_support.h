@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the readout tests: a controller with the first family's command set, link, record
-// list and file writer on the simulated logger, and an independent reader of data files
-// (Python's zipfile and struct) that gives back every (channel, time, value) a file holds.
+// list and file writer on the simulated logger, an independent reader of data files (Python's
+// zipfile and struct) that gives back every (channel, time, value) a file holds, and a run of
+// the quvreadout tool against quvsim replaying a memory.
 
 #include "comm/SerialTestSupport.h"
 #include "comm/uCommandQUVT2.h"
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -212,6 +214,44 @@ inline std::vector<FileValue> expectedValues(const quvsim::MemRecord& record, in
             out.push_back({s.timeNs, scaledBits(s.raw, gain, ofs)});
     }
     return out;
+}
+
+// What quvreadout printed and how it ended.
+struct ToolRun {
+    int exitCode = -1;
+    QString errors;
+    QStringList files;
+};
+
+// Saves the memory as an image in dir, lets quvsim (with simArgs) replay it on a pseudo-terminal
+// and quvreadout read that port out into dir/out.
+inline ToolRun runReadoutTool(const std::vector<quvsim::MemPage>& memory, const QTemporaryDir& dir,
+                              QStringList simArgs)
+{
+    ToolRun run;
+    const QString image = dir.filePath(QStringLiteral("memory.img"));
+    std::string error;
+    if (!quvsim::saveMemoryImage(image.toStdString(), memory, error)) {
+        run.errors = QString::fromStdString(error);
+        return run;
+    }
+    const QString bin = qEnvironmentVariable("QUV_TEST_BINARY_DIR") + QStringLiteral("/tests/");
+    QProcess sim;
+    sim.start(bin + QStringLiteral("quvsim"), simArgs << QStringLiteral("--memory") << image);
+    if (!sim.waitForReadyRead(10000)) {
+        run.errors = QStringLiteral("quvsim did not start");
+        return run;
+    }
+    const QString port = QString::fromUtf8(sim.readLine()).trimmed();
+    QProcess tool;
+    tool.start(bin + QStringLiteral("quvreadout"), {port, dir.filePath(QStringLiteral("out"))});
+    if (tool.waitForFinished(60000))
+        run.exitCode = tool.exitCode();
+    run.errors = QString::fromUtf8(tool.readAllStandardError());
+    run.files = QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    sim.terminate();
+    sim.waitForFinished(5000);
+    return run;
 }
 
 } // namespace quvtest

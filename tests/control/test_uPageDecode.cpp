@@ -320,8 +320,9 @@ public:
 } // namespace
 
 // A flex sensor in the pages names this recording's channel the way the channel announces itself
-// (name, then " Flex" and the sensor's serial number), and the live channel takes the sensor.
-TEST(PageQUVN4, FlexSensorNamesTheLiveChannelAndThisFile)
+// (name, then " Flex" and the sensor's serial number); the live channel, which the GUI reads
+// meanwhile and the next recording is announced from, stays as it was.
+TEST(PageQUVN4, FlexSensorNamesThisFileAndLeavesTheLiveChannel)
 {
     auto controller = quv::TBaseController::create<FlexController>(false);
     auto ch = std::make_unique<quv::TChannelQUVN4>();
@@ -346,10 +347,10 @@ TEST(PageQUVN4, FlexSensorNamesTheLiveChannelAndThisFile)
     controller->writer().FinishSave();
 
     const quv::TChannelQUV& live = controller->live().Channels()[0];
-    EXPECT_EQ(live.Info.sName, QStringLiteral("Pt1"));
-    EXPECT_EQ(live.Info.sUnit, QStringLiteral("°C"));
-    EXPECT_EQ(live.FlexChannelType, 1);
-    EXPECT_EQ(live.FlexChannelSN, 12345u);
+    EXPECT_EQ(live.Info.sName, QStringLiteral("T0"));
+    EXPECT_EQ(live.Info.sUnit, QStringLiteral("%"));
+    EXPECT_EQ(live.FlexChannelType, 0);
+    EXPECT_EQ(live.FlexChannelSN, 0u);
     EXPECT_EQ(controller->live().Channels().Count(), 1);
 
     ASSERT_EQ(controller->ReadoutFileList().size(), 1);

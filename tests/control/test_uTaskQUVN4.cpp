@@ -235,6 +235,30 @@ TEST(LoggerN4, StartStopAndFormat)
     EXPECT_EQ(rig.sim->commands().size() > 0, true);
 }
 
+TEST(LoggerN4, LiveValuesReadBeforeOrAfterStartingTheTasks)
+{
+    struct Case { TOrder order; const char* sequence; std::uint16_t mask; };
+    const Case cases[] = {
+        {orderUpdateSensorData, "M M S", 0xFFFF},     // reading first, tasks started for next time
+        {orderUpdateSensorDataWait, "S M M", 0xFFFF}, // tasks started, then fresh values
+        {orderStartRealTime, "M M S", 0xFFFF},        // the whole setup read, reading first
+        {orderReadCalValue, "S M", 0x0001},           // only the calibrated channel's task
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(OrderText(c.order).toStdString());
+        N4Rig rig;
+        rig.expectSuccess(orderReadInitialInfo);
+        rig.withLogger([](auto& n4) { n4.store.channels[1].measValue = floatBits(-7.25f); });
+        rig.controller->QUVWork()->calTaskChannel = 1;
+        rig.controller->QUVWork()->calTaskMask = 1;
+        rig.expectSuccess(c.order);
+        EXPECT_EQ(quvtest::liveValueSequence(*rig.sim), c.sequence);
+        EXPECT_EQ(rig.withLogger([](auto& n4) { return n4.tasksMask; }), c.mask);
+        const TQUVN4& shown = c.order == orderReadCalValue ? *rig.controller->QUVWork() : rig.live();
+        EXPECT_EQ(shown.Channels()[1].fValue, -7.25f);
+    }
+}
+
 TEST(LoggerN4, BleSettingsAndPassword)
 {
     N4Rig rig(MakeID(2, 24), 1);

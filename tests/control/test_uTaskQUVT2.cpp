@@ -125,6 +125,59 @@ TEST(LoggerT2, EachSectionIsWrittenInsideItsBrackets)
     }
 }
 
+// The alarm output chosen in the record wizard sits in bit 0 of the limit configuration word: a
+// logger with the control input gets it with the record section's write and gives it back with
+// its read; a logger without one is neither asked nor told.
+TEST(LoggerT2, AlarmOutputTravelsWithTheRecordSection)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t intCfg;   // what the logger reports in its first configuration word
+        std::uint16_t firstRead; // LIMIT_CFG0 after the first read
+        int writes;              // requests of the word: 3/24 by the read, 4/24 by the write
+        std::uint16_t onLogger;  // the logger's word afterwards
+    };
+    const Case cases[] = {
+        {"control input", 0x1021, 0x0100, 1, 0x0201},
+        {"no control input", 0x1001, 0x0000, 0, 0x0100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        T2Rig rig;
+        rig.withLogger([&](quvsim::SimQUVT2& t2) {
+            t2.intCfg = c.intCfg;
+            t2.store.limitCfg = 0x0100;
+        });
+        rig.expectSuccess(orderReadInitialInfo);
+        rig.expectSuccess(orderReadAllSections);
+        EXPECT_EQ(rig.stored().LIMIT_CFG0, c.firstRead);
+        EXPECT_EQ(rig.requests(3, 24), c.writes);
+
+        rig.stored().LIMIT_CFG0 = 0x0201; // alarm output "open (3 V)", and a bit the logger keeps
+        rig.section(orderReadCfgRecord).enqWrite = true;
+        rig.expectSuccess(orderApplyConfig);
+        EXPECT_TRUE(quvsim::t2BracketViolations(rig.sim->log()).empty());
+        std::vector<std::array<std::uint8_t, 2>> written;
+        for (const auto& e : rig.sim->commands())
+            if (e.code() == 4 && e.sub() == 24)
+                written.push_back({e.bytes[3], e.bytes[4]});
+        ASSERT_EQ(static_cast<int>(written.size()), c.writes);
+        if (c.writes > 0) {
+            EXPECT_EQ(written[0], (std::array<std::uint8_t, 2>{0x01, 0x02})); // low byte first
+        }
+        EXPECT_EQ(rig.requests(3, 24), 0) << "the write does not read the word";
+        EXPECT_EQ(rig.withLogger([](quvsim::SimQUVT2& t2) { return t2.store.limitCfg; }), c.onLogger);
+
+        // The next read takes the word from the logger, not from the copies.
+        rig.live().LIMIT_CFG0 = 0x7777;
+        rig.stored().LIMIT_CFG0 = 0x7777;
+        for (int i = 0; i < rig.controller->Sections().Count(); ++i)
+            rig.controller->Sections().getItem(i)->isRead = false;
+        rig.expectSuccess(orderReadAllSections);
+        EXPECT_EQ(rig.stored().LIMIT_CFG0, c.writes > 0 ? 0x0201 : 0x0000);
+    }
+}
+
 TEST(LoggerT2, StartNowStartAtATimeAndStop)
 {
     T2Rig rig;
@@ -392,14 +445,7 @@ TEST(LoggerT2, LiveValuesReadBeforeOrAfterStartingTheTasks)
         rig.controller->QUVWork()->calTaskChannel = 1;
         rig.controller->QUVWork()->calTaskMask = 1;
         rig.expectSuccess(c.order);
-        std::string sequence;
-        for (const auto& e : rig.sim->commands()) {
-            if (e.code() == 1 && e.sub() == 48)
-                sequence += sequence.empty() ? "M" : " M";
-            if (e.code() == 2 && e.sub() == 6)
-                sequence += sequence.empty() ? "S" : " S";
-        }
-        EXPECT_EQ(sequence, c.sequence);
+        EXPECT_EQ(quvtest::liveValueSequence(*rig.sim), c.sequence);
         EXPECT_EQ(rig.withLogger([](auto& t2) { return t2.tasksMask; }), c.mask);
         const TQUVT2& shown = c.order == orderReadCalValue ? *rig.controller->QUVWork() : rig.live();
         EXPECT_FLOAT_EQ(shown.Channels()[1].fValue, 21.5f);

@@ -4,6 +4,7 @@
 // every value of every data file is checked with Python's zipfile against the memory scenario.
 
 #include "ControlTestSupport.h"
+#include "LoggerRig.h"
 #include "readout_support.h"
 #include "tools/quvreadout_controller.h"
 
@@ -85,12 +86,7 @@ struct ReadoutRig {
         controller->setQuvPort(port);
         respond.controller = controller.get();
         controller->GUI()->setDatalogger(&tile);
-        TLinkTiming timing;
-        timing.readTimeoutConstantMs = 200;
-        timing.fallbackWaitMs = 40;
-        timing.reopenWaitMs = 5;
-        controller->Transfer()->setTiming(timing);
-        controller->Task()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 100); });
+        quvtest::useShortTimings(*controller);
     }
     ~ReadoutRig() { RegistryConfig.sRegFileDir = savedFolder; }
 
@@ -321,22 +317,10 @@ TEST(ReadoutTool, ReplaysAMemoryImageServedByQuvsim)
 {
     const quvsim::MemScenario s = quvsim::memoryTwoRecordings();
     QTemporaryDir dir;
-    const QString image = dir.filePath(QStringLiteral("memory.img"));
-    std::string error;
-    ASSERT_TRUE(quvsim::saveMemoryImage(image.toStdString(), s.pages, error)) << error;
-    const QString bin = qEnvironmentVariable("QUV_TEST_BINARY_DIR") + QStringLiteral("/tests/");
-
-    QProcess sim;
-    sim.start(bin + QStringLiteral("quvsim"), {"--sn", "555", "--memory", image, "--last-page", "99", "--channels", "3"});
-    ASSERT_TRUE(sim.waitForReadyRead(10000));
-    const QString port = QString::fromUtf8(sim.readLine()).trimmed();
-    QProcess tool;
-    tool.start(bin + QStringLiteral("quvreadout"), {port, dir.filePath(QStringLiteral("out"))});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    const QStringList files = QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    sim.terminate();
-    sim.waitForFinished(5000);
+    const quvtest::ToolRun run =
+        quvtest::runReadoutTool(s.pages, dir, {"--sn", "555", "--last-page", "99", "--channels", "3"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList& files = run.files;
 
     ASSERT_EQ(files.size(), 2);
     for (int k = 0; k < 2; ++k) {

@@ -205,14 +205,17 @@ TEST_F(RegistryConfigTest, LoggerKeysAreSettingsWithTheirDefaults)
     ReadRegistryConfig();
     EXPECT_EQ(RegistryConfig.iRegFactoryAccessCode, 51672);
     EXPECT_EQ(RegistryConfig.sRegBLEDefaultPassword, "9517");
+    EXPECT_EQ(RegistryConfig.sRegCloudHost, "cloud.quvanta.example") << "a placeholder, no real host";
     {
         auto s = store();
         s.setValue("FactoryAccessCode", 1234);
         s.setValue("BLEDefaultPassword", "2468");
+        s.setValue("CloudHost", "data.cloud.example:8443");
     }
     ReadRegistryConfig();
     EXPECT_EQ(RegistryConfig.iRegFactoryAccessCode, 1234);
     EXPECT_EQ(RegistryConfig.sRegBLEDefaultPassword, "2468");
+    EXPECT_EQ(RegistryConfig.sRegCloudHost, "data.cloud.example:8443");
     {
         auto s = store();
         s.setValue("FactoryAccessCode", 70000); // no 16-bit code: the default stays

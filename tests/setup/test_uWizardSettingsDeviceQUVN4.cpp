@@ -11,6 +11,7 @@
 #include "core/ubQuvID.h"
 #include "core/ubSections.h"
 #include "core/ucQuvDlg.h"
+#include "core/ucQuvReg.h"
 #include "setup/uWizardSettingsDeviceQUVN4.h"
 #include "sim/SimQUVN4.h"
 
@@ -302,6 +303,24 @@ TEST_F(DeviceWizardN4, EditsReachTheLoggersBytes)
         EXPECT_EQ(bytesText(n4.wlanModule.key), std::string("secret key", 11)) << "unlocked: written";
         EXPECT_EQ(n4.wlanModule.host, "192.168.10.7");
     });
+}
+
+TEST_F(DeviceWizardN4, TheUrlMenuOffersTheCloudHostSetting)
+{
+    Rig rig;
+    const QString placeholder = RegistryConfig.sRegCloudHost;
+    RegistryConfig.sRegCloudHost = QStringLiteral("data.cloud.example:8443");
+    const int result = rig.runWizard([](Wizard& w) {
+        pickFromMenu(&w, QStringLiteral("data.cloud.example:8443"));
+        w.edtWLAN_CFG_HOSTPropertiesButtonClick(0);
+        EXPECT_EQ(w.edtWLAN_CFG_HOST->text(), QStringLiteral("data.cloud.example:8443")) << "the whole host";
+        w.chkApplySettings->setChecked(true);
+        w.btnFinish->click();
+    });
+    RegistryConfig.sRegCloudHost = placeholder;
+    ASSERT_EQ(result, wrApply);
+    rig.expectSuccess(orderApplyConfig);
+    rig.withLogger([](quvsim::SimQUVN4& n4) { EXPECT_EQ(n4.wlanModule.host, "data.cloud.example:8443"); });
 }
 
 TEST_F(DeviceWizardN4, NetworkNamesFromTheListRoundTripWhole)

@@ -192,7 +192,9 @@ Answer SimQUVT2::control(const Request& r)
     case 20:
         if (r.b(2) != 1)
             logger_.noteCurrent("refresh without flag");
-        // The refresh puts activated limits in effect without a reset.
+        // The refresh puts activated limits, with the limit configuration word, in effect
+        // without a reset.
+        store.limitCfg = committed_.limitCfg;
         for (std::size_t i = 0; i < store.channels.size() && i < committed_.channels.size(); ++i) {
             T2Channel& c = store.channels[i];
             const T2Channel& from = committed_.channels[i];

@@ -174,6 +174,7 @@ private:
 
 // A memory under construction: the pages and, per real page, its time and samples.
 struct MemoryBuilder {
+    std::int64_t (*toNs)(std::int64_t ticks) = &memTicksToNs;
     std::vector<MemPage> pages = std::vector<MemPage>(kMemPages, erasedPage());
     std::vector<std::vector<MemSample>> samples = std::vector<std::vector<MemSample>>(kMemPages);
     std::vector<std::int64_t> ticks = std::vector<std::int64_t>(kMemPages, 0);
@@ -193,8 +194,8 @@ struct MemoryBuilder {
         r.firstPage = first;
         r.lastPage = last;
         r.startPage = start;
-        r.firstTimeNs = memTicksToNs(ticks[realOf(first, lastPage)]);
-        r.lastPageTimeNs = memTicksToNs(ticks[realOf(last, lastPage)]);
+        r.firstTimeNs = toNs(ticks[realOf(first, lastPage)]);
+        r.lastPageTimeNs = toNs(ticks[realOf(last, lastPage)]);
         for (std::uint32_t v = first; v <= last; ++v) {
             const std::uint32_t real = realOf(v, lastPage);
             r.damagedPages += damaged[real] ? 1 : 0;
@@ -216,12 +217,210 @@ struct MemoryBuilder {
 
 std::int64_t secondsToTicks(std::int64_t seconds) { return seconds * kTicksPerSecond; }
 
+// --- second family ----------------------------------------------------------------------------
+
+constexpr std::int64_t kTicksPerSecondN4 = 1024;
+
+// Writes the pages of one second-family recording: a time step, then one value per channel, round
+// after round; the start page names the plug-in sensors in its extended header.
+class RecordingWriterN4 {
+public:
+    struct Plan {
+        std::uint32_t startPage = 0;
+        std::uint32_t pageCount = 1;
+        std::int64_t startTicks = 0;
+        int channels = 2;
+        int stepTicks = 1024;
+        std::uint32_t seed = 1;
+        std::vector<MemFlexItem> flex;
+    };
+
+    explicit RecordingWriterN4(MemoryBuilder& b) : b_(b) {}
+
+    void write(const Plan& plan)
+    {
+        plan_ = plan;
+        t_ = plan.startTicks;
+        rng_ = plan.seed;
+        round_ = 0;
+        phase_ = 0;
+        for (std::uint32_t i = 0; i < plan.pageCount; ++i)
+            writePage(i);
+    }
+
+private:
+    std::uint32_t nextRandom()
+    {
+        rng_ = rng_ * 1103515245u + 12345u;
+        return rng_ >> 8;
+    }
+
+    // A finite single of either sign whose lowest byte is 0, as the loggers store them.
+    std::uint32_t nextValueBits()
+    {
+        const std::uint32_t r = nextRandom();
+        const std::uint32_t sign = (r & 1u) << 31;
+        const std::uint32_t exponent = 112 + (r >> 1) % 32;
+        const std::uint32_t mantissa = nextRandom() & 0x7FFFu;
+        return sign | exponent << 23 | mantissa << 8;
+    }
+
+    // The step before the next round: mostly the interval, now and then a little backwards, a long
+    // jump that only the 29-bit form carries, or one just inside the 13-bit form.
+    std::int32_t nextStep() const
+    {
+        if (round_ % 37 == 36)
+            return 3600 * 1024 + 17;
+        if (round_ % 11 == 10)
+            return -5;
+        if (round_ % 23 == 22)
+            return -4096;
+        if (round_ % 29 == 28)
+            return 4095;
+        return plan_.stepTicks;
+    }
+
+    std::size_t writeExtendedHeader(MemPage& page) const
+    {
+        // A type 1 block with one 10-byte item, then a type 3 block with the sensors.
+        const auto flexWords = static_cast<std::uint16_t>(9 * plan_.flex.size());
+        const auto n = static_cast<std::uint16_t>(2 + 5 + (plan_.flex.empty() ? 0 : 2 + flexWords));
+        putLe16(&page[8], 0x00E0);
+        putLe16(&page[10], n);
+        std::size_t pos = 12;
+        putLe16(&page[pos], 1);
+        putLe16(&page[pos + 2], 5);
+        for (int i = 0; i < 10; ++i)
+            page[pos + 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0x40 + i);
+        pos += 14;
+        if (!plan_.flex.empty()) {
+            putLe16(&page[pos], 3);
+            putLe16(&page[pos + 2], flexWords);
+            pos += 4;
+            for (const MemFlexItem& f : plan_.flex) {
+                page[pos] = f.channel;
+                page[pos + 1] = 0;
+                putLe32(&page[pos + 2], f.serial);
+                for (std::size_t i = 0; i < 6; ++i) {
+                    page[pos + 6 + i] = i < f.name.size() ? static_cast<std::uint8_t>(f.name[i]) : ' ';
+                    page[pos + 12 + i] = i < f.unit.size() ? static_cast<std::uint8_t>(f.unit[i]) : ' ';
+                }
+                pos += 18;
+            }
+        }
+        return 12 + 2 * static_cast<std::size_t>(n);
+    }
+
+    void writePage(std::uint32_t index)
+    {
+        const std::uint32_t real = (plan_.startPage + index) % kMemPages;
+        MemPage page = erasedPage();
+        const bool start = index == 0;
+        page[0] = static_cast<std::uint8_t>(start ? 0x30 : 0x00);
+        const auto t = static_cast<std::uint64_t>(t_);
+        page[1] = static_cast<std::uint8_t>((t >> 32) & 0xFF);
+        putLe32(&page[2], static_cast<std::uint32_t>(t & 0xFFFFFFFF));
+        putLe16(&page[6], static_cast<std::uint16_t>(plan_.startPage));
+        b_.ticks[real] = t_;
+        std::size_t pos = start ? writeExtendedHeader(page) : 8;
+
+        const bool lastPage = index + 1 == plan_.pageCount;
+        const std::size_t end = lastPage ? pos + 4 * 90 : static_cast<std::size_t>(kMemPageSize);
+        std::vector<MemSample> got;
+        // An entry is read only while four bytes remain, the 2-byte step form too.
+        while (pos + 4 <= end)
+            pos += writeEntry(&page[pos], got);
+        b_.pages[real] = std::move(page);
+        b_.samples[real] = std::move(got);
+    }
+
+    std::size_t writeEntry(std::uint8_t* e, std::vector<MemSample>& got)
+    {
+        if (phase_ == 0) {
+            phase_ = 1;
+            const std::int32_t step = nextStep();
+            t_ += step;
+            const auto u = static_cast<std::uint32_t>(step);
+            if (step >= -4096 && step <= 4095) {
+                e[0] = static_cast<std::uint8_t>(0x80 | ((u >> 8) & 0x1F));
+                e[1] = static_cast<std::uint8_t>(u & 0xFF);
+                return 2;
+            }
+            e[0] = static_cast<std::uint8_t>(0xA0 | ((u >> 24) & 0x1F));
+            e[1] = static_cast<std::uint8_t>((u >> 16) & 0xFF);
+            e[2] = static_cast<std::uint8_t>(u & 0xFF);
+            e[3] = static_cast<std::uint8_t>((u >> 8) & 0xFF);
+            return 4;
+        }
+        const int ch = phase_ - 1;
+        const std::uint32_t bits = nextValueBits();
+        e[0] = static_cast<std::uint8_t>(ch);
+        e[1] = static_cast<std::uint8_t>((bits >> 8) & 0xFF);
+        e[2] = static_cast<std::uint8_t>((bits >> 16) & 0xFF);
+        e[3] = static_cast<std::uint8_t>(bits >> 24);
+        MemSample sample;
+        sample.channel = ch;
+        sample.timeNs = memTicksToNsN4(t_);
+        sample.bits = bits;
+        got.push_back(sample);
+        if (++phase_ > plan_.channels) {
+            phase_ = 0;
+            ++round_;
+        }
+        return 4;
+    }
+
+    MemoryBuilder& b_;
+    Plan plan_;
+    std::int64_t t_ = 0;
+    std::uint32_t rng_ = 1;
+    std::uint32_t round_ = 0;
+    int phase_ = 0;
+};
+
 } // namespace
 
 std::int64_t memTicksToNs(std::int64_t ticks)
 {
     // Whole microseconds first (truncated toward zero), then ns.
     return ticks * 1000000 / kTicksPerSecond * 1000;
+}
+
+std::int64_t memTicksToNsN4(std::int64_t ticks)
+{
+    return ticks * 1000000 / kTicksPerSecondN4 * 1000;
+}
+
+MemScenario memoryTwoRecordingsN4(bool withSamples)
+{
+    MemoryBuilder b;
+    b.toNs = &memTicksToNsN4;
+    {
+        RecordingWriterN4::Plan plan;
+        plan.startPage = 0;
+        plan.pageCount = 30;
+        plan.startTicks = kBaseSeconds * kTicksPerSecondN4 + 333;
+        plan.seed = 71;
+        RecordingWriterN4(b).write(plan);
+    }
+    const MemFlexItem sensor{1, 777, std::string("Pt100\x01"), std::string("\xB0" "C\x85   ")};
+    {
+        RecordingWriterN4::Plan plan;
+        plan.startPage = 30;
+        plan.pageCount = 50;
+        plan.startTicks = (kBaseSeconds + 86400) * kTicksPerSecondN4 + 1;
+        plan.stepTicks = 512;
+        plan.seed = 72;
+        plan.flex = {sensor};
+        RecordingWriterN4(b).write(plan);
+    }
+    MemRecord newer = b.record(8142, 8191, 30, 79, withSamples);
+    newer.flex = {sensor};
+    const MemRecord older = b.record(8112, 8141, 0, 79, withSamples);
+    MemScenario s = b.finish("two recordings, second family", 79);
+    s.records = {newer, older};
+    s.channels = 2;
+    return s;
 }
 
 MemScenario memoryNoWrap(bool withSamples)
@@ -372,6 +571,30 @@ void installMemory(SimQUVT2& sim, std::vector<MemPage> pages, std::uint16_t last
 void installMemory(SimQUVT2& sim, const MemScenario& scenario)
 {
     installMemory(sim, scenario.pages, scenario.lastPage, false);
+}
+
+void describeReplayLogger(SimQUVT2& sim, int channels, std::uint32_t serial)
+{
+    for (int ch = 0; ch < channels; ++ch) {
+        T2Channel c;
+        for (auto& level : c.level) {
+            const std::string name = "CH" + std::to_string(ch);
+            std::fill(level.name.begin(), level.name.end(), ' ');
+            std::copy(name.begin(), name.end(), level.name.begin());
+            std::fill(level.unit.begin(), level.unit.end(), ' ');
+        }
+        sim.store.channels.push_back(c);
+    }
+    // A name, so that the program shows the replayed logger as a person would have named it.
+    const std::string loggerName = "Simulated " + std::to_string(serial);
+    auto& quvName = sim.store.quvName;
+    std::fill(quvName.begin(), quvName.end(), ' ');
+    std::copy_n(loggerName.begin(), std::min(loggerName.size(), quvName.size()), quvName.begin());
+    if (channels > 0) {
+        T2Task task;
+        task.channelCount = static_cast<std::uint8_t>(channels);
+        sim.store.tasks.push_back(task);
+    }
 }
 
 bool saveMemoryImage(const std::string& path, const std::vector<MemPage>& pages, std::string& error)

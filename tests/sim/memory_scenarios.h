@@ -1,5 +1,5 @@
 #pragma once
-// Ring memories of a first-family logger with recordings in them, generated from a description,
+// Ring memories of a logger of either family with recordings in them, generated from a description,
 // together with what a reader must find there: the records the backward scan lists and every
 // (channel, time in ns, raw value) the pages of each record hold. Pages are encoded here from the
 // page format itself, apart from the program's decoders, and the expected times are computed in
@@ -25,7 +25,17 @@ using MemPage = std::vector<std::uint8_t>;
 struct MemSample {
     int channel = 0;
     std::int64_t timeNs = 0;
-    std::int16_t raw = 0;
+    std::int16_t raw = 0;       // first family: the raw value the channel scales
+    std::uint32_t bits = 0;     // second family: the bit pattern of the value itself
+};
+
+// A plug-in sensor a second-family recording names in its start page: channel, serial number
+// and the six name and six unit bytes as they stand in the page.
+struct MemFlexItem {
+    std::uint8_t channel = 0;
+    std::uint32_t serial = 0;
+    std::string name;
+    std::string unit;
 };
 
 // A recording as the scan must list it, with the samples its pages yield in page order.
@@ -37,6 +47,7 @@ struct MemRecord {
     std::int64_t lastPageTimeNs = 0;
     int damagedPages = 0;         // pages of the record whose extended header is malformed
     std::vector<MemSample> samples;
+    std::vector<MemFlexItem> flex; // second family: the sensors named in the start page
 
     std::uint32_t pageCount() const { return lastPage - firstPage + 1; }
 };
@@ -70,9 +81,20 @@ MemScenario memoryDamagedExtHeader(bool withSamples = true);
 // One recording filling the whole ring from page 0 to 8191.
 MemScenario memoryFull(bool withSamples = true);
 
+// Second family: ticks of 1/1024 s to ns, truncated toward zero to whole microseconds.
+std::int64_t memTicksToNsN4(std::int64_t ticks);
+// A second-family memory of two recordings of two channels: the older on pages 0-29, the newer
+// on pages 30-79, which names a plug-in sensor on channel 1 in its start page. Time steps of
+// both lengths (also backwards) and values of all signs.
+MemScenario memoryTwoRecordingsN4(bool withSamples = true);
+
 // Puts the scenario's memory and recording state (not recording, last page) into the logger.
 void installMemory(SimQUVT2& sim, const MemScenario& scenario);
 void installMemory(SimQUVT2& sim, std::vector<MemPage> pages, std::uint16_t lastPage, bool recording);
+
+// Channels "CH0" to "CH<n-1>" of one task and the name "Simulated <serial>": how a logger that
+// replays a memory shows itself.
+void describeReplayLogger(SimQUVT2& sim, int channels, std::uint32_t serial);
 
 // A memory image file: kMemPages x kMemPageSize bytes, page 0 first.
 bool saveMemoryImage(const std::string& path, const std::vector<MemPage>& pages, std::string& error);

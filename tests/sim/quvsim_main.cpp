@@ -101,26 +101,7 @@ bool installMemoryImage(quvsim::SimLogger& logger, const MemoryOptions& m, Memor
         return false;
     }
     installFamily(logger, out);
-    for (int ch = 0; ch < m.channels; ++ch) {
-        quvsim::T2Channel c;
-        for (auto& level : c.level) {
-            const std::string name = "CH" + std::to_string(ch);
-            std::fill(level.name.begin(), level.name.end(), ' ');
-            std::copy(name.begin(), name.end(), level.name.begin());
-            std::fill(level.unit.begin(), level.unit.end(), ' ');
-        }
-        out.t2->store.channels.push_back(c);
-    }
-    // A name, so that the program shows the replayed logger as a person would have named it.
-    const std::string loggerName = "Simulated " + std::to_string(logger.persona().serial);
-    auto& quvName = out.t2->store.quvName;
-    std::fill(quvName.begin(), quvName.end(), ' ');
-    std::copy_n(loggerName.begin(), std::min(loggerName.size(), quvName.size()), quvName.begin());
-    if (m.channels > 0) {
-        quvsim::T2Task task;
-        task.channelCount = static_cast<std::uint8_t>(m.channels);
-        out.t2->store.tasks.push_back(task);
-    }
+    quvsim::describeReplayLogger(*out.t2, m.channels, logger.persona().serial);
     quvsim::installMemory(*out.t2, std::move(image), static_cast<std::uint16_t>(m.lastPage), m.recording);
     out.pages = std::make_unique<quvsim::MemoryPageServer>(logger, *out.t2);
     return true;

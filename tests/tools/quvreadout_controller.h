@@ -1,8 +1,9 @@
 #pragma once
-// The first family's controller as the readout tests and the quvreadout tool use it: the
-// program's own controller, task and readout, keeping the debug lines the readout writes.
+// A family's controller as the readout tests and the quvreadout tool use it: the program's own
+// controller, task and readout, keeping the debug lines the readout writes.
 // DebugKeepingController gives any family's controller the same for the other tools.
 
+#include "control/uControllerQUVN4.h"
 #include "control/uControllerQUVT2.h"
 #include "control/ubRecordInfo.h"
 
@@ -41,11 +42,15 @@ private:
     QStringList FDebug;
 };
 
-class ReadoutControllerQUVT2 : public DebugKeepingController<quv::TControllerQUVT2> {
+template <class Family>
+class FamilyReadoutController : public DebugKeepingController<Family> {
 public:
-    using DebugKeepingController::DebugKeepingController;
+    using DebugKeepingController<Family>::DebugKeepingController;
 
-    quv::TRecordInfoList& Records() const { return *RecordInfoList(); }
+    quv::TRecordInfoList& Records() const { return *this->RecordInfoList(); }
 };
+
+using ReadoutControllerQUVT2 = FamilyReadoutController<quv::TControllerQUVT2>;
+using ReadoutControllerQUVN4 = FamilyReadoutController<quv::TControllerQUVN4>;
 
 } // namespace quvtest

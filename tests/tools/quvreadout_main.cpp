@@ -1,6 +1,7 @@
-// quvreadout PORT OUTDIR: reads every recording of a first-family logger on PORT into data files
-// in OUTDIR with the program's own controller, task and readout code. Prints one line per file
-// written; exits non-zero with the error on failure.
+// quvreadout PORT OUTDIR: reads every recording of the logger on PORT (either family, as the
+// program's own probe finds it) into data files in OUTDIR with the program's own controller,
+// task and readout code. Prints one line per file written; exits non-zero with the error on
+// failure.
 
 #include "quvtool_orders.h"
 
@@ -29,6 +30,31 @@ int fail(const QString& text)
     return 1;
 }
 
+// Lists the logger's records and reads them all out; the controller is the family's.
+template <class Controller>
+int readOut(const TQuvPort& record, OrderWindow& respond, OrderWindow& progress, QStringList& written)
+{
+    auto controller = quvtest::toolControllerFor<Controller>(record, respond, progress);
+    if (auto error = runOrder(*controller, respond, orderReadInitialInfo))
+        return fail(*error);
+    if (auto error = runOrder(*controller, respond, orderRecordsList))
+        return fail(*error);
+    TRecordInfoList& records = controller->Records();
+    for (int i = 0; i < records.Count(); ++i)
+        records.GetItem(i)->bSelected = true;
+    if (records.Count() > 0) {
+        const auto error = runOrder(*controller, respond, orderRecordsReadout);
+        for (const QString& file : written)
+            std::printf("%s\n", file.toLocal8Bit().constData());
+        std::fflush(stdout);
+        if (error)
+            return fail(*error);
+    }
+    for (const QString& line : controller->takeDebug())
+        std::fprintf(stderr, "quvreadout: %s\n", line.toLocal8Bit().constData());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -50,26 +76,12 @@ int main(int argc, char** argv)
     ControlHooks().createProgressForm = [&progress](TBaseController&) { return progress.handle(); };
     ControlHooks().addNewQUVFileList = [&written](const QStringList& files, bool) { written << files; };
 
-    auto controller = quvtest::toolController(port, respond, progress);
-
-    if (auto error = runOrder(*controller, respond, orderReadInitialInfo))
-        return fail(*error);
-    if (controller->QUV()->ID.MCLASS != MCLASS_QUVT2)
-        return fail(QStringLiteral("the logger on %1 is not of the first family").arg(port));
-    if (auto error = runOrder(*controller, respond, orderRecordsList))
-        return fail(*error);
-    TRecordInfoList& records = controller->Records();
-    for (int i = 0; i < records.Count(); ++i)
-        records.GetItem(i)->bSelected = true;
-    if (records.Count() > 0) {
-        const auto error = runOrder(*controller, respond, orderRecordsReadout);
-        for (const QString& file : written)
-            std::printf("%s\n", file.toLocal8Bit().constData());
-        std::fflush(stdout);
-        if (error)
-            return fail(*error);
-    }
-    for (const QString& line : controller->takeDebug())
-        std::fprintf(stderr, "quvreadout: %s\n", line.toLocal8Bit().constData());
-    return 0;
+    TQuvPort record;
+    if (!quvtest::probeLogger(port, respond, record))
+        return fail(QStringLiteral("no data logger answers on %1").arg(port));
+    if (record.id_class == MCLASS_QUVT2)
+        return readOut<quvtest::ReadoutControllerQUVT2>(record, respond, progress, written);
+    if (record.id_class == MCLASS_QUVN4)
+        return readOut<quvtest::ReadoutControllerQUVN4>(record, respond, progress, written);
+    return fail(QStringLiteral("the logger on %1 is of no family this program reads").arg(port));
 }

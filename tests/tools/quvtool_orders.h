@@ -1,9 +1,11 @@
 #pragma once
 // Runs orders of a controller to their completion, as the headless tools need:
-// a window that receives the order messages and finishes each order as a frame would.
+// a window that receives the order messages and finishes each order as a frame would, and the
+// probe that tells which family's logger is on a port.
 
 #include "quvreadout_controller.h"
 
+#include "comm/ubQuvPorts.h"
 #include "core/utOrder.h"
 #include "platform/WindowMessages.h"
 
@@ -11,6 +13,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <optional>
 
 namespace quvtest {
@@ -46,18 +49,41 @@ inline QString orderFailureText(quv::TOrder order, int code, const QStringList& 
     return text;
 }
 
-// The first family's controller on a port, with the progress window as its tile.
-inline quv::TControllerOwner<ReadoutControllerQUVT2> toolController(const QString& port, OrderWindow& respond,
-                                                                      OrderWindow& progress)
+// Fills the record with the identity the logger on the port answers with (device class, firmware
+// word, serial number), as the data loggers view learns it; False when no logger answers.
+inline bool probeLogger(const QString& port, OrderWindow& window, quv::TQuvPort& record)
 {
-    auto controller = quv::TBaseController::create<ReadoutControllerQUVT2>(false);
-    quv::TQuvPort record;
     record.comport = port;
-    record.id_class = quv::MCLASS_QUVT2;
+    const std::atomic<bool> stop{false};
+    {
+        const quv::TQuvPortThread thread(window.handle(), record, 1, quv::TQuvProbeTiming{}, stop);
+        while (!thread.finished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return record.error == quv::qpeOK;
+}
+
+// A controller of the given class for the logger of the port record, with the progress window
+// as its tile.
+template <class Controller>
+quv::TControllerOwner<Controller> toolControllerFor(const quv::TQuvPort& record, OrderWindow& respond,
+                                                    OrderWindow& progress)
+{
+    auto controller = quv::TBaseController::create<Controller>(false);
     controller->setQuvPort(record);
     controller->GUI()->setDatalogger(&progress);
     respond.controller = controller.get();
     return controller;
+}
+
+// The first family's controller on a port, with the progress window as its tile.
+inline quv::TControllerOwner<ReadoutControllerQUVT2> toolController(const QString& port, OrderWindow& respond,
+                                                                      OrderWindow& progress)
+{
+    quv::TQuvPort record;
+    record.comport = port;
+    record.id_class = quv::MCLASS_QUVT2;
+    return toolControllerFor<ReadoutControllerQUVT2>(record, respond, progress);
 }
 
 // Runs one order to its completion; the error text when it failed, with the readout's debug
