@@ -1,13 +1,14 @@
 // ctest-label: road sim
 // The whole road through the program's views, as a user walks it, against simulated loggers of
-// both families on pseudo-terminals: the loggers are found, the first family's logger is
-// configured with its device and record wizards and started, its recordings are read out,
-// browsed in the data files view, charted, exported to CSV and XLSX and its setup report is
-// printed to PDF; the second family's logger is found and configured and gets its report. The
-// main window and its views are the real ones; message boxes and file dialogs go through the
-// scripted dialog service, the wizards are answered as soon as they are shown. Python's csv,
-// openpyxl and zipfile and poppler's pdftotext read what the program wrote.
+// both families on pseudo-terminals: the loggers are found; the first family's logger is
+// configured with its device wizard, its recordings are read out, browsed in the data files view,
+// charted and exported to CSV and XLSX, its recording is configured and started with the record
+// wizard and its setup report is printed to PDF; the second family's logger goes the same way up
+// to the data files, in German. The main window and its views are the real ones; message boxes and
+// file dialogs go through the scripted dialog service, the wizards are answered as soon as they
+// are shown. Python's csv and openpyxl and poppler's pdftotext read what the program wrote.
 #include "ExportCommandSupport.h"
+#include "LoggerTileSupport.h"
 #include "setup/SetupTestSupport.h"
 #include "support/EventLoop.h"
 #include "support/HermeticHome.h"
@@ -34,6 +35,7 @@
 #include "setup/uViewSetup.h"
 #include "setup/uWizardSettingsDeviceQUVN4.h"
 #include "setup/uWizardSettingsDeviceQUVT2.h"
+#include "setup/uWizardSettingsRecordQUVN4.h"
 #include "setup/uWizardSettingsRecordQUVT2.h"
 #include "sim/SimQUVN4.h"
 #include "sim/memory_scenarios.h"
@@ -170,32 +172,9 @@ protected:
         main->show(); // its first showing opens the data files cache
 
     }
-    TController* controllerOn(const RoadLogger& sim) const
-    {
-        const int index = ControllerList().findQuv(sim.path);
-        return index >= 0 ? ControllerList().getItem(index) : nullptr;
-    }
-    // The logger's tile once its first order has ended.
-    TFrameDatalogger* readyTile(const RoadLogger& sim)
-    {
-        TFrameDatalogger* tile = nullptr;
-        spinUntil([&] {
-            TController* c = controllerOn(sim);
-            tile = c ? TViewDataloggers::TileOf(*c) : nullptr;
-            return tile && !c->isOrderBusy() && !tile->lblStatusLine4->formattedText().isEmpty();
-        });
-        return tile;
-    }
-    // A click on the tile, which selects its logger alone.
-    static void select(TFrameDatalogger* tile)
-    {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 40), QPointF(200, 40), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(200, 40), QPointF(200, 40), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(tile->pnlShadowWrapper, &press);
-        QApplication::sendEvent(tile->pnlShadowWrapper, &release);
-    }
+    static TController* controllerOn(const RoadLogger& sim) { return quvtest::controllerOnPort(sim.path); }
+    static TFrameDatalogger* readyTile(const RoadLogger& sim) { return quvtest::readyTileOn(sim.path); }
+    static void select(TFrameDatalogger* tile) { quvtest::clickTile(tile); }
     static bool allIdle()
     {
         for (int i = 0; i < ControllerList().Count(); ++i)
@@ -221,6 +200,24 @@ protected:
         if (setup)
             EXPECT_EQ(app->CurrentView(), setup);
         return setup;
+    }
+    // Reads every recording of the logger out from the loggers view, the SD card note confirmed
+    // and the switch to the data files view answered; its data files.
+    QStringList readOut(RoadLogger& sim, int switchAnswer)
+    {
+        app->activateView(loggers);
+        boxes->answer(mrOk);
+        boxes->answer(switchAnswer);
+        const std::size_t before = boxes->shown.size();
+        select(readyTile(sim));
+        loggers->btnReadoutSelected->trigger();
+        EXPECT_TRUE(spinUntil([&] { return boxes->shown.size() >= before + 2 && loggers->CounterSelectedRecords == 0; },
+                              60000));
+        EXPECT_TRUE(waitIdle());
+        EXPECT_EQ(boxes->shown.back().type, mtConfirmation) << "every recording read out";
+        const QString serial = QString::number(sim.logger->persona().serial);
+        return QDir(RegistryConfig.sRegFileDir)
+            .entryList({QStringLiteral("SN") + serial + QStringLiteral("_*.qrec")}, QDir::Files, QDir::Name);
     }
     // Prints the setup report through the setup view's command; the PDF's text.
     QString printReport(TViewSetup& setup, const QString& pdf)
@@ -288,16 +285,8 @@ TEST_F(RoadTest, FirstFamilyFromFindingToTheReport)
     setup->btnViewExit->trigger();
 
     // Read out: both recordings become data files; Yes shows them in the data files view.
-    boxes->answer(mrOk);  // the SD card note
-    boxes->answer(mrYes); // switch to the data files view
-    select(readyTile(*t2));
-    loggers->btnReadoutSelected->trigger();
-    ASSERT_TRUE(spinUntil([&] { return boxes->shown.size() >= 2 && loggers->CounterSelectedRecords == 0; }, 60000));
-    ASSERT_TRUE(waitIdle());
-    const QStringList files =
-        QDir(RegistryConfig.sRegFileDir).entryList({QStringLiteral("*.qrec")}, QDir::Files, QDir::Name);
+    const QStringList files = readOut(*t2, mrYes);
     ASSERT_EQ(files.size(), 2);
-    EXPECT_TRUE(files[0].startsWith(QStringLiteral("SN3101_"))) << files[0].toStdString();
 
     // Browse: the data files view lists the files' channels from its cache.
     TViewDataFiles* dataFiles = app->DataFilesView();
@@ -367,11 +356,14 @@ TEST_F(RoadTest, FirstFamilyFromFindingToTheReport)
     setup->btnViewExit->trigger();
 }
 
-TEST_F(RoadTest, SecondFamilyIsFoundConfiguredAndReportedInGerman)
+TEST_F(RoadTest, SecondFamilyFromFindingToTheReportInGerman)
 {
     SetLanguage(langGerman); // before the logger's controller names its sections
     RoadLogger* n4 = &startLogger(MCLASS_QUVN4, MakeID(2, 24), 3202, "Boiler room");
-    n4->with([](quvsim::SimQUVT2& m) { static_cast<quvsim::SimQUVN4&>(m).keType = 2; });
+    n4->with([](quvsim::SimQUVT2& m) {
+        static_cast<quvsim::SimQUVN4&>(m).keType = 2;
+        quvsim::installMemory(m, quvsim::memoryTwoRecordingsN4());
+    });
     plug(*n4);
     openMainWindow();
     ASSERT_NE(dynamic_cast<TFrameDataloggerQUVN4*>(readyTile(*n4)), nullptr);
@@ -389,11 +381,34 @@ TEST_F(RoadTest, SecondFamilyIsFoundConfiguredAndReportedInGerman)
     setup->btnConfDevice->trigger();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(n4->name().substr(0, 16), "Boiler room east");
+    setup->btnViewExit->trigger();
+
+    // Read out: both recordings become data files.
+    EXPECT_EQ(readOut(*n4, mrNo).size(), 2);
+
+    // Configure the recording and start it.
+    setup = openSetup(*n4);
+    ASSERT_NE(setup, nullptr);
+    whenModal<TWizardSettingsRecordQUVN4>([](TWizardSettingsRecordQUVN4& w) {
+        QComboBox* interval = w.taskCombo(0);
+        ASSERT_NE(interval, nullptr);
+        const int second = interval->findText(QStringLiteral("1s"));
+        ASSERT_GE(second, 0);
+        interval->setCurrentIndex(second);
+        w.chkApplySettings->setChecked(true);
+        w.chkApplySettingsAndStart->setChecked(true);
+        w.btnFinish->click();
+    });
+    setup->btnConfRecord->trigger();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(n4->with([](quvsim::SimQUVT2& m) { return (m.recCtrl & 0x03) != 0; })) << "armed or recording";
+    EXPECT_EQ(n4->with([](quvsim::SimQUVT2& m) { return m.store.tasks[0].rate; }), 1024u) << "1 s in 1/1024 s";
 
     const QString report = printReport(*setup, file(QStringLiteral("boiler.pdf")));
     EXPECT_TRUE(report.contains(QStringLiteral("Seriennummer 3202"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Gerätekonfiguration"))) << "the device section and its status row";
     EXPECT_FALSE(report.contains(QStringLiteral("Device configuration")));
+    EXPECT_TRUE(report.contains(QStringLiteral("Aufzuzeichnende Messgrößen"))) << "the recording section";
     EXPECT_TRUE(report.contains(QStringLiteral("Boiler room east"))) << report.toStdString();
     setup->btnViewExit->trigger();
 }
