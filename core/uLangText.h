@@ -937,6 +937,12 @@ inline constexpr TLangRes ltInvalidOutputFileName{1822, "Invalid output file nam
 inline constexpr TLangRes ltCannotReadFile{1823, "Cannot read file \"%s\": %s"};
 inline constexpr TLangRes ltExportSelectedFilesToXLSX{1824, "Export selected files to XLSX"};
 inline constexpr TLangRes ltExportVisibleChannelsToXLSX{1825, "Export visible channels to XLSX"};
+inline constexpr TLangRes ltTheLoggerCannotBeReached_2120{2120,
+    "The order was aborted: the logger cannot be reached. Check that it is still connected."};
+inline constexpr TLangRes ltTheLoggerDidNotAnswer_2121{2121,
+    "The order was aborted: the logger or its module did not answer as expected."};
+inline constexpr TLangRes ltTheOrderWasCancelled_2123{2123,
+    "The order was cancelled. The module state shown may be out of date."};
 // The status bar's texts, shown in the interface language.
 inline constexpr TLangRes ltFinishedItsOrder{2170, " finished its order: "};
 inline constexpr TLangRes ltAbortedItsOrder{2171, " aborted its order: "};

@@ -15,14 +15,16 @@ namespace {
 
 struct IntervalRow {
     const char* text;
-    std::uint32_t ticks1024;  // 0: no such interval in 1/1024 s
+    std::uint32_t ticks1024;
     std::uint32_t ticks512;
 };
 
+// The fast rates in 1/1024 s are the ones the second family's record wizard writes ("~50Hz" is 26 there, about
+// 39 Hz), so a report or tile names every interval a logger can be given.
 constexpr std::array<IntervalRow, 27> Intervals = {{
-    {"~50Hz", 0, 10},          {"32Hz", 0, 16},           {"~20Hz", 0, 26},
-    {"16Hz", 0, 32},           {"~10Hz", 0, 51},          {"8Hz", 128, 64},
-    {"~5Hz", 0, 102},          {"4Hz", 256, 128},         {"2Hz", 512, 256},
+    {"~50Hz", 26, 10},         {"32Hz", 32, 16},          {"~20Hz", 51, 26},
+    {"16Hz", 64, 32},          {"~10Hz", 102, 51},        {"8Hz", 128, 64},
+    {"~5Hz", 205, 102},        {"4Hz", 256, 128},         {"2Hz", 512, 256},
     {"1s", 1024, 512},         {"2s", 2048, 1024},        {"5s", 5120, 2560},
     {"10s", 10240, 5120},      {"20s", 20480, 10240},     {"30s", 30720, 15360},
     {"1min", 61440, 30720},    {"2min", 122880, 61440},   {"5min", 307200, 153600},

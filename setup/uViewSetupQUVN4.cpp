@@ -6,6 +6,8 @@
 #include "setup/uWizardSettingsCalibrationQUVN4.h"
 #include "setup/uWizardSettingsDeviceQUVN4.h"
 #include "setup/uWizardSettingsRecordQUVN4.h"
+#include "setup/uWizardSetupBLEQUVN4.h"
+#include "setup/uWizardSetupWiFiQUVN4.h"
 #include "setup/ucTileStatus.h"
 
 #include <QAction>
@@ -38,10 +40,9 @@ TCfgWizardRef TViewSetupQUVN4::cfgWizardOf(TOrder order) const
     return {};
 }
 
-TConnectionTestRef TViewSetupQUVN4::connectionTestOf(bool) const
+TConnectionTestRef TViewSetupQUVN4::connectionTestOf(bool wlan) const
 {
-    // The WLAN and BLE connection tests are not there yet.
-    return {};
+    return wlan ? &RunConnectionTestWiFi : &RunConnectionTestBLE;
 }
 
 void TViewSetupQUVN4::btnConfKEClick()

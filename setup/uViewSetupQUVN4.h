@@ -26,7 +26,7 @@ public:
 
 protected:
     TCfgWizardRef cfgWizardOf(TOrder order) const override;
-    // The WLAN test (wlan true) or the BLE test; none while it is not there.
+    // The WLAN test (wlan true) or the BLE test.
     virtual TConnectionTestRef connectionTestOf(bool wlan) const;
 
 private:

@@ -177,6 +177,11 @@ Answer SimQUVN4::controlN4(const Request& r)
         if (keType == 2) {
             if (r.b(2) == 1) wlanModuleState = 1;
             if (r.b(2) == 2) wlanModuleState = 0;
+            if (accessPoint && r.b(2) == 1) joinAccessPoint();
+            if (accessPoint && r.b(2) == 2) {
+                wlanState = 0;
+                wlanModuleError = 0;
+            }
             setLe16(d, 1, wlanState);
             set(d, 3, wlanModuleState);
             set(d, 4, wlanModuleError);
@@ -185,6 +190,7 @@ Answer SimQUVN4::controlN4(const Request& r)
         } else {
             if (r.b(2) == 1) bleModuleState = 1;
             if (r.b(2) == 2) bleModuleState = 0;
+            if (bleAdvertisesOnStart && (r.b(2) == 1 || r.b(2) == 2)) bleState = r.b(2) == 1 ? 2 : 1;
             set(d, 1, bleState);
             set(d, 2, bleState2);
             setLe16(d, 3, bleModuleState);
@@ -198,6 +204,27 @@ Answer SimQUVN4::controlN4(const Request& r)
     default:
         return control(r);
     }
+}
+
+void SimQUVN4::joinAccessPoint()
+{
+    // The module keeps its texts with their terminator.
+    const auto text = [](const Bytes& raw) {
+        std::string t(raw.begin(), raw.end());
+        return t.substr(0, t.find('\0'));
+    };
+    const auto report = [this](std::uint8_t moduleState, std::uint16_t state, std::uint8_t result) {
+        wlanModuleState = moduleState;
+        wlanState = state;
+        wlanModuleError = result;
+    };
+    wlanRssi = accessPoint->rssi;
+    if (text(wlanModule.ssid) != accessPoint->ssid)
+        report(3, 0x0000, 25); // retrying: no such network
+    else if (text(wlanModule.key) != accessPoint->key)
+        report(3, 0x0020, 26); // retrying: joined, key refused
+    else
+        report(2, 0x0060, 7); // joined and connected
 }
 
 // --- code 3 -----------------------------------------------------------------------------------

@@ -16,6 +16,8 @@
 #include "SimWlanModule.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <cstdint>
 
 namespace quvsim {
@@ -82,6 +84,17 @@ public:
     std::uint8_t bleState = 1, bleState2 = 0;
     std::uint16_t bleModuleState = 0;
     std::uint8_t lastModuleCmd = 0;
+    // The network a WLAN module joins when it is switched on; without one a start only reports
+    // "scanning". A module whose network name and key (as last written to it) match is
+    // connected, result 7; a wrong key leaves it retrying with result 26, another network name
+    // with result 25. A stop makes it inactive.
+    struct AccessPoint {
+        std::string ssid, key;
+        std::int8_t rssi = -55;
+    };
+    std::optional<AccessPoint> accessPoint;
+    // A BLE module that advertises (state 2) once switched on and is inactive (1) when stopped.
+    bool bleAdvertisesOnStart = false;
     std::uint8_t events = 2;
     std::uint8_t flexEeRes = 0;
     bool flexConfigChanged = false;
@@ -104,6 +117,7 @@ protected:
 private:
     Answer identity(const Request& r);
     Answer controlN4(const Request& r);
+    void joinAccessPoint();
     Answer readConfigN4(const Request& r);
     Answer writeConfigN4(const Request& r);
     Answer readChannelN4(const Request& r);

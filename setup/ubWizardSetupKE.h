@@ -1,0 +1,64 @@
+#pragma once
+// What the second family's two connection tests (BLE and WLAN) share: a one-page dialog with
+// Close only, the module's state fields refreshed every five seconds while no order runs, the
+// buttons that switch the module on and off, and the chaining of the module orders in
+// orderFinished. Every action is an order on the controller with the dialog as respond window;
+// the dialog never talks to the logger itself. An order that ends aborted is reported inside the
+// dialog (the status bar lies behind it), and closing the dialog stops the refresh: an order still
+// running finishes without it.
+
+#include "gui/ubWizard.h"
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace quv {
+
+class TController;
+class TControllerQUVN4;
+class TQUVN4;
+
+class TWizardSetupKE : public TBaseWizard {
+public:
+    static constexpr int kStateUpdateMs = 5000;
+
+    void btnStartKEClick();
+    void btnStopKEClick();
+    void tmrStateUpdateTimerTimer();
+    // Every way out (Close, Esc, the title bar) stops the refresh.
+    void done(int result) override;
+
+    QPushButton* btnStartKE = nullptr;
+    QPushButton* btnStopKE = nullptr;
+    QPushButton* btnApplyKE = nullptr;
+    QTimer* tmrStateUpdateTimer = nullptr;
+    // The outcome of the last order that ended aborted; empty while the last one succeeded.
+    QLabel* lblOrderFailure = nullptr;
+
+protected:
+    TWizardSetupKE(QWidget* AOwner, TBaseController* InController);
+
+    void loadLanguageRes() override;
+    int ApplyWizzard() override;
+    void orderFinished(TBaseController* controller, TOrder order, bool aborted, std::uint16_t code) override;
+
+    TControllerQUVN4* controllerQUVN4() const;
+    TQUVN4* work() const;
+    // Starts the order with the dialog as respond window: true when it started at once. A start
+    // that fails is reported like an aborted order.
+    bool startTestOrder(TOrder order);
+    virtual void setTestControlsEnabled(bool enabled);
+    virtual void showModuleState() = 0;
+    // The order that follows a successful one of the dialog's own (besides the state refresh
+    // after a start or stop); none by default.
+    virtual void chainAfter(TOrder) {}
+    // The Activate and Deactivate buttons with their pictures, for the status group.
+    QWidget* makeStartStopButtons(QWidget* parent);
+    QLabel* makeOrderFailureLabel(QWidget* parent);
+
+private:
+    void reportAbortedOrder(std::uint16_t code);
+};
+
+} // namespace quv
