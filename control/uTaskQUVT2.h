@@ -1,9 +1,9 @@
 #pragma once
 // The orders of a first-family logger: reading its state and configuration into the work copy
 // and live values (uTaskQUVT2.cpp), writing configuration sections, starting, stopping and
-// formatting (uTaskQUVT2Write.cpp), the readout of recordings, and configuration files
-// (uConfigFileQUVT2). Every operation talks to the logger through the controller's
-// TCommandQUVT2 and runs on the order's worker thread.
+// formatting (uTaskQUVT2Write.cpp), the record list and the readout into data files
+// (uTaskQUVT2Readout.cpp), and configuration files (uConfigFileQUVT2). Every operation talks
+// to the logger through the controller's TCommandQUVT2 and runs on the order's worker thread.
 
 #include "control/ubTask.h"
 
@@ -13,6 +13,7 @@ namespace quv {
 
 class TCommandQUVT2;
 class TQUVT2;
+struct TReadoutCommands;
 
 class TTaskQUVT2 : public TTask {
 public:
@@ -71,6 +72,7 @@ private:
     void ensureLimits();
     // Start-first (waits for fresh values) or reading-first.
     void readMeasurements(bool startFirst);
+    TReadoutCommands readoutCommands() const;
 
     void writeCfgTime();
     void writeRecordConfig();

@@ -10,11 +10,13 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace quv {
 namespace {
 
 constexpr int kSleepSliceMs = 5;
+constexpr double kMaxClockDifferenceS = 864000.0; // ten days
 
 bool terminationRequested()
 {
@@ -396,6 +398,24 @@ constexpr LevelCommands kDisplayLevel{&TChannelQUVLevels::DispInfo,           &T
                                       &TCommandQUV::F8_11_SetChannelDispUnit2,  &TCommandQUV::F8_12_SetChannelDispGain,
                                       &TCommandQUV::F8_13_SetChannelDispOfs};
 
+// The read commands of one channel level; base and display answer alike.
+struct LevelReadCommands {
+    TQuvChannelInfo TChannelQUVLevels::*info;
+    void (TCommandQUV::*name)(int, QString&);
+    void (TCommandQUV::*unit)(int, QString&);
+    void (TCommandQUV::*gain)(int, std::uint16_t&, float&);
+    void (TCommandQUV::*ofs)(int, bool&, std::uint8_t&, std::uint8_t&, float&);
+};
+
+constexpr LevelReadCommands kBaseLevelRead{&TChannelQUVLevels::BaseInfo, &TCommandQUV::F7_10_GetChannelBaseName,
+                                           &TCommandQUV::F7_11_GetChannelBaseUnit,
+                                           &TCommandQUV::F7_12_GetChannelBaseGain,
+                                           &TCommandQUV::F7_13_GetChannelBaseOfs};
+constexpr LevelReadCommands kDisplayLevelRead{&TChannelQUVLevels::DispInfo, &TCommandQUV::F7_14_GetChannelDispName,
+                                              &TCommandQUV::F7_15_GetChannelDispUnit,
+                                              &TCommandQUV::F7_16_GetChannelDispGain,
+                                              &TCommandQUV::F7_17_GetChannelDispOfs};
+
 TChannelQUVLevels& levelsChannelAt(const TQUV& m, int ch)
 {
     return dynamic_cast<TChannelQUVLevels&>(m.Channels()[ch]);
@@ -450,6 +470,157 @@ void TTask::writeLimitSettingsWith(TCommandQUV& c, const TLimitList& limits, int
         c.F8_20_setLimitSettings(ch, limitCtrlByte(limit), ctrl2);
         c.F8_21_setLimitL1(ch, static_cast<float>(limit.limit_L1));
         c.F8_22_setLimitL2(ch, static_cast<float>(limit.limit_L2));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reading both families share
+
+void TTask::protectedStep(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (...) {
+        throw EQuv(tecNO_QUV_EXCEPTION, QStringLiteral("Reading the logger failed"));
+    }
+}
+
+QString TTask::unerased(const TQUV& model, const QString& text)
+{
+    return model.isEmptyString(text) ? QString() : text;
+}
+
+std::optional<std::int32_t> TTask::clockDifferenceS(TDateTime loggerTime)
+{
+    const double d = (loggerTime - CurrentDateTime()) * 86400.0;
+    if (std::fabs(d) >= kMaxClockDifferenceS)
+        return std::nullopt;
+    return static_cast<std::int32_t>(std::trunc(d));
+}
+
+void TTask::readChannelsAndTasksWith(TCommandQUV& c, TQUV& m, TLimitList& limits, const ListReading& family)
+{
+    m.Channels().clear();
+    std::uint8_t channelCount = 0;
+    c.F7_0_GetChannels(channelCount);
+    for (int ch = 0; ch < channelCount; ++ch) {
+        TChannelQUVLevels& channel = family.newChannel();
+        channel.MTaskNo = -1;
+        QString text;
+        c.F7_2_GetChannelName(ch, text);
+        channel.Info.sName = unerased(m, text);
+        c.F7_3_GetChannelUnit(ch, text);
+        channel.Info.sUnit = text;
+        family.readCtrlGain(ch, channel);
+        c.F7_5_GetChannelOfs(ch, channel.Info.nDispFmt, channel.Info.nOption, channel.Info.dOfs);
+        std::uint8_t mask = 0;
+        c.F7_48_GetRecordCfgRate(ch, channel.Cfg, mask, channel.RecRateL, channel.RecRateH);
+        channel.RecMask = TChannelQUV::ByteToMask(mask);
+        channel.RecActive = !channel.RecMask.empty();
+        if (family.readChannelExtra)
+            family.readChannelExtra(ch, channel);
+    }
+    // Exactly one limit per channel: the work copy may bring entries of an earlier reading.
+    FitLimitsToChannels(limits, m.Channels().Count());
+
+    m.Tasks().clear();
+    std::uint8_t taskCount = 0;
+    c.F5_0_GetTasks(taskCount);
+    for (int t = 0; t < taskCount; ++t) {
+        TMTaskQUVRates& task = family.newTask();
+        std::uint8_t base = 0, count = 0;
+        c.F5_1_GetTaskInfo(t, task.ID, task.task_config, base, count);
+        QString first, second;
+        c.F5_16_GetTaskName1(t, first);
+        c.F5_17_GetTaskName2(t, second);
+        task.Name = (first + second).trimmed();
+        c.F5_2_GetTaskConfigMeasRate(t, task.reg_config, task.MeasRate);
+        c.F5_3_GetTaskMeasRateMin(t, task.MeasRateMin);
+        c.F5_4_GetTaskPreTime(t, task.PreTime);
+        task.Options = 0;
+        if (family.taskOptions)
+            c.F5_5_getTaskOptions(t, task.Options);
+        for (int n = 0; n < count; ++n)
+            task.addChannel(base + n);
+    }
+
+    // Channel numbers come from the logger: only those inside the list are used.
+    const int channels = m.Channels().Count();
+    for (int t = 0; t < m.Tasks().Count(); ++t) {
+        const TMTaskQUV& task = m.Tasks()[t];
+        for (int i = 0; i < task.ChannelCount(); ++i) {
+            const int ch = task.getChannel(i);
+            if (ch >= 0 && ch < channels)
+                m.Channels()[ch].MTaskNo = t;
+        }
+    }
+    for (int ch = 0; ch < channels; ++ch)
+        if (m.Channels()[ch].MTaskNo < 0)
+            throw EQuv(tecCHANNEL_INVALID, QStringLiteral("Channel %1 belongs to no measuring task").arg(ch));
+}
+
+void TTask::readChannelDetailsWith(TCommandQUV& c, TQUV& m,
+                                   const std::function<void(int ch, DetailLevel level)>& beforeChannel)
+{
+    const int channels = m.Channels().Count();
+    const auto pass = [&](DetailLevel level, const std::function<void(int, TChannelQUVLevels&)>& read) {
+        for (int ch = 0; ch < channels; ++ch) {
+            TChannelQUVLevels& channel = levelsChannelAt(m, ch);
+            if (!channel.Enabled)
+                continue;
+            if (beforeChannel)
+                beforeChannel(ch, level);
+            read(ch, channel);
+        }
+    };
+    QString text;
+    pass(DetailLevel::Device, [&](int ch, TChannelQUVLevels& channel) {
+        TQuvChannelInfo& info = channel.DeviceInfo;
+        c.F7_6_GetChannelDeviceName(ch, text);
+        info.sName = unerased(m, text);
+        c.F7_7_GetChannelDeviceUnit(ch, text);
+        info.sUnit = text;
+        c.F7_8_GetChannelDeviceGain(ch, info.chID, info.dGain);
+        c.F7_9_GetChannelDeviceOfs(ch, info.nDispFmt, info.nOption, info.dOfs);
+    });
+    const auto readLevel = [&](const LevelReadCommands& cmds) {
+        return [&, cmds](int ch, TChannelQUVLevels& channel) {
+            TQuvChannelInfo& info = channel.*cmds.info;
+            (c.*cmds.name)(ch, text);
+            info.sName = unerased(m, text);
+            (c.*cmds.unit)(ch, text);
+            info.sUnit = text;
+            (c.*cmds.gain)(ch, info.chID, info.dGain);
+            (c.*cmds.ofs)(ch, info.bEnabled, info.nDispFmt, info.nOption, info.dOfs);
+        };
+    };
+    pass(DetailLevel::Base, readLevel(kBaseLevelRead));
+    pass(DetailLevel::Calibration, [&](int ch, TChannelQUVLevels& channel) {
+        c.F7_32_GetChannelCalP1S(ch, channel.Cal.bEnabled, channel.Cal.P1S);
+        channel.bCalAllowed = true;
+        c.F7_33_GetChannelCalP1I(ch, channel.Cal.P1I);
+        c.F7_34_GetChannelCalP2S(ch, channel.Cal.P2S);
+        c.F7_35_GetChannelCalP2I(ch, channel.Cal.P2I);
+    });
+    pass(DetailLevel::Display, readLevel(kDisplayLevelRead));
+}
+
+void TTask::readLimitSettingsWith(TCommandQUV& c, TLimitList& limits, int channels, bool bleCondition)
+{
+    FitLimitsToChannels(limits, channels);
+    for (int ch = 0; ch < channels; ++ch) {
+        TQuvChannelLimit& limit = limits[ch];
+        std::uint8_t ctrl = 0, ctrl2 = 0;
+        float value = 0;
+        c.F7_21_getLimitSettingsAndL1(ch, ctrl, ctrl2, value);
+        limit.rec_condition = ctrl & 0x07;
+        limit.alarm_condition = (ctrl >> 3) & 0x07;
+        limit.global_trigger_enabled = (ctrl & 0x40) != 0;
+        if (bleCondition)
+            limit.ble_condition = ctrl2 & 0x03;
+        limit.limit_L1 = value;
+        c.F7_22_getLimitL2(ch, value);
+        limit.limit_L2 = value;
     }
 }
 

@@ -5,15 +5,19 @@
 // The operations are empty here; each family's task implements them.
 
 #include "core/ubClasses.h"
+#include "core/ucQuvDateTime.h"
 #include "core/utOrder.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace quv {
 
+class TChannelQUVLevels;
 class TCommandQUV;
 class TLimitList;
+class TMTaskQUVRates;
 class TQUV;
 
 class TController;
@@ -63,6 +67,40 @@ protected:
     static void sendText(const QString& text);
     // Erases the logger's whole memory through the command set both families share.
     void eraseMemoryWith(TCommandQUV& c);
+
+    // Runs a step; whatever it raises becomes EQuv(tecNO_QUV_EXCEPTION).
+    static void protectedStep(const std::function<void()>& step);
+    // A text from erased memory counts as empty.
+    static QString unerased(const TQUV& model, const QString& text);
+    // How far the logger's clock is ahead of the computer's, in whole seconds; nothing from ten
+    // days on.
+    static std::optional<std::int32_t> clockDifferenceS(TDateTime loggerTime);
+
+    // The family's own part in the channel and task list reading both families share.
+    struct ListReading {
+        // A new channel and a new task of the family's classes at the end of the model's lists.
+        std::function<TChannelQUVLevels&()> newChannel;
+        std::function<TMTaskQUVRates&()> newTask;
+        // The control and gain word, which the families' loggers lay out apart; read between
+        // the channel's unit and its offset.
+        std::function<void(int ch, TChannelQUVLevels& channel)> readCtrlGain;
+        // Read after the channel's recording rates; may be empty.
+        std::function<void(int ch, TChannelQUVLevels& channel)> readChannelExtra;
+        // False where the logger has no task options to ask for; they stay 0.
+        bool taskOptions = true;
+    };
+    // Reads the channel list, fits the limits to it, reads the task list and gives every channel
+    // its task; a channel that no task serves raises tecCHANNEL_INVALID.
+    static void readChannelsAndTasksWith(TCommandQUV& c, TQUV& m, TLimitList& limits, const ListReading& family);
+
+    // The channel details come in four passes over the enabled channels, one per level.
+    enum class DetailLevel { Device, Base, Calibration, Display };
+    // beforeChannel (may be empty) runs ahead of each channel's reads in each pass.
+    static void readChannelDetailsWith(TCommandQUV& c, TQUV& m,
+                                       const std::function<void(int ch, DetailLevel level)>& beforeChannel);
+    // Conditions and thresholds of every channel, the limits fitted to the channel count first;
+    // the BLE condition comes from the second control byte where the family has one.
+    static void readLimitSettingsWith(TCommandQUV& c, TLimitList& limits, int channels, bool bleCondition);
 
     // The channel writes both families share; the family brackets each in its own logger
     // section (clear, these commands, activate). Only enabled channels are written.

@@ -41,12 +41,6 @@ ChannelOf<Model>& appendChannel(Model& m)
 }
 
 template <FamilyModel Model>
-void clearChannels(Model& m)
-{
-    m.Channels().clear();
-}
-
-template <FamilyModel Model>
 int taskCountOf(const Model& m)
 {
     return m.Tasks().Count();
@@ -64,12 +58,6 @@ TaskOf<Model>& appendTask(Model& m)
     return *m.Tasks().template addNew<TaskOf<Model>>();
 }
 
-template <FamilyModel Model>
-void clearTasks(Model& m)
-{
-    m.Tasks().clear();
-}
-
 // Exactly one limit per channel, in channel order: entries past the channel count go, missing
 // ones are added with their defaults. Without this the list grew by one entry per channel with
 // every reading after a reset, and configuration files carried the surplus.
@@ -77,12 +65,6 @@ template <FamilyModel Model>
 void fitLimitsToChannels(Model& m)
 {
     FitLimitsToChannels(m.Limits(), channelCountOf(m));
-}
-
-template <FamilyModel Model>
-TQuvChannelLimit& limitAt(Model& m, int ch)
-{
-    return m.Limits()[ch];
 }
 
 } // namespace quv

@@ -6,6 +6,7 @@
 #include "control/uQUVN4.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
+#include "core/ucQuvReg.h"
 #include "setup/uWizardSettingsDeviceQUVN4.h"
 #include "setup/ucTileStatus.h"
 
@@ -69,6 +70,7 @@ TWizardSetupWiFiQUVN4::TWizardSetupWiFiQUVN4(QWidget* AOwner, TBaseController* I
         ListAdapterAddresses(texts);
         return texts;
     };
+    cloudHost = RegistryConfig.sRegCloudHost;
     addPage(buildPage());
     tmrStateUpdateTimer->start();
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Shared by the controller tests: windows that record the order messages they get, the hooks
-// filled with recording fakes; the event-loop spin comes with support/EventLoop.h.
+// filled with recording fakes; the event-loop spin comes with support/EventLoop.h, the values
+// of a simulated logger's store with support/DeviceValues.h.
 
 #include "control/uControlHooks.h"
 #include "sim/SimLogger.h"
 #include "control/ubController.h"
 #include "core/utOrder.h"
+#include "support/DeviceValues.h"
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +15,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QObject>
-#include <QTimeZone>
 #include <array>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -112,30 +112,6 @@ public:
     bool handedOverRecent = false;
     std::int64_t now = 1000;
 };
-
-// A device text of N bytes, blank-padded.
-template <std::size_t N>
-std::array<std::uint8_t, N> padded(const char* text)
-{
-    std::array<std::uint8_t, N> a;
-    a.fill(' ');
-    std::memcpy(a.data(), text, std::min(N, std::strlen(text)));
-    return a;
-}
-
-inline std::uint32_t floatBits(float f)
-{
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-
-// Device seconds of a date-time.
-inline std::uint32_t secondsSince2000(const QDateTime& t)
-{
-    const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::utc());
-    return static_cast<std::uint32_t>(epoch.secsTo(t));
-}
 
 // A section trace written as words ("C1 A1 R") into its items.
 inline std::vector<std::string> split(const char* trace)

@@ -19,6 +19,7 @@
 
 using namespace quv;
 using quvtest::Message;
+using quvtest::padded;
 using quvtest::RecordingWindow;
 
 namespace {
@@ -26,15 +27,6 @@ namespace {
 constexpr std::uint32_t kSerial = 31337;
 constexpr float kGain = 0.5f;
 constexpr float kOfs = 1.25f;
-
-template <std::size_t N>
-std::array<std::uint8_t, N> padded(const char* text)
-{
-    std::array<std::uint8_t, N> a;
-    a.fill(' ');
-    std::memcpy(a.data(), text, std::min(N, std::strlen(text)));
-    return a;
-}
 
 // Three channels of one task, scaled alike on every level.
 void describeLogger(quvsim::SimQUVT2& t2)

@@ -14,8 +14,6 @@
 #include "sim/SimQUVT2.h"
 
 #include <QDateTime>
-#include <QTimeZone>
-#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -23,26 +21,21 @@ namespace quvtest {
 
 constexpr std::uint32_t kWizardSerial = 5150;
 
+// The wizard tests' names of the store values (support/DeviceValues.h).
 template <std::size_t N>
 std::array<std::uint8_t, N> simText(const char* text)
 {
-    std::array<std::uint8_t, N> a;
-    a.fill(' ');
-    std::memcpy(a.data(), text, std::min(N, std::strlen(text)));
-    return a;
+    return padded<N>(text);
 }
 
 inline std::uint32_t simFloat(float f)
 {
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
+    return floatBits(f);
 }
 
 inline std::uint32_t simSeconds(const QDateTime& t)
 {
-    const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::utc());
-    return static_cast<std::uint32_t>(epoch.secsTo(t));
+    return secondsSince2000(t);
 }
 
 // Everything the logger keeps in effect but its configuration time, as text.

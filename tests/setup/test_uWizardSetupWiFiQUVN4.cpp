@@ -5,6 +5,7 @@
 // simulator; the state texts are the module's answers as the logger passes them on. Failures
 // (silent or noisy logger and module, a pulled logger) are reported in the window, and closing
 // the window while its order runs leaves the controller free.
+#include "core/ucQuvReg.h"
 #include "N4ConnectionTestRig.h"
 
 #include "setup/uWizardSetupWiFiQUVN4.h"
@@ -219,6 +220,7 @@ TEST(WiFiConnectionTestLists, HostAndNetworkChoicesKeepWhatTheModuleNeeds)
     SetLanguage(langEnglish);
     const auto w = TBaseWizard::create<W>(nullptr, nullptr);
     w->tmrStateUpdateTimer->stop();
+    EXPECT_EQ(w->cloudHost, RegistryConfig.sRegCloudHost);  // the setting is offered unless a test replaces it
     w->cloudHost = QStringLiteral("cloud.example.invalid:8443");
     w->adapterAddresses = [] { return QStringList{"192.168.1.20: Ethernet", "10.0.0.7: Wi-Fi"}; };
     w->fillHostList();

@@ -15,10 +15,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <atomic>
 #include <cstdio>
 #include <exception>
-#include <optional>
 
 namespace {
 
@@ -34,29 +32,6 @@ int usage()
 {
     std::fprintf(stderr, "usage: quvreport PORT OUT.pdf [--lang en|de]\n");
     return 2;
-}
-
-// The device class, firmware word and serial number the logger on the port answers with, as the
-// data loggers view learns them.
-struct Identity {
-    std::uint16_t quvClass = 0;
-    std::uint16_t verPc = 0;
-    std::uint32_t serial = 0;
-};
-
-std::optional<Identity> probe(const QString& port, quvtest::OrderWindow& window)
-{
-    TQuvPort record;
-    record.comport = port;
-    const std::atomic<bool> stop{false};
-    {
-        const TQuvPortThread thread(window.handle(), record, 1, TQuvProbeTiming{}, stop);
-        while (!thread.finished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    if (record.error != qpeOK)
-        return std::nullopt;
-    return Identity{record.id_class, record.id_ver_pc, record.id_sn};
 }
 
 // Reads all sections and writes the report; the controller is the family's, on its port.
@@ -99,23 +74,18 @@ int main(int argc, char** argv)
     quvtest::OrderWindow progress;
     ControlHooks().createProgressForm = [&progress](TBaseController&) { return progress.handle(); };
 
-    const std::optional<Identity> id = probe(port, respond);
-    if (!id)
+    TQuvPort record;
+    if (!quvtest::probeLogger(port, respond, record))
         return fail(QStringLiteral("no data logger answers on %1").arg(port));
-    if (id->quvClass == MCLASS_QUVN4) {
-        auto controller = TBaseController::create<TControllerQUVN4>(false);
-        TQuvPort record;
-        record.comport = port;
-        record.id_class = id->quvClass;
-        record.id_ver_pc = id->verPc;
-        record.id_sn = id->serial;
-        controller->setQuvPort(record);
-        controller->GUI()->setDatalogger(&progress);
-        respond.controller = progress.controller = controller.get();
+    if (record.id_class == MCLASS_QUVN4) {
+        auto controller = quvtest::toolControllerFor<TControllerQUVN4>(record, respond, progress);
+        progress.controller = controller.get();
         return report(*controller, respond, out);
     }
-    if (id->quvClass != MCLASS_QUVT2)
+    if (record.id_class != MCLASS_QUVT2)
         return fail(QStringLiteral("the logger on %1 is of no family this program reads").arg(port));
+    // The first family's controller gets the port and the class alone, as this tool has always
+    // given it: what the report prints stays the same.
     auto controller = quvtest::toolController(port, respond, progress);
     progress.controller = controller.get();
     return report(*controller, respond, out);
