@@ -262,7 +262,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     statusBar()->setObjectName(QStringLiteral("MainStatusBar"));
     statusBar()->setSizeGripEnabled(true);
-    statusBar()->showMessage(QStringLiteral("Currently Selected Logger"));
+    statusBar()->showMessage(LoadLangText(ltCurrentlySelectedLogger));
 
     // AfterConstruction.
     setWindowTitle(AppSettings->generateApplicationTitle());

@@ -947,6 +947,7 @@ inline constexpr TLangRes ltTheOrderWasCancelled_2123{2123,
 inline constexpr TLangRes ltFinishedItsOrder{2170, " finished its order: "};
 inline constexpr TLangRes ltAbortedItsOrder{2171, " aborted its order: "};
 inline constexpr TLangRes ltOuterWindowSize{2172, "Outer window size: %d x %d"};
+inline constexpr TLangRes ltCurrentlySelectedLogger{2173, "Currently Selected Logger"};
 
 // The viewer's texts, numbered apart from the main table.
 inline constexpr TLangRes ltExportFailed_59272{59272, "Export failed."};

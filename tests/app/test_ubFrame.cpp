@@ -137,7 +137,9 @@ TEST_F(FrameTest, StatusTextsComeInTheInterfaceLanguage)
     main->resize(900, 700);
     QCoreApplication::processEvents();
     auto* second = main->StatusBar()->findChild<QLabel*>(QStringLiteral("lblStatusField2"));
+    const QString first = TMainForm().StatusBar()->currentMessage();
     SetLanguage(langEnglish);
+    EXPECT_EQ(first, QStringLiteral("Aktuell ausgewählter Logger"));
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->text().startsWith(QStringLiteral("Äußere Fenstergröße: "))) << second->text().toStdString();
 }
