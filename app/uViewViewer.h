@@ -179,6 +179,8 @@ private:
     void AppendValues(std::int32_t controllerID);
     void scheduleLiveRedraw();
     void markGone(TViewerSensorList& list);
+    void markNotAnswering(TViewerSensorList& list, bool silent);
+    void markGroupRow(const TViewerSensorList& list, const QString& state);
     QStandardItem* RTValueCell(std::int32_t listID, int gridIndex) const;
     bool buildSnapshot(TViewerRTExportSnapshot& snapshot);
     bool askTargetFile(const TViewerSensorList& list, const QStringList& chosen, QString& file);

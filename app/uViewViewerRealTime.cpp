@@ -37,6 +37,9 @@ namespace quv {
 namespace {
 
 constexpr int kEventsEveryPoints = 250;
+// A refresh still running after this long means the logger has stopped answering: the link
+// retries a silent logger until it answers again, so such an order never fails by itself.
+constexpr std::int64_t kNoAnswerNs = 10'000'000'000;
 
 int capped(std::int64_t count)
 {
@@ -238,25 +241,56 @@ TController* TViewViewer::LiveController(TViewerSensorList& list)
 void TViewViewer::markGone(TViewerSensorList& list)
 {
     list.ControllerGone = true;
+    markGroupRow(list, LoadLangText(ltLoggerDisconnected_60060));
+    showStatusText(list.Name + QStringLiteral(": ") + LoadLangText(ltLoggerDisconnected_60060));
+}
+
+// A logger that does not answer adds no point; its row says so until it answers again, and each
+// tick that finds it silent names it in the status line (the other loggers' refreshes go on and
+// overwrite it).
+void TViewViewer::markNotAnswering(TViewerSensorList& list, bool silent)
+{
+    if (silent)
+        showStatusText(list.Name + QStringLiteral(": ") + LoadLangText(ltLoggerNotAnswering_2000));
+    if (list.NotAnswering == silent)
+        return;
+    list.NotAnswering = silent;
+    markGroupRow(list, silent ? LoadLangText(ltLoggerNotAnswering_2000) : QString());
+}
+
+// The logger's group row: grey with its state after the name, or as it was without one.
+void TViewViewer::markGroupRow(const TViewerSensorList& list, const QString& state)
+{
     for (int r = 0; r < FGridModel->rowCount(); ++r) {
-        QStandardItem* group = FGridModel->item(r, tcChannelID);
-        if (group->data(ListIDRole).toInt() != list.ID)
+        if (FGridModel->item(r, tcChannelID)->data(ListIDRole).toInt() != list.ID)
             continue;
+        QStandardItem* name = FGridModel->item(r, tcChannelName);
         FFillingGrid = true;
-        FGridModel->item(r, tcChannelName)->setForeground(QColor(Qt::gray));
-        FGridModel->item(r, tcChannelName)->setText(list.Name + QStringLiteral(" (") +
-                                                    LoadLangText(ltLoggerDisconnected_60060) + QLatin1Char(')'));
+        if (state.isEmpty()) {
+            name->setData(QVariant(), Qt::ForegroundRole);
+            name->setText(list.Name);
+        } else {
+            name->setForeground(QColor(Qt::gray));
+            name->setText(list.Name + QStringLiteral(" (") + state + QLatin1Char(')'));
+        }
         FFillingGrid = false;
     }
-    showStatusText(list.Name + QStringLiteral(": ") + LoadLangText(ltLoggerDisconnected_60060));
 }
 
 void TViewViewer::timRTRefreshTimer()
 {
     const TOrder order = FIntervals->currentIndex() == 0 ? orderUpdateSensorData : orderUpdateSensorDataWait;
-    for (const auto& list : ViewerLoggerList())
-        if (TController* c = LiveController(*list))
-            c->startOrder(order, Handle());
+    const std::int64_t now = Now();
+    for (const auto& list : ViewerLoggerList()) {
+        TController* c = LiveController(*list);
+        if (!c)
+            continue;
+        if (list->RefreshSince < 0)
+            list->RefreshSince = now;
+        else if (now - list->RefreshSince >= kNoAnswerNs)
+            markNotAnswering(*list, true);
+        c->startOrder(order, Handle());
+    }
 }
 
 void TViewViewer::btnRTSettingsRefreshClick()
@@ -266,7 +300,18 @@ void TViewViewer::btnRTSettingsRefreshClick()
 
 void TViewViewer::orderFinished(TBaseController* controller, TOrder order, bool aborted, std::uint16_t code)
 {
-    if (aborted || !controller || (order != orderUpdateSensorData && order != orderUpdateSensorDataWait))
+    if (!controller || (order != orderUpdateSensorData && order != orderUpdateSensorDataWait))
+        return;
+    // A failed refresh adds nothing and leaves the marks alone (the order outcome is in the status
+    // line already, and a port that failed is marked when its logger is removed).
+    for (const auto& list : ViewerLoggerList()) {
+        if (list->ControllerID != controller->ControllerID() || list->ControllerGone)
+            continue;
+        list->RefreshSince = -1;
+        if (!aborted)
+            markNotAnswering(*list, false);
+    }
+    if (aborted)
         return;
     AppendValues(controller->ControllerID());
     showStatusText(LoadLangText(ltUpdatedRTForController_60008) + QStringLiteral(":") +

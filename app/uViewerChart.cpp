@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace quv {
 
@@ -29,11 +30,99 @@ constexpr int kCursorGripPx = 4;
 constexpr double kMsPerDay = 86'400'000.0;
 // 1899-12-30 (the day count's start) to 1970-01-01.
 constexpr double kDaysTo1970 = 25569.0;
+// Room on the right of a live chart's automatic time axis, as a share of the data's span.
+constexpr double kLiveHeadroom = 0.1;
 
 // Label steps of the time axis, in milliseconds.
 constexpr std::array<double, 27> kSteps = {
     1, 2, 5, 10, 20, 50, 100, 200, 500, 1e3, 2e3, 5e3, 1e4, 15e3, 3e4, 6e4, 12e4, 3e5, 6e5, 9e5, 18e5, 36e5,
     72e5, 108e5, 216e5, 432e5, 864e5};
+
+// Chart values to pixels of the plot.
+class TPlotMap {
+public:
+    TPlotMap(const QRectF& plot, TAxisRange x, TAxisRange y)
+        : FLeft(plot.left()), FBottom(plot.bottom()), FMinX(x.min), FMinY(y.min),
+          FScaleX(plot.width() / (x.max - x.min)), FScaleY(plot.height() / (y.max - y.min))
+    {
+    }
+    QPointF operator()(double x, double y) const { return {FLeft + (x - FMinX) * FScaleX, FBottom - (y - FMinY) * FScaleY}; }
+
+private:
+    double FLeft, FBottom, FMinX, FMinY, FScaleX, FScaleY;
+};
+
+// A one-pixel opaque line written straight into an image's pixels, filled column by column:
+// several times faster than the painter's line drawing for the long steep zigzags of a live
+// chart redrawn every second. Coordinates are the image's pixels; clip holds inside the image.
+class TSpanLine {
+public:
+    TSpanLine(QImage& image, const QRect& clip, QRgb colour)
+        : FBits(reinterpret_cast<QRgb*>(image.bits())), FStride(image.bytesPerLine() / 4), FClip(clip),
+          FColour(colour)
+    {
+    }
+    void segment(QPointF a, QPointF b) const
+    {
+        if (a.x() > b.x())
+            std::swap(a, b);
+        // Below a millionth of a pixel a segment counts as vertical (no slope to overflow).
+        const double dx = b.x() - a.x() < 1e-6 ? 0 : b.x() - a.x();
+        const double slope = dx > 0 ? (b.y() - a.y()) / dx : 0;
+        // Clamped first: a point far outside must not overflow the pixel numbers.
+        const double left = std::clamp(a.x(), FClip.left() - 1.0, FClip.right() + 1.0);
+        const double right = std::clamp(b.x(), FClip.left() - 1.0, FClip.right() + 1.0);
+        const int first = std::max(FClip.left(), int(std::floor(left)));
+        const int last = std::min(FClip.right(), int(std::floor(right)));
+        for (int x = first; x <= last; ++x) {
+            // The part of the segment inside this pixel column, which covers [x, x + 1).
+            const double from = std::max(a.x(), double(x));
+            const double to = std::min(b.x(), x + 1.0);
+            span(x, dx > 0 ? a.y() + (from - a.x()) * slope : a.y(), dx > 0 ? a.y() + (to - a.x()) * slope : b.y());
+        }
+    }
+
+private:
+    void span(int x, double y0, double y1) const
+    {
+        if (!std::isfinite(y0) || !std::isfinite(y1))
+            return;
+        if (y0 > y1)
+            std::swap(y0, y1);
+        const int top = std::max(FClip.top(), int(std::floor(std::max(y0, FClip.top() - 1.0))));
+        const int bottom = std::min(FClip.bottom(), int(std::floor(std::min(y1, FClip.bottom() + 1.0))));
+        QRgb* pixel = FBits + std::ptrdiff_t(top) * FStride + x;
+        for (int y = top; y <= bottom; ++y, pixel += FStride)
+            *pixel = FColour;
+    }
+
+    QRgb* FBits;
+    std::ptrdiff_t FStride;
+    QRect FClip;
+    QRgb FColour;
+};
+
+// Points [0, count) of one series as runs between NaN values (a sensor error leaves a gap);
+// drawRun draws each run. run is scratch space.
+template <class PointAt, class DrawRun>
+void strokePoints(std::vector<QPointF>& run, std::size_t count, PointAt pointAt, DrawRun drawRun)
+{
+    const auto flush = [&] {
+        if (!run.empty())
+            drawRun(run);
+        run.clear();
+    };
+    run.clear();
+    run.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::optional<QPointF> p = pointAt(k);
+        if (p)
+            run.push_back(*p);
+        else
+            flush();
+    }
+    flush();
+}
 
 // Two lines: the date above the time.
 QString labelOf(double x, double step)
@@ -122,7 +211,8 @@ void TViewerChart::setSources(std::vector<TViewerChartSource> sources)
     for (QAbstractSeries* series : FChart->series())
         FChart->removeSeries(series);
     FSources = std::move(sources);
-    FFed.assign(FSources.size(), 0);
+    FLines.assign(FSources.size(), {});
+    FDrawnTo.assign(FSources.size(), -1);
     for (const auto& s : FSources) {
         if (!s.Sensor->LineSeries)
             continue;
@@ -150,7 +240,19 @@ TAxisRange TViewerChart::dataRangeX() const
         return FRangeX;
     if (!(r.max > r.min))
         return {r.min - 1000, r.max + 1000};
-    return r;
+    if (!isLive())
+        return r;
+    // The present range stays while the new points fit into its room.
+    const double span = r.max - r.min;
+    if (FRangeX.min == r.min && r.max <= FRangeX.max && FRangeX.max - r.max <= 2 * kLiveHeadroom * span)
+        return FRangeX;
+    return {r.min, r.max + kLiveHeadroom * span};
+}
+
+bool TViewerChart::isLive() const
+{
+    return !FSources.empty()
+           && std::all_of(FSources.begin(), FSources.end(), [](const auto& s) { return s.List->IsRealTime(); });
 }
 
 TAxisRange TViewerChart::dataRangeY() const
@@ -229,7 +331,45 @@ void TViewerChart::setAutoRepaint(bool on)
 
 void TViewerChart::DataChanged()
 {
-    applyRanges();
+    const TAxisRange x = FRangeX;
+    const TAxisRange y = FRangeY;
+    if (FAutoX)
+        FRangeX = dataRangeX();
+    if (FAutoY)
+        FRangeY = dataRangeY();
+    if (FRangeX == x && FRangeY == y && drawNewPoints())
+        return;
+    if (OnRangeChanged)
+        OnRangeChanged();
+    Redraw();
+}
+
+// Onto the picture as it is, when it is current but for the new points.
+bool TViewerChart::drawNewPoints()
+{
+    if (!FAutoRepaint || FPictureStale || FPicture.isNull() || PlotArea() != FPicturePlot)
+        return false;
+    QPainter painter(&FPicture);
+    painter.setClipRect(FPicturePlot);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const TPlotMap map(FPicturePlot, FRangeX, FRangeY);
+    for (size_t i = 0; i < FSources.size(); ++i) {
+        const TViewerChartSource& s = FSources[i];
+        const TViewerPointBuffer& p = s.Sensor->Points;
+        if (!s.Sensor->LineSeries || !s.Sensor->Shown || p.empty())
+            continue;
+        // From the last point drawn, so that the line goes on without a gap.
+        const std::int64_t from = std::max<std::int64_t>(FDrawnTo[i], 0);
+        strokeSource(painter, s, static_cast<std::size_t>(p.size() - from), [&](std::size_t k) -> std::optional<QPointF> {
+            const std::int64_t at = from + static_cast<std::int64_t>(k);
+            if (!std::isfinite(p.value(at)))
+                return std::nullopt;
+            return map(s.List->ChartX(p.time(at)), double(p.value(at)));
+        });
+        FDrawnTo[i] = p.size() - 1;
+    }
+    update();
+    return true;
 }
 
 void TViewerChart::Redraw()
@@ -250,30 +390,82 @@ void TViewerChart::feedSeries()
     std::vector<std::int64_t> picked;
     for (size_t i = 0; i < FSources.size(); ++i) {
         const TViewerChartSource& s = FSources[i];
-        QLineSeries* series = s.Sensor->LineSeries;
-        if (!series)
+        std::vector<QPointF>& line = FLines[i];
+        line.clear();
+        if (!s.Sensor->LineSeries)
             continue;
-        series->setVisible(s.Sensor->Shown);
-        if (!s.Sensor->Shown) {
-            FFed[i] = 0;
+        s.Sensor->LineSeries->setVisible(s.Sensor->Shown);  // for the legend
+        if (!s.Sensor->Shown)
             continue;
-        }
+        // A live series is redrawn every second over its whole growing length: two points a
+        // column keep that cost bounded by the chart's width.
         s.Sensor->Points.reduce(s.List->TimeOfChartX(FRangeX.min), s.List->TimeOfChartX(FRangeX.max), columns,
-                                picked);
-        QList<QPointF> points;
-        points.reserve(static_cast<qsizetype>(picked.size()));
+                                picked, s.List->IsRealTime() ? 2 : 4);
+        line.reserve(picked.size());
         for (const std::int64_t k : picked)
-            points.append(QPointF(s.List->ChartX(s.Sensor->Points.time(k)), double(s.Sensor->Points.value(k))));
-        FFed[i] = points.size();
-        series->replace(points);
+            line.emplace_back(s.List->ChartX(s.Sensor->Points.time(k)), double(s.Sensor->Points.value(k)));
     }
+}
+
+// Over the scene, clipped to the plot.
+void TViewerChart::drawSeries(QPainter& painter)
+{
+    FPicturePlot = PlotArea();
+    const TPlotMap map(FPicturePlot, FRangeX, FRangeY);
+    painter.save();
+    painter.setClipRect(FPicturePlot);
+    // The scene leaves antialiasing on; a one-pixel line without it is several times faster.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (size_t i = 0; i < FSources.size(); ++i) {
+        FDrawnTo[i] = FSources[i].Sensor->Points.size() - 1;
+        const std::vector<QPointF>& line = FLines[i];
+        if (line.empty())
+            continue;
+        strokeSource(painter, FSources[i], line.size(), [&](std::size_t k) -> std::optional<QPointF> {
+            if (!std::isfinite(line[k].y()))
+                return std::nullopt;
+            return map(line[k].x(), line[k].y());
+        });
+    }
+    painter.restore();
+}
+
+// A live series in a plain one-pixel pen goes straight into the picture's pixels; any other
+// through the painter, which is clipped to the plot.
+template <class PointAt>
+void TViewerChart::strokeSource(QPainter& painter, const TViewerChartSource& source, std::size_t count, PointAt pointAt)
+{
+    const QPen pen = source.Sensor->LineSeries->pen();
+    const bool direct = source.List->IsRealTime() && FPicture.devicePixelRatio() == 1 && pen.style() == Qt::SolidLine
+                        && pen.widthF() <= 1 && pen.color().alpha() == 255 && pen.brush().style() == Qt::SolidPattern;
+    std::vector<QPointF> run;
+    if (!direct) {
+        painter.setPen(pen);
+        strokePoints(run, count, pointAt, [&](const std::vector<QPointF>& r) {
+            if (r.size() > 1)
+                painter.drawPolyline(r.data(), int(r.size()));
+            else
+                painter.drawPoint(r.front());
+        });
+        return;
+    }
+    const QRect clip = FPicturePlot.toAlignedRect() & FPicture.rect();
+    if (clip.isEmpty())
+        return;
+    const TSpanLine line(FPicture, clip, pen.color().rgba());
+    strokePoints(run, count, pointAt, [&](const std::vector<QPointF>& r) {
+        if (r.size() == 1)
+            line.segment(r.front(), r.front());
+        for (size_t k = 1; k < r.size(); ++k)
+            line.segment(r[k - 1], r[k]);
+    });
 }
 
 qsizetype TViewerChart::FedPoints(const TViewerChartSource& source) const
 {
     for (size_t i = 0; i < FSources.size(); ++i)
         if (FSources[i].Sensor == source.Sensor)
-            return FFed[i];
+            return static_cast<qsizetype>(FLines[i].size());
     return 0;
 }
 
@@ -361,22 +553,28 @@ void TViewerChart::renderPicture()
     if (size().isEmpty())
         return;
     const qreal dpr = devicePixelRatioF();
-    FPicture = QPixmap((QSizeF(size()) * dpr).toSize());
-    FPicture.setDevicePixelRatio(dpr);
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    // Kept while the size stays: a live view renews it every second.
+    if (FPicture.size() != pixels || FPicture.devicePixelRatio() != dpr) {
+        FPicture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        FPicture.setDevicePixelRatio(dpr);
+    }
     FPicture.fill(Qt::white);
     QPainter painter(&FPicture);
     painter.setRenderHint(QPainter::Antialiasing, false);
     drawTimeGrid(painter);
     FScene->render(&painter, QRectF(QPointF(0, 0), QSizeF(size())), FChart->geometry());
+    drawSeries(painter);
     drawTimeLabels(painter);
     FPictureStale = false;
+    ++FFullRedraws;
 }
 
 QPixmap TViewerChart::Picture(bool withLegend)
 {
     FChart->legend()->setVisible(withLegend);
     renderPicture();
-    QPixmap picture = FPicture;
+    QPixmap picture = QPixmap::fromImage(FPicture);
     FChart->legend()->setVisible(false);
     renderPicture();
     return picture;
@@ -387,7 +585,7 @@ void TViewerChart::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (FPictureStale && FAutoRepaint)
         renderPicture();
-    painter.drawPixmap(0, 0, FPicture);
+    painter.drawImage(0, 0, FPicture);
     if (!FAutoRepaint)
         return;
     if (FCursorActive) {

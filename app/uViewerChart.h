@@ -1,10 +1,15 @@
 #pragma once
-// The viewer's chart: QtCharts line series over a local-time axis, drawn into a picture that is
-// renewed only when the data or the visible range change, so that the cursor, its markers and
-// the rubber band move over it without drawing the series again. Each series is fed at most
-// four points per pixel column of the visible range (first, lowest, highest and last), or its
-// raw points once the range holds few enough; the picture is that of every point.
+// The viewer's chart: QtCharts axes and line series over a local-time axis, drawn into a picture
+// that is renewed only when the data or the visible range change, so that the cursor, its markers
+// and the rubber band move over it without drawing the series again. Each series is reduced to
+// at most four points per pixel column of the visible range (first, lowest, highest and last), or
+// its raw points once the range holds few enough, and drawn by the chart itself as a polyline in
+// the series' pen: the series objects carry name, colour and pen for the legend, never points,
+// because QtCharts rebuilds a stroked outline of every point at each change, far too slow for a
+// live view that redraws every second. A live chart's automatic time axis leaves room on the
+// right; while the new points fit, only they are drawn onto the picture.
 
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -76,8 +81,11 @@ public:
     bool AutoRepaint() const { return FAutoRepaint; }
     // Feeds the series for the visible range and renews the picture.
     void Redraw();
-    // The sources gained points: automatic axes follow them, then the chart is redrawn.
+    // The sources gained points at their ends: automatic axes follow them, then the chart is
+    // redrawn, or only the new points are drawn when the ranges stayed.
     void DataChanged();
+    // Whole redraws since the chart was made.
+    std::int64_t FullRedraws() const { return FFullRedraws; }
 
     void setCursorActive(bool on);
     bool CursorActive() const { return FCursorActive; }
@@ -91,7 +99,7 @@ public:
     QPointF MapToValue(QPointF position) const;
     // The displayed points of a source: those in the visible range; false when there are none.
     bool DisplayedRange(const TViewerChartSource& source, std::int64_t& first, std::int64_t& last) const;
-    // Points fed to the series at the last redraw.
+    // Points drawn of a source at the last redraw.
     qsizetype FedPoints(const TViewerChartSource& source) const;
 
     // The whole chart as a picture of its size, with the chart's own legend shown when asked.
@@ -114,6 +122,11 @@ protected:
 
 private:
     void feedSeries();
+    void drawSeries(QPainter& painter);
+    bool drawNewPoints();
+    template <class PointAt>
+    void strokeSource(QPainter& painter, const TViewerChartSource& source, std::size_t count, PointAt pointAt);
+    bool isLive() const;
     void updateAxisLabels();
     TAxisRange dataRangeX() const;
     TAxisRange dataRangeY() const;
@@ -130,14 +143,19 @@ private:
     double FLabelStep = 1;
     QValueAxis* FAxisY;
     std::vector<TViewerChartSource> FSources;
-    std::vector<qsizetype> FFed;
+    // Per source, its reduced points in chart values (x: chart ms, y: value); empty when hidden.
+    std::vector<std::vector<QPointF>> FLines;
+    // Per source, the last point on the picture (-1: none).
+    std::vector<std::int64_t> FDrawnTo;
+    QRectF FPicturePlot;  // the plot area of the picture
+    std::int64_t FFullRedraws = 0;
     TAxisRange FRangeX{0, 1};
     TAxisRange FRangeY{0, 1};
     bool FAutoX = true;
     bool FAutoY = true;
     std::vector<std::pair<TAxisRange, TAxisRange>> FHistory;
     bool FAutoRepaint = true;
-    QPixmap FPicture;
+    QImage FPicture;  // premultiplied ARGB, so that live lines can be written into its pixels
     bool FPictureStale = true;
 
     bool FCursorActive = true;

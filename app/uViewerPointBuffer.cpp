@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 namespace quv {
 
@@ -136,15 +137,17 @@ bool TViewerPointBuffer::valueRange(std::int64_t first, std::int64_t last, float
     return true;
 }
 
-void TViewerPointBuffer::reduce(std::int64_t t0, std::int64_t t1, int columns, std::vector<std::int64_t>& out) const
+void TViewerPointBuffer::reduce(std::int64_t t0, std::int64_t t1, int columns, std::vector<std::int64_t>& out,
+                                int perColumn) const
 {
+    perColumn = perColumn < 4 ? 2 : 4;
     out.clear();
     if (FTime.empty() || t1 < t0)
         return;
     columns = std::max(columns, 1);
     const std::int64_t begin = std::max<std::int64_t>(lowerBound(t0) - 1, 0);
     const std::int64_t end = std::min(indexAtOrBefore(t1) + 2, size());  // one past the point after t1
-    if (end - begin <= std::int64_t(4) * columns) {
+    if (end - begin <= std::int64_t(perColumn) * columns) {
         out.resize(static_cast<size_t>(end - begin));
         std::iota(out.begin(), out.end(), begin);
         return;
@@ -162,8 +165,9 @@ void TViewerPointBuffer::reduce(std::int64_t t0, std::int64_t t1, int columns, s
             continue;
         std::int64_t loAt, hiAt;
         extremes(a, b, loAt, hiAt);
-        std::int64_t pick[4] = {a, std::min(loAt, hiAt), std::max(loAt, hiAt), b - 1};
-        for (const std::int64_t i : pick)
+        const std::int64_t pick[4] = {a, std::min(loAt, hiAt), std::max(loAt, hiAt), b - 1};
+        const auto picks = perColumn == 4 ? std::span(pick) : std::span(pick).subspan(1, 2);
+        for (const std::int64_t i : picks)
             if (out.empty() || out.back() < i)
                 out.push_back(i);
         a = b;

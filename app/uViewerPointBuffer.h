@@ -37,10 +37,13 @@ public:
     bool valueRange(std::int64_t first, std::int64_t last, float& lo, float& hi) const;
 
     // The indexes to draw for the time range [t0, t1] split into `columns` columns: every point
-    // of the range when they are few enough (at most 4 per column), otherwise per column its
-    // first, lowest, highest and last point, in time order. One point on each side of the range
-    // is added, so that lines leave the visible area as they would.
-    void reduce(std::int64_t t0, std::int64_t t1, int columns, std::vector<std::int64_t>& out) const;
+    // of the range when they are few enough (at most perColumn per column), otherwise per column
+    // its first, lowest, highest and last point (perColumn 4), or only its lowest and highest
+    // (perColumn 2, which draws the same one-pixel column for half the points), in time order.
+    // One point on each side of the range is added, so that lines leave the visible area as they
+    // would.
+    void reduce(std::int64_t t0, std::int64_t t1, int columns, std::vector<std::int64_t>& out,
+                int perColumn = 4) const;
 
 private:
     struct Run {

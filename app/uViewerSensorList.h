@@ -66,6 +66,11 @@ public:
     // while the chart still shows it); -1 in file mode. Gone: the lookup failed once.
     std::int32_t ControllerID = -1;
     bool ControllerGone = false;
+    // Real-time: when the refresh that has not ended yet was started (ns since 2000, -1: none
+    // outstanding), and whether the logger counts as not answering (its refresh failed or ran too
+    // long); both cleared by the next refresh that succeeds.
+    std::int64_t RefreshSince = -1;
+    bool NotAnswering = false;
     bool IsRealTime() const { return ControllerID >= 0; }
     QString SeriesGroup;          // name of the chart's series group of this list
     QPointer<TFrameViewerLoggerValues> CursorValues;  // owned

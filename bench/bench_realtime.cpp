@@ -1,7 +1,8 @@
 // The live view of 8 loggers with 8 channels each, refreshed every second for one simulated hour
 // on an injected clock: per tick the completions of all loggers reach the viewer (points,
-// monitors, grid cells) and the chart is redrawn once, as the frame timer would. Measures the
-// GUI thread's longest stall per tick and its CPU share of the one-second interval.
+// monitors, grid cells) and the chart is redrawn once, as the frame timer would (drawing only the
+// new points while the axes stay). Measures the GUI thread's longest stall per tick and its CPU
+// share of the one-second interval.
 #include "app/uViewViewer.h"
 #include "app/uViewerChart.h"
 #include "control/uControllerQUVT2.h"
@@ -102,6 +103,10 @@ int main(int argc, char** argv)
     }
 
     const double stallMs = *std::max_element(wall.begin(), wall.end());
+    if (qEnvironmentVariableIsSet("QUV_BENCH_SLOW"))  // the slow ticks, for a closer look
+        for (int t = 0; t < ticks; ++t)
+            if (wall[size_t(t)] > 25)
+                std::fprintf(stderr, "tick %d: %.1f ms\n", t, wall[size_t(t)]);
     // Steady state: the last sixth of the run (ten minutes of an hour).
     const int steady = ticks / 6;
     double steadyCpu = 0;
@@ -115,7 +120,9 @@ int main(int argc, char** argv)
     std::printf("figure points_per_channel %d points\n", ticks);
     std::printf("figure redraw_median_ms %.2f ms\n", draws[draws.size() / 2]);
     std::printf("figure tick_median_ms %.2f ms\n", sorted[sorted.size() / 2]);
+    std::printf("figure tick_p99_ms %.2f ms\n", sorted[sorted.size() * 99 / 100]);
     std::printf("figure redraws %lld redraws\n", static_cast<long long>(viewer->LiveRedrawCount()));
+    std::printf("figure full_redraws %lld redraws\n", static_cast<long long>(viewer->ChartMain()->FullRedraws()));
     std::printf("figure gui_stall_max_ms %.2f ms\n", stallMs);
     std::printf("figure gui_cpu_steady %.2f %%\n", cpuPercent);
     std::printf("goal gui_stall_max_ms <= 50 %s\n", stallMs <= 50 ? "met" : "missed");

@@ -949,6 +949,9 @@ inline constexpr TLangRes ltAbortedItsOrder{2171, " aborted its order: "};
 inline constexpr TLangRes ltOuterWindowSize{2172, "Outer window size: %d x %d"};
 inline constexpr TLangRes ltCurrentlySelectedLogger{2173, "Currently Selected Logger"};
 
+// The live view's texts.
+inline constexpr TLangRes ltLoggerNotAnswering_2000{2000, "not answering"};
+
 // The viewer's texts, numbered apart from the main table.
 inline constexpr TLangRes ltExportFailed_59272{59272, "Export failed."};
 inline constexpr TLangRes ltExportCompletedSuccessfully_59273{59273, "Export completed successfully."};

@@ -19,6 +19,7 @@
 #include "comm/ubQuvPorts.h"
 #include "control/uControlHooks.h"
 #include "control/uControllerQUVT2.h"
+#include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
 #include "core/ucQuvReg.h"
 #include "setup/uFrameDataloggerQUVT2.h"
@@ -36,6 +37,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QStandardItemModel>
+#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -179,6 +182,7 @@ protected:
         return true;
     }
     bool waitIdle() { return spinUntil(&allIdle); }
+    TViewViewer* openLiveView(SimulatedLogger& left, SimulatedLogger& right);
     QStringList logLines() const { return view->memComConnLog->toPlainText().split('\n', Qt::SkipEmptyParts); }
     static void shortenDeviceWaits(TController* c)
     {
@@ -477,19 +481,19 @@ int tickFirstChannels()
     return 1;
 }
 
-} // namespace
 
-TEST_F(LoggersViewTest, RealTimeCommandOpensTheLiveViewAndAPulledLoggerIsSkipped)
+// Two simulated loggers with their first channels in the live view, opened through the real
+// command; the refresh timer is off afterwards, so that the test ticks by hand.
+TViewViewer* LoggersViewTest::openLiveView(SimulatedLogger& left, SimulatedLogger& right)
 {
     ControlHooks().selectRealTimeChannelsWizard = &tickFirstChannels;
-    SimulatedLogger& left = startLogger(persona(0x6601, 0x0600, 5101), "Left");
-    SimulatedLogger& right = startLogger(persona(0x6601, 0x0600, 5102), "Right");
     left.with([](auto& t2) { t2.store.channels[0].measValue = std::bit_cast<std::uint32_t>(21.5f); });
     right.with([](auto& t2) { t2.store.channels[0].measValue = std::bit_cast<std::uint32_t>(7.25f); });
     ports->plug(left.path);
     ports->plug(right.path);
     openMainWindow();
-    ASSERT_TRUE(readyTile(left) && readyTile(right));
+    if (!readyTile(left) || !readyTile(right))
+        return nullptr;
     for (const SimulatedLogger* sim : {&left, &right})
         shortenDeviceWaits(controllerOn(sim->path));
     TViewViewer* viewer = main->GUIApp()->ViewerView();
@@ -501,20 +505,39 @@ TEST_F(LoggersViewTest, RealTimeCommandOpensTheLiveViewAndAPulledLoggerIsSkipped
         const TViewerLoggerList& lists = ViewerLoggerList();
         return list < lists.Count() && lists.List(list)->Count() > 0 ? lists.List(list)->Sensor(0)->Points.size() : 0;
     };
-    ASSERT_TRUE(spinUntil([&] { return points(0) > 0 && points(1) > 0; }, 20000))
-        << ViewerLoggerList().Count() << " lists, real-time " << viewer->IsRealTime() << ", points " << points(0)
-        << "/" << points(1);
+    const bool both = spinUntil([&] { return points(0) > 0 && points(1) > 0; }, 20000);
+    ControlHooks().selectRealTimeChannelsWizard = nullptr;
+    EXPECT_TRUE(both) << ViewerLoggerList().Count() << " lists, real-time " << viewer->IsRealTime() << ", points "
+                      << points(0) << "/" << points(1);
     viewer->Action("swtRTSettingsActive")->setChecked(false);
-    ASSERT_TRUE(waitIdle());
+    return both && waitIdle() ? viewer : nullptr;
+}
+
+TViewerSensorList* liveList(std::uint32_t serial)
+{
+    for (const auto& list : ViewerLoggerList())
+        if (list->Name == QStringLiteral("SN: %1").arg(serial))
+            return list.get();
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(LoggersViewTest, RealTimeCommandOpensTheLiveViewAndAPulledLoggerIsSkipped)
+{
+    SimulatedLogger& left = startLogger(persona(0x6601, 0x0600, 5101), "Left");
+    SimulatedLogger& right = startLogger(persona(0x6601, 0x0600, 5102), "Right");
+    TViewViewer* viewer = openLiveView(left, right);
+    ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(main->GUIApp()->CurrentView(), viewer);
     ASSERT_EQ(ViewerLoggerList().Count(), 2);
-    for (const auto& list : ViewerLoggerList()) {
-        const bool isLeft = list->Name == QStringLiteral("SN: 5101");
-        EXPECT_TRUE(isLeft || list->Name == QStringLiteral("SN: 5102")) << list->Name.toStdString();
-        EXPECT_FLOAT_EQ(list->Sensor(0)->Points.value(0), isLeft ? 21.5f : 7.25f);
-    }
+    TViewerSensorList* leftList = liveList(5101);
+    TViewerSensorList* rightList = liveList(5102);
+    ASSERT_TRUE(leftList && rightList);
+    EXPECT_FLOAT_EQ(leftList->Sensor(0)->Points.value(0), 21.5f);
+    EXPECT_FLOAT_EQ(rightList->Sensor(0)->Points.value(0), 7.25f);
     // Same channel name on both loggers: one series group.
-    EXPECT_EQ(ViewerLoggerList().List(0)->SeriesGroup, ViewerLoggerList().List(1)->SeriesGroup);
+    EXPECT_EQ(leftList->SeriesGroup, rightList->SeriesGroup);
 
     // The right logger is pulled and, after the safe-disconnect delay, removed with its controller.
     ports->pull(right.path);
@@ -523,14 +546,69 @@ TEST_F(LoggersViewTest, RealTimeCommandOpensTheLiveViewAndAPulledLoggerIsSkipped
     now += 30001;
     view->tmrLoggerRemovalTimer();
     ASSERT_EQ(controllerOn(right.path), nullptr);
-    TViewerSensorList* rightList = ViewerLoggerList().List(0)->Name == QStringLiteral("SN: 5102")
-                                       ? ViewerLoggerList().List(0)
-                                       : ViewerLoggerList().List(1);
-    TViewerSensorList* leftList = rightList == ViewerLoggerList().List(0) ? ViewerLoggerList().List(1)
-                                                                         : ViewerLoggerList().List(0);
     const std::int64_t before = leftList->Sensor(0)->Points.size();
     viewer->btnRTSettingsRefreshClick();
     EXPECT_TRUE(rightList->ControllerGone);
     ASSERT_TRUE(spinUntil([&] { return leftList->Sensor(0)->Points.size() > before; }, 20000));
-    ControlHooks().selectRealTimeChannelsWizard = nullptr;
+}
+
+TEST_F(LoggersViewTest, ALoggerThatStopsAnsweringAddsNoPointsWhileTheOtherGoesOn)
+{
+    SimulatedLogger& left = startLogger(persona(0x6601, 0x0600, 5201), "Left");
+    SimulatedLogger& right = startLogger(persona(0x6601, 0x0600, 5202), "Right");
+    TViewViewer* viewer = openLiveView(left, right);
+    ASSERT_NE(viewer, nullptr);
+    std::int64_t clock = viewer->Now();
+    viewer->setClock([&clock] { return clock; });
+    TViewerSensorList* leftList = liveList(5201);
+    TViewerSensorList* rightList = liveList(5202);
+    ASSERT_TRUE(leftList && rightList);
+    const auto points = [](const TViewerSensorList* list) { return list->Sensor(0)->Points.size(); };
+    QStringList statuses;
+    QObject::connect(main->StatusBar(), &QStatusBar::messageChanged, main->StatusBar(),
+                     [&](const QString& text) { statuses << text; });
+    const auto rightRow = [&] {
+        for (int r = 0; r < viewer->qgTableSeries()->rowCount(); ++r)
+            if (QStandardItem* row = viewer->qgTableSeries()->item(r, TViewViewer::tcChannelName);
+                row->text().startsWith(rightList->Name))
+                return row;
+        return static_cast<QStandardItem*>(nullptr);
+    };
+    // One tick a second on the viewer's clock; true once the left logger's point is in.
+    const auto tick = [&] {
+        clock += 1'000'000'000;
+        const std::int64_t before = points(leftList);
+        viewer->btnRTSettingsRefreshClick();
+        return spinUntil([&] { return points(leftList) > before; }, 20000);
+    };
+
+    // The right logger goes silent: the link retries it, its refresh never ends and adds
+    // nothing, while the left logger goes on.
+    right.logger->injectFault(quvsim::Fault::Silent, 1'000'000);
+    const std::int64_t rightPoints = points(rightList);
+    const std::int64_t leftPoints = points(leftList);
+    ASSERT_TRUE(tick());
+    EXPECT_FALSE(rightList->NotAnswering);  // one late refresh is not yet silence
+    clock += 10'000'000'000;
+    ASSERT_TRUE(tick());
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(points(rightList), rightPoints);
+    EXPECT_EQ(points(leftList), leftPoints + 3);
+    EXPECT_FALSE(leftList->NotAnswering);
+    ASSERT_TRUE(rightList->NotAnswering);
+    ASSERT_NE(rightRow(), nullptr);
+    EXPECT_EQ(rightRow()->text(), rightList->Name + " (" + LoadLangText(ltLoggerNotAnswering_2000) + ")");
+    EXPECT_EQ(rightRow()->foreground().color(), QColor(Qt::gray));
+    const QString silence = rightList->Name + ": " + LoadLangText(ltLoggerNotAnswering_2000);
+    EXPECT_EQ(statuses.filter(silence).size(), 2) << statuses.join('\n').toStdString();
+    EXPECT_TRUE(statuses.filter(leftList->Name).isEmpty());
+
+    // It answers again: the retried refresh ends, points resume and the row is as it was.
+    right.logger->clearFaults();
+    ASSERT_TRUE(spinUntil([&] { return points(rightList) > rightPoints; }, 20000));
+    EXPECT_FALSE(rightList->NotAnswering);
+    EXPECT_EQ(rightRow()->text(), rightList->Name);
+    EXPECT_FALSE(rightRow()->data(Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(rightList->ControllerGone);
+    ASSERT_TRUE(waitIdle());
 }

@@ -13,6 +13,7 @@
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
 #include "app/uViewViewer.h"
+#include "app/uViewerChart.h"
 #include "app/uViewerRTQuvExportThread.h"
 #include "control/ubController.h"
 #include "core/uLangText.h"
@@ -198,6 +199,41 @@ TEST_F(LiveViewTest, CompletionsAppendStampedPointsAndARemovedLoggerIsSkipped)
     EXPECT_EQ(b.Sensor(0)->Points.size(), 1);  // its points stay
     complete(first, 1.f);                       // the other logger goes on
     EXPECT_EQ(a.Sensor(0)->Points.size(), 53);
+}
+
+// Points that fit into the room the time axis leaves on the right are drawn onto the picture as
+// it is; one beyond it draws the chart anew. The drawn line is checked at its pixels.
+TEST_F(LiveViewTest, NewPointsAreDrawnOntoThePictureWhileTheAxesStay)
+{
+    main->show();
+    openLive({{first, 0}});
+    for (int i = 0; i < 100; ++i, now += kSecondNs)
+        complete(first, i % 2 ? 10.f : 20.f);  // the value range stays [10, 20]
+    viewer->FlushLiveRedraw();
+    TViewerChart* chart = viewer->ChartMain();
+    const TViewerSensorList& list = *ViewerLoggerList().List(0);
+    const TQuvViewerSensor& sensor = *list.Sensor(0);
+    const TAxisRange x = chart->RangeX();
+    EXPECT_GT(x.max, list.ChartX(now - kSecondNs));  // room on the right
+    const auto drawnAt = [&](std::int64_t t, float value) {
+        const QPointF at = chart->MapToPosition({list.ChartX(t), double(value)});
+        return chart->grab().toImage().pixelColor(int(std::floor(at.x())), int(std::floor(at.y())));
+    };
+    EXPECT_EQ(drawnAt(now - kSecondNs, 10.f), sensor.LineSeries->color());
+
+    const std::int64_t full = chart->FullRedraws();
+    complete(first, 15.f);
+    viewer->FlushLiveRedraw();
+    EXPECT_EQ(chart->FullRedraws(), full);
+    EXPECT_EQ(chart->RangeX(), x);
+    EXPECT_EQ(drawnAt(now, 15.f), sensor.LineSeries->color());
+
+    now += 60 * kSecondNs;  // beyond the room
+    complete(first, 12.f);
+    viewer->FlushLiveRedraw();
+    EXPECT_EQ(chart->FullRedraws(), full + 1);
+    EXPECT_GT(chart->RangeX().max, x.max);
+    EXPECT_EQ(drawnAt(now, 12.f), sensor.LineSeries->color());
 }
 
 TEST_F(LiveViewTest, RecordingExportWritesTheKeptUtcTimesThroughTheRepeatedHour)

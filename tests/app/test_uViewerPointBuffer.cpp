@@ -1,7 +1,8 @@
 // ctest-label: viewer
 // The viewer's point buffer: the reduced points of a range hold, per pixel column, the first,
-// lowest, highest and last raw point (so the drawn picture is that of every point), and the raw
-// points themselves once they are few; checked against a plain scan of the raw points.
+// lowest, highest and last raw point (or, for live series, only the lowest and highest), so the
+// drawn picture is that of every point, and the raw points themselves once they are few; checked
+// against a plain scan of the raw points.
 #include "app/uViewerPointBuffer.h"
 
 #include <gtest/gtest.h>
@@ -33,18 +34,21 @@ TViewerPointBuffer noisy(int n, unsigned seed)
 TEST(ViewerPointBuffer, ReducedPointsHoldEveryColumnsExtremes)
 {
     TViewerPointBuffer b = noisy(200000, 1);
-    struct Case { const char* name; std::int64_t t0, t1; int columns; };
+    struct Case { const char* name; std::int64_t t0, t1; int columns, perColumn; };
     const Case cases[] = {
-        {"whole", 0, 200000LL * 1000, 800},
-        {"zoomed", 31'337'000, 95'000'000, 613},
-        {"narrow columns", 5'000'000, 5'400'000, 97},
+        {"whole", 0, 200000LL * 1000, 800, 4},
+        {"zoomed", 31'337'000, 95'000'000, 613, 4},
+        {"narrow columns", 5'000'000, 5'400'000, 97, 4},
+        {"whole, two a column", 0, 200000LL * 1000, 800, 2},
+        {"narrow columns, two a column", 5'000'000, 5'400'000, 97, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::int64_t> picked;
-        b.reduce(c.t0, c.t1, c.columns, picked);
+        b.reduce(c.t0, c.t1, c.columns, picked, c.perColumn);
         ASSERT_TRUE(std::is_sorted(picked.begin(), picked.end()));
-        EXPECT_LE(picked.size(), size_t(4 * c.columns + 2));
+        EXPECT_LE(picked.size(), size_t(c.perColumn * c.columns + 2));
+        EXPECT_GT(picked.size(), size_t(c.columns));
         const std::set<std::int64_t> chosen(picked.begin(), picked.end());
         // Every column's raw lowest and highest values are among the fed points.
         const double width = double(c.t1 - c.t0) / c.columns;
