@@ -262,7 +262,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     statusBar()->setObjectName(QStringLiteral("MainStatusBar"));
     statusBar()->setSizeGripEnabled(true);
-    statusBar()->showMessage(QStringLiteral("Currently Selected Logger"));
+    statusBar()->showMessage(LoadLangText(ltCurrentlySelectedLogger));
 
     // AfterConstruction.
     setWindowTitle(AppSettings->generateApplicationTitle());
@@ -290,9 +290,8 @@ void TMainForm::resizeEvent(QResizeEvent* event)
     if (!FGUIApplication)
         return;
     const QRect outer = frameGeometry();
-    FGUIApplication->showStatus(1, QStringLiteral("Outer window size: %1 x %2")
-                                       .arg(outer.width())
-                                       .arg(outer.height()));
+    FGUIApplication->showStatus(
+        1, QString::asprintf(LoadLangText(ltOuterWindowSize).toUtf8().constData(), outer.width(), outer.height()));
 }
 
 QStatusBar* TMainForm::StatusBar()

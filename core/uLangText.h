@@ -943,6 +943,11 @@ inline constexpr TLangRes ltTheLoggerDidNotAnswer_2121{2121,
     "The order was aborted: the logger or its module did not answer as expected."};
 inline constexpr TLangRes ltTheOrderWasCancelled_2123{2123,
     "The order was cancelled. The module state shown may be out of date."};
+// The status bar's texts, shown in the interface language.
+inline constexpr TLangRes ltFinishedItsOrder{2170, " finished its order: "};
+inline constexpr TLangRes ltAbortedItsOrder{2171, " aborted its order: "};
+inline constexpr TLangRes ltOuterWindowSize{2172, "Outer window size: %d x %d"};
+inline constexpr TLangRes ltCurrentlySelectedLogger{2173, "Currently Selected Logger"};
 
 // The live view's texts.
 inline constexpr TLangRes ltLoggerNotAnswering_2000{2000, "not answering"};

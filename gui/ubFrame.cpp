@@ -13,7 +13,7 @@ namespace quv {
 QString OrderOutcomeText(std::uint32_t serial, TOrder order, bool aborted)
 {
     return QStringLiteral("SN") + QString::number(serial)
-        + (aborted ? QStringLiteral(" aborted its order: ") : QStringLiteral(" finished its order: "))
+        + LoadLangText(aborted ? ltAbortedItsOrder : ltFinishedItsOrder)
         + OrderText(order);
 }
 

@@ -2,6 +2,8 @@
 
 #include "report/ucSetupReportTheme.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace quv {
@@ -334,6 +336,20 @@ void TSetupReportSectionRenderer::RenderTableRow(const TSetupReportTableBlock& A
     }
 }
 
+void TSetupReportSectionRenderer::FitCaptionWords(TReportMemo& AMemo, const QString& ACaption, int AWidth) const
+{
+    constexpr double kLeastCaptionSize = 6; // points
+    const QStringList words = ACaption.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const auto longestFits = [&] {
+        for (const QString& word : words)
+            if (FMeasure.textWidth(word, AMemo.Font) > AWidth)
+                return false;
+        return true;
+    };
+    while (AMemo.Font.size > kLeastCaptionSize && !longestFits())
+        AMemo.Font.size = std::max(kLeastCaptionSize, AMemo.Font.size - 0.5);
+}
+
 void TSetupReportSectionRenderer::LayoutRowMemos(TReportBand& ABand, const std::array<TReportMemo*, kMaxColumns>& AMemos,
                                                  const Cells& ACells, const std::vector<int>& AWidths, bool AHeader,
                                                  TSetupReportTableStyle AStyle, int ARowIndex)
@@ -367,6 +383,8 @@ void TSetupReportSectionRenderer::LayoutRowMemos(TReportBand& ABand, const std::
         StyleCell(m, ACells.kinds[ui], AHeader, AStyle, ARowIndex, ACells.swatches[ui]);
         const int measureW = tile ? std::max(static_cast<int>(std::lround(m.Bounds.width())) - 20, 28)
                                   : std::max(w - 16, 32);
+        if (AHeader)
+            FitCaptionWords(m, ACells.values.at(i), measureW);
         const int lineH = MeasureLineHeight(m.Font);
         const int textH = MeasureTextHeight(ACells.values.at(i), measureW, m.Font);
         const int extra = !AHeader && textH > lineH + 2 ? 4 : 0;

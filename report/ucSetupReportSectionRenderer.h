@@ -33,6 +33,7 @@ public:
     const TReportBand* RowBand() const { return FTableRowBand; }
     const TReportBand* HeaderBand() const { return FTableHeaderBand; }
     const TReportMemo* RowMemo(int i) const { return FRowMemos[static_cast<std::size_t>(i)]; }
+    const TReportMemo* HeaderMemo(int i) const { return FTableHeaderMemos[static_cast<std::size_t>(i)]; }
 
 private:
     struct Cells {
@@ -57,6 +58,8 @@ private:
                         const std::vector<int>& AWidths, bool AHeader, TSetupReportTableStyle AStyle, int ARowIndex);
     static void StyleCell(TReportMemo& AMemo, TSetupReportCellKind AKind, bool AHeader, TSetupReportTableStyle AStyle,
                           int ARowIndex, const QColor& ASwatch);
+    // A caption breaks between its words only: its font shrinks until its longest word fits.
+    void FitCaptionWords(TReportMemo& AMemo, const QString& ACaption, int AWidth) const;
     void moveDown(double n) const;
 
     TReportBand* FSectionBand = nullptr;

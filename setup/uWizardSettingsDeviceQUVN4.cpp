@@ -25,11 +25,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quv {
 
 namespace {
 
 constexpr int kChannelRole = Qt::UserRole + 1; // the channel index of a grid row
+constexpr int kChannelTableWidth = 820;        // the channel grid's least width
 
 // Opens a menu of `values` below the edit's right end; the chosen value, empty when none.
 QString chooseFromMenu(QLineEdit* edit, const QStringList& values, bool addresses)
@@ -120,7 +123,7 @@ QWidget* TWizardSettingsDeviceQUVN4::buildChannelPage()
     btvChannels->horizontalHeader()->setSectionsMovable(false);
     btvChannels->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     btvChannels->horizontalHeader()->setSectionResizeMode(tbcChannelName, QHeaderView::Stretch);
-    btvChannels->setMinimumSize(820, 280);
+    btvChannels->setMinimumSize(kChannelTableWidth, 280);
     layout->addWidget(btvChannels);
     return page;
 }
@@ -198,6 +201,12 @@ void TWizardSettingsDeviceQUVN4::loadLanguageRes()
          QStringLiteral("\n") + LoadLangText(ltUnit_103), QStringLiteral("\n") + LoadLangText(ltFormat_104),
          QStringLiteral("\n") + LoadLangText(ltCalibrated), base + LoadLangText(ltActive_397), QString(),
          output + LoadLangText(ltActive_397), QString()});
+    // The stretched name column must not cut its band's caption (the German ones are long): the
+    // table is at least as wide as all its captions.
+    int captions = 2 * btvChannels->frameWidth();
+    for (int column = 0; column < ColumnCount; ++column)
+        captions += btvChannels->horizontalHeader()->sectionSizeHint(column);
+    btvChannels->setMinimumWidth(std::max(kChannelTableWidth, captions));
     loadDisplayLanguageRes();
     setPageHeader(wzpWiFiSettings, LoadLangText(ltWiFiNetworkSettings), LoadLangText(ltConfigureTheWiFiModules));
     static_cast<QGroupBox*>(chbSetupNetwork)->setTitle(LoadLangText(ltNetwork));

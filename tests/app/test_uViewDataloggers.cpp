@@ -2,6 +2,7 @@
 // The data loggers view with simulated loggers on pseudo-terminals: tiles appear for the loggers
 // discovery finds, unplugged loggers go after the safe-disconnect delay, the ribbon's commands
 // reach the logger, and a readout writes data files into the data folder.
+#include "LoggerTileSupport.h"
 #include "support/EventLoop.h"
 #include "support/HermeticHome.h"
 #include "support/SelectionScript.h"
@@ -169,31 +170,10 @@ protected:
         main->GUIApp()->activateView(view);
     }
 
-    TController* controllerOn(const QString& path) const
-    {
-        const int index = ControllerList().findQuv(path);
-        return index >= 0 ? ControllerList().getItem(index) : nullptr;
-    }
+    TController* controllerOn(const QString& path) const { return quvtest::controllerOnPort(path); }
     // The logger's tile once its first order has ended.
-    TFrameDatalogger* readyTile(const SimulatedLogger& sim)
-    {
-        TFrameDatalogger* tile = nullptr;
-        spinUntil([&] {
-            TController* c = controllerOn(sim.path);
-            tile = c ? TViewDataloggers::TileOf(*c) : nullptr;
-            return tile && !c->isOrderBusy() && !tile->lblStatusLine4->formattedText().isEmpty();
-        });
-        return tile;
-    }
-    void select(TFrameDatalogger* tile)
-    {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 40), QPointF(200, 40), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(200, 40), QPointF(200, 40), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(tile->pnlShadowWrapper, &press);
-        QApplication::sendEvent(tile->pnlShadowWrapper, &release);
-    }
+    TFrameDatalogger* readyTile(const SimulatedLogger& sim) { return quvtest::readyTileOn(sim.path); }
+    void select(TFrameDatalogger* tile) { quvtest::clickTile(tile); }
     static bool allIdle()
     {
         for (int i = 0; i < ControllerList().Count(); ++i)

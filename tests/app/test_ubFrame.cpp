@@ -10,6 +10,7 @@
 #include "core/ucQuvDlg.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
@@ -125,6 +126,22 @@ TEST_F(FrameTest, ThePeriodicRefreshSucceedsSilentlyButItsFailureShows)
     ASSERT_TRUE(controller->startOrder(orderUpdateLoggerState, frame->Handle()));
     complete(controller->ControllerID(), orderUpdateLoggerState, kOrderFailed, tecPORT_ERROR);
     EXPECT_EQ(status(), "SN123456 aborted its order: " + OrderText(orderUpdateLoggerState));
+}
+
+TEST_F(FrameTest, StatusTextsComeInTheInterfaceLanguage)
+{
+    SetLanguage(langGerman);
+    EXPECT_EQ(OrderOutcomeText(7, orderSetup, false), QStringLiteral("SN7 hat seinen Auftrag beendet: Setup"));
+    EXPECT_EQ(OrderOutcomeText(7, orderSetup, true), QStringLiteral("SN7 hat seinen Auftrag abgebrochen: Setup"));
+    main->show();
+    main->resize(900, 700);
+    QCoreApplication::processEvents();
+    auto* second = main->StatusBar()->findChild<QLabel*>(QStringLiteral("lblStatusField2"));
+    const QString first = TMainForm().StatusBar()->currentMessage();
+    SetLanguage(langEnglish);
+    EXPECT_EQ(first, QStringLiteral("Aktuell ausgewählter Logger"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->text().startsWith(QStringLiteral("Äußere Fenstergröße: "))) << second->text().toStdString();
 }
 
 TEST_F(FrameTest, FailuresGiveTheAbortedTextOrTheRecordingWarning)

@@ -110,6 +110,20 @@ TEST(SectionRenderer, CellStyles)
     EXPECT_EQ(rig.renderer.HeaderBand()->Height, 2 * 12 + 2 * 6);
 }
 
+TEST(SectionRenderer, ACaptionWordTooWideForItsColumnShrinksItsFontInsteadOfBreaking)
+{
+    Rig rig;
+    TSetupReportSection s("S");
+    // Every glyph is 6 px: "Format" needs 36 px, a column of 5 % leaves less.
+    TSetupReportTableBlock& grid = s.AddTable("t", srtsGrid, {"Format", "Name of the channel", "x"});
+    grid.SetColumnWeights({5, 45, 50});
+    rig.renderer.RenderTableHeader(grid, rig.renderer.ColumnWidths(grid));
+    EXPECT_LT(rig.renderer.HeaderMemo(0)->Font.size, 8);
+    EXPECT_EQ(rig.renderer.HeaderMemo(1)->Font.size, 8) << "words that fit keep the caption font";
+    rig.renderer.RenderTableHeader(grid, {400, 200, 100});
+    EXPECT_EQ(rig.renderer.HeaderMemo(0)->Font.size, 8) << "a wide column takes the caption font again";
+}
+
 TEST(SectionRenderer, PageBreaksRepeatTitleBlockTitleAndHeader)
 {
     Rig rig;

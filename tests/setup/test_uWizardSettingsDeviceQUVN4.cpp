@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -239,6 +240,24 @@ TEST_F(DeviceWizardN4, ChannelQuantitiesThroughTheFormatDialog)
     EXPECT_TRUE(stored.BaseInfo.bEnabled);
     EXPECT_EQ(stored.BaseInfo.nDispFmt, 3);
     EXPECT_EQ(stored.BaseInfo.dGain, 1.8F);
+}
+
+TEST_F(DeviceWizardN4, NoChannelGridCaptionIsCutInEitherLanguage)
+{
+    Rig rig;
+    for (const int language : {langEnglish, langGerman}) {
+        SetLanguage(language);
+        rig.runWizard([&](Wizard& w) {
+            w.showPage(Wizard::wzpChannelSettings);
+            QCoreApplication::processEvents();
+            const QHeaderView& header = *w.btvChannels->horizontalHeader();
+            for (int column = 0; column < Wizard::ColumnCount; ++column)
+                EXPECT_GE(header.sectionSize(column), header.sectionSizeHint(column))
+                    << "column " << column << ", language " << language;
+            w.btnCancel->click();
+        });
+    }
+    SetLanguage(langEnglish);
 }
 
 TEST_F(DeviceWizardN4, EditsReachTheLoggersBytes)
