@@ -89,6 +89,8 @@ QLineEdit* TWizardSetupKE::makeInfoField(QWidget* parent, const char* name, bool
         edit->setEnabled(false);
     else
         edit->setReadOnly(true);
+    // Only a click focuses it: when an order disables the buttons, focus must not land here with the text selected.
+    edit->setFocusPolicy(Qt::ClickFocus);
     return edit;
 }
 

@@ -11,6 +11,7 @@
 #include "sim/SimWire.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -188,6 +189,8 @@ TEST(QuvReport, WritesTheReportOfASimulatedSecondFamilyLogger)
             EXPECT_TRUE(text.contains(p)) << p.toStdString() << "\n" << text.toStdString();
         for (const QString& a : k.absent)
             EXPECT_FALSE(text.contains(a)) << a.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(Serial number|Seriennummer)\\s+8150"))))
+            << "the serial number the logger answers";
         EXPECT_FALSE(text.contains(SimRigN4::kKey));
         EXPECT_FALSE(text.contains("9517")) << "the simulator's BLE password";
     }

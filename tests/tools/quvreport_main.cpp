@@ -34,12 +34,16 @@ int usage()
     return 2;
 }
 
-// Reads all sections and writes the report; the controller is the family's, on its port.
+// Reads the logger as the program does when it arrives (the initial information, then the setup read, which
+// alone takes the second family's serial number), then all sections, and writes the report; the controller is
+// the family's, on its port.
 template <class Controller>
 int report(Controller& controller, quvtest::OrderWindow& respond, const QString& out)
 {
-    if (auto error = quvtest::runOrder(controller, respond, orderReadInitialInfo))
-        return fail(*error);
+    for (const TOrder order : {orderReadInitialInfo, orderSetup}) {
+        if (auto error = quvtest::runOrder(controller, respond, order))
+            return fail(*error);
+    }
     if (auto error = quvtest::runOrder(controller, respond, orderReadAllSections))
         return fail(*error);
     controller.setSetupLastChanged(QDateTime::currentDateTime());
