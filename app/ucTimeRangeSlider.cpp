@@ -47,7 +47,8 @@ void monthTicks(std::int64_t viewMin, std::int64_t viewMax, int months, std::vec
     int index = first.year() * 12 + first.month() - 1;
     index = int(floorDiv(index, months)) * months;
     for (;; index += months) {
-        const std::int64_t t = DateTimeToMs(EncodeDate(int(floorDiv(index, 12)), index - int(floorDiv(index, 12)) * 12 + 1, 1));
+        const int year = int(floorDiv(index, 12));
+        const std::int64_t t = DateTimeToMs(EncodeDate(year, index - year * 12 + 1, 1));
         if (t > viewMax)
             return;
         if (t >= viewMin && isLocalTime(t))
@@ -238,6 +239,8 @@ void TTimeRangeSlider::paintScale(QPainter& p) const
     const TTimeScale scale = TimeScaleTicks(FViewMin, FViewMax, r.width(), timePx, datePx);
     p.setPen(palette().color(QPalette::Text));
     const int baseline = r.bottom() + 10 + fm.ascent();
+    // A label centred under its tick, kept inside the control.
+    const auto leftOf = [&](int x, int w) { return std::clamp(x - w / 2, 0, std::max(0, width() - w)); };
     int lastRight = std::numeric_limits<int>::min();
     int lastDateRight = std::numeric_limits<int>::min();
     for (const std::int64_t t : scale.Ticks) {
@@ -245,7 +248,7 @@ void TTimeRangeSlider::paintScale(QPainter& p) const
         p.drawLine(x, r.bottom() + 4, x, r.bottom() + 8);
         const QString text = scale.DateLabels ? dateLabel(t) : timeLabel(t);
         const int w = fm.horizontalAdvance(text);
-        const int left = std::clamp(x - w / 2, 0, std::max(0, width() - w));
+        const int left = leftOf(x, w);
         if (left >= lastRight + kLabelGap / 2) {
             p.drawText(left, baseline, text);
             lastRight = left + w;
@@ -254,11 +257,12 @@ void TTimeRangeSlider::paintScale(QPainter& p) const
         if (scale.DateLabels || !newDay)
             continue;
         const QString day = dateLabel(t);
-        const int dateLeft = std::clamp(x - fm.horizontalAdvance(day) / 2, 0, std::max(0, width() - fm.horizontalAdvance(day)));
+        const int dayWidth = fm.horizontalAdvance(day);
+        const int dateLeft = leftOf(x, dayWidth);
         if (dateLeft < lastDateRight + kLabelGap)
             continue;
         p.drawText(dateLeft, baseline + fm.height(), day);
-        lastDateRight = dateLeft + fm.horizontalAdvance(day);
+        lastDateRight = dateLeft + dayWidth;
     }
 }
 

@@ -104,7 +104,9 @@ TEST(TimeScale, DaylightSavingChangesKeepTheClockTimes)
     const TTimeScale autumn = TimeScaleTicks(at(2026, 10, 25), at(2026, 10, 25, 6), 240, 40, 80);
     EXPECT_EQ(texts(autumn), "00:00 01:00 02:00 03:00 04:00 05:00 06:00");
     // Day ticks over both changes stay on midnight.
-    for (const auto& [from, to] : {std::pair(at(2026, 3, 20), at(2026, 4, 5)), std::pair(at(2026, 10, 20), at(2026, 11, 5))}) {
+    const std::pair<std::int64_t, std::int64_t> spans[] = {{at(2026, 3, 20), at(2026, 4, 5)},
+                                                           {at(2026, 10, 20), at(2026, 11, 5)}};
+    for (const auto& [from, to] : spans) {
         const TTimeScale days = TimeScaleTicks(from, to, 1000, 40, 60);
         EXPECT_EQ(days.StepMs, MsPerDay);
         EXPECT_EQ(days.Ticks.size(), 17u);
