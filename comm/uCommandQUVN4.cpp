@@ -161,13 +161,7 @@ void TCommandQUVN4::F1_16_getState(std::uint8_t& rec_error, std::uint8_t& ta_err
 
 void TCommandQUVN4::F1_32_getRecordState(std::uint8_t& ctrl, std::uint16_t& page, std::uint16_t& pos)
 {
-    std::uint8_t cap = 0;
-    F1_32_GetRecordStateCap(ctrl, cap, page, pos);
-}
-
-void TCommandQUVN4::F1_32_GetRecordStateCap(std::uint8_t& ctrl, std::uint8_t& cap, std::uint16_t& page, std::uint16_t& pos)
-{
-    readRecordState(ctrl, cap, page, pos);
+    readRecordState(ctrl, page, pos);
 }
 
 void TCommandQUVN4::F1_48_getMeasurement(int ch, float& value)
@@ -189,11 +183,6 @@ void TCommandQUVN4::F1_48_getMeasurements(int ch0, int ch1, int ch2, std::int16_
     value0 = static_cast<std::int16_t>(FPacketRx.GetWordLH(1));
     value1 = static_cast<std::int16_t>(FPacketRx.GetWordLH(3));
     value2 = static_cast<std::int16_t>(FPacketRx.GetWordLH(5));
-}
-
-QString TCommandQUVN4::F1_64_getIntInfo(std::uint8_t addr)
-{
-    return readIntInfo(addr);
 }
 
 // --- code 2 -----------------------------------------------------------------------------------
@@ -231,27 +220,22 @@ void TCommandQUVN4::F2_8_1_startRecordLocal(TDateTime rtc_time, std::uint8_t& re
 
 void TCommandQUVN4::F2_9_stopRecord()
 {
-    control(9);
+    stopRecording();
 }
 
 void TCommandQUVN4::F2_16_activateSection(std::uint8_t section)
 {
-    control(16, section);
+    activateSection(section);
 }
 
 void TCommandQUVN4::F2_17_clearSection(std::uint8_t section)
 {
-    control(17, section);
-}
-
-void TCommandQUVN4::F2_20_refreshLimits()
-{
-    control(20, 1);
+    clearSection(section);
 }
 
 void TCommandQUVN4::F2_32_setBaudrateIndex(std::uint8_t idxBaudrate)
 {
-    sendOnly(32, idxBaudrate);
+    setBaudrateIndex(idxBaudrate);
 }
 
 void TCommandQUVN4::F2_40_controlWLAN(std::uint8_t cmd, std::uint16_t& state, std::uint8_t& module_state,

@@ -32,13 +32,10 @@ public:
     // The state word travels high byte first.
     void F1_16_getState(std::uint8_t& rec_error, std::uint8_t& ta_error, std::uint16_t& state);
     void F1_32_getRecordState(std::uint8_t& ctrl, std::uint16_t& page, std::uint16_t& pos);
-    void F1_32_GetRecordStateCap(std::uint8_t& ctrl, std::uint8_t& cap, std::uint16_t& page, std::uint16_t& pos);
     // No status byte; an erased value reads 0.0.
     void F1_48_getMeasurement(int ch, float& value);
     // Three raw signed values at once.
     void F1_48_getMeasurements(int ch0, int ch1, int ch2, std::int16_t& value0, std::int16_t& value1, std::int16_t& value2);
-    // The six characters exactly as received.
-    QString F1_64_getIntInfo(std::uint8_t addr);
 
     // --- code 2: control ------------------------------------------------------------------
     void F2_0_selectMission(std::uint8_t mission, std::uint8_t& res);
@@ -52,7 +49,6 @@ public:
     void F2_9_stopRecord();
     void F2_16_activateSection(std::uint8_t section);
     void F2_17_clearSection(std::uint8_t section);
-    void F2_20_refreshLimits();
     void F2_32_setBaudrateIndex(std::uint8_t idxBaudrate); // no answer
     // One request for both radio modules: cmd 0 state, 1 start, 2 stop; the logger answers for
     // the module it carries.

@@ -81,13 +81,7 @@ void TCommandQUVT2::F1_21_GetSDInfo2(std::uint32_t& sd_logger_sn, std::uint16_t&
 
 void TCommandQUVT2::F1_32_GetRecordState(std::uint8_t& ctrl, std::uint16_t& page, std::uint16_t& pos)
 {
-    std::uint8_t cap = 0;
-    F1_32_GetRecordStateCap(ctrl, cap, page, pos);
-}
-
-void TCommandQUVT2::F1_32_GetRecordStateCap(std::uint8_t& ctrl, std::uint8_t& cap, std::uint16_t& page, std::uint16_t& pos)
-{
-    readRecordState(ctrl, cap, page, pos);
+    readRecordState(ctrl, page, pos);
 }
 
 void TCommandQUVT2::F1_33_GetRecordPages(std::uint16_t& start_page, std::uint16_t& stop_page)
@@ -103,11 +97,6 @@ void TCommandQUVT2::F1_48_GetMeasurement(int ch, std::uint8_t& stat, float& valu
     requestMeasurement(ch);
     stat = FPacketRx.byteAt(1);
     value = answerFloat();
-}
-
-QString TCommandQUVT2::F1_64_getIntInfo(std::uint8_t addr)
-{
-    return readIntInfo(addr);
 }
 
 // --- code 2 -----------------------------------------------------------------------------------
@@ -138,27 +127,22 @@ void TCommandQUVT2::F2_8_1_startRecord(TDateTime rtc_time, std::uint8_t& res)
 
 void TCommandQUVT2::F2_9_StopRecord()
 {
-    control(9);
+    stopRecording();
 }
 
 void TCommandQUVT2::F2_16_ActivateSection(std::uint8_t section)
 {
-    control(16, section);
+    activateSection(section);
 }
 
 void TCommandQUVT2::F2_17_ClearSection(std::uint8_t section)
 {
-    control(17, section);
-}
-
-void TCommandQUVT2::F2_20_refreshLimits()
-{
-    control(20, 1);
+    clearSection(section);
 }
 
 void TCommandQUVT2::F2_32_SetBaudrate(std::uint8_t BaudrateIDX)
 {
-    sendOnly(32, BaudrateIDX);
+    setBaudrateIndex(BaudrateIDX);
 }
 
 void TCommandQUVT2::F2_128_Reset()

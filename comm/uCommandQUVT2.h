@@ -27,11 +27,8 @@ public:
     void F1_20_GetSDInfo(std::uint8_t& card, std::uint8_t& ctrl, std::uint16_t& sd_class, std::uint16_t& sd_info);
     void F1_21_GetSDInfo2(std::uint32_t& sd_logger_sn, std::uint16_t& sd_logger_class);
     void F1_32_GetRecordState(std::uint8_t& ctrl, std::uint16_t& page, std::uint16_t& pos);
-    void F1_32_GetRecordStateCap(std::uint8_t& ctrl, std::uint8_t& cap, std::uint16_t& page, std::uint16_t& pos);
     void F1_33_GetRecordPages(std::uint16_t& start_page, std::uint16_t& stop_page);
     void F1_48_GetMeasurement(int ch, std::uint8_t& stat, float& value);
-    // The six characters exactly as received.
-    QString F1_64_getIntInfo(std::uint8_t addr);
 
     // --- code 2: control ------------------------------------------------------------------
     void F2_0_SelectMission(std::uint8_t mission, std::uint8_t& res);
@@ -41,7 +38,6 @@ public:
     void F2_9_StopRecord();
     void F2_16_ActivateSection(std::uint8_t section);
     void F2_17_ClearSection(std::uint8_t section);
-    void F2_20_refreshLimits();
     void F2_32_SetBaudrate(std::uint8_t BaudrateIDX); // no answer
     void F2_128_Reset();                              // no answer
 

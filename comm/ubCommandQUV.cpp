@@ -169,7 +169,13 @@ void TCommandQUV::readSerial(std::uint32_t& SN, std::uint16_t& APP_ID)
     APP_ID = FPacketRx.GetWordLH(5);
 }
 
-void TCommandQUV::readRecordState(std::uint8_t& ctrl, std::uint8_t& cap, std::uint16_t& page, std::uint16_t& pos)
+void TCommandQUV::readRecordState(std::uint8_t& ctrl, std::uint16_t& page, std::uint16_t& pos)
+{
+    std::uint8_t cap = 0;
+    F1_32_GetRecordStateCap(ctrl, cap, page, pos);
+}
+
+void TCommandQUV::F1_32_GetRecordStateCap(std::uint8_t& ctrl, std::uint8_t& cap, std::uint16_t& page, std::uint16_t& pos)
 {
     request(32);
     send(1);
@@ -187,7 +193,7 @@ void TCommandQUV::requestMeasurement(int ch)
     send(1);
 }
 
-QString TCommandQUV::readIntInfo(std::uint8_t addr)
+QString TCommandQUV::F1_64_getIntInfo(std::uint8_t addr)
 {
     request(64, addr);
     send(1);
@@ -227,6 +233,31 @@ void TCommandQUV::sendReset()
     request(128);
     FPacketTx.SetWordLH(3, firmware::kResetGuard);
     TxCommand(2, FPacketTx);
+}
+
+void TCommandQUV::stopRecording()
+{
+    control(9);
+}
+
+void TCommandQUV::activateSection(std::uint8_t section)
+{
+    control(16, section);
+}
+
+void TCommandQUV::clearSection(std::uint8_t section)
+{
+    control(17, section);
+}
+
+void TCommandQUV::F2_20_refreshLimits()
+{
+    control(20, 1);
+}
+
+void TCommandQUV::setBaudrateIndex(std::uint8_t idxBaudrate)
+{
+    sendOnly(32, idxBaudrate);
 }
 
 QString TCommandQUV::readName(int sub, std::uint8_t addr)

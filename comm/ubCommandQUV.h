@@ -28,6 +28,12 @@ public:
 
     void readMemoryPage(std::uint32_t pageNo) override;
 
+    // --- codes 1 and 2 as both families name them ----------------------------------------
+    void F1_32_GetRecordStateCap(std::uint8_t& ctrl, std::uint8_t& cap, std::uint16_t& page, std::uint16_t& pos);
+    // The six characters exactly as received.
+    QString F1_64_getIntInfo(std::uint8_t addr);
+    void F2_20_refreshLimits();
+
     // --- code 5: read measuring tasks -----------------------------------------------------
     void F5_0_GetTasks(std::uint8_t& tasks);
     void F5_1_GetTaskInfo(int task, std::uint16_t& ID, std::uint16_t& cfg, std::uint8_t& ChannelBase, std::uint8_t& ChannelCnt);
@@ -173,10 +179,10 @@ protected:
     // Request shapes the identity, control and configuration groups of both families share.
     std::uint8_t readMaxBaudrateIndex();
     void readSerial(std::uint32_t& SN, std::uint16_t& APP_ID);
-    void readRecordState(std::uint8_t& ctrl, std::uint8_t& cap, std::uint16_t& page, std::uint16_t& pos);
+    // 1/32 without the capacity byte.
+    void readRecordState(std::uint8_t& ctrl, std::uint16_t& page, std::uint16_t& pos);
     // Sends 1/48 for one channel; the caller takes the answer.
     void requestMeasurement(int ch);
-    QString readIntInfo(std::uint8_t addr);
     // A control request (code 2) with an answer; returns answer byte resultByte.
     std::uint8_t control(int sub, int selector = 0, int resultByte = 1);
     // A start at device seconds; the families answer the result in different bytes.
@@ -185,6 +191,11 @@ protected:
     // Control requests without an answer.
     void sendOnly(int sub, int selector = 0);
     void sendReset();
+    // The code 2 requests both families share under their own names.
+    void stopRecording();
+    void activateSection(std::uint8_t section);
+    void clearSection(std::uint8_t section);
+    void setBaudrateIndex(std::uint8_t idxBaudrate);
     QString readName(int sub, std::uint8_t addr);
     std::uint16_t readConfigWord(int sub);
     void writeConfigWord(int sub, std::uint16_t value);

@@ -2,6 +2,7 @@
 
 #include "control/uPageQUVN4.h"
 #include "control/uSensorsQUVT2.h"
+#include "core/ubItemCopy.h"
 #include "core/ucQuvReg.h"
 #include "core/uLangText.h"
 
@@ -26,9 +27,7 @@ QString TChannelQUVN4::getName() const
 
 std::unique_ptr<TChannelQUV> TChannelQUVN4::createCopy() const
 {
-    auto copy = std::make_unique<TChannelQUVN4>();
-    copy->copyFrom(*this);
-    return copy;
+    return copyOfItem(*this);
 }
 
 void TChannelQUVN4::copyFrom(const TChannelQUV& source)
@@ -42,9 +41,7 @@ void TChannelQUVN4::copyFrom(const TChannelQUV& source)
 
 std::unique_ptr<TMTaskQUV> TMTaskQUVN4::createCopy() const
 {
-    auto copy = std::make_unique<TMTaskQUVN4>();
-    copy->copyFrom(*this);
-    return copy;
+    return copyOfItem(*this);
 }
 
 void TMTaskQUVN4::copyFrom(const TMTaskQUV& source)
@@ -229,9 +226,7 @@ TQUVN4::TQUVN4() : TQUV(&newMemInfo<TMemInfo2>) {}
 
 std::unique_ptr<TBaseQUV> TQUVN4::createCopy() const
 {
-    auto copy = std::make_unique<TQUVN4>();
-    copy->copyFrom(*this);
-    return copy;
+    return copyOfItem(*this);
 }
 
 void TQUVN4::copyFrom(const TBaseQUV& source)

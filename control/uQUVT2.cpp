@@ -2,6 +2,7 @@
 
 #include "control/uPageQUVT2.h"
 #include "control/uSensorsQUVT2.h"
+#include "core/ubItemCopy.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -11,9 +12,7 @@ namespace quv {
 // ---------------------------------------------------------------------------------------------
 std::unique_ptr<TQuvChannelLimit> TQuvChannelLimit::createCopy() const
 {
-    auto copy = std::make_unique<TQuvChannelLimit>();
-    copy->copyFrom(*this);
-    return copy;
+    return copyOfItem(*this);
 }
 
 void TQuvChannelLimit::copyFrom(const TQuvChannelLimit& source)
@@ -54,9 +53,7 @@ void TChannelQUVLevels::readJson(TJsonObjectReader& reader)
 
 std::unique_ptr<TChannelQUV> TChannelQUVT2::createCopy() const
 {
-    auto copy = std::make_unique<TChannelQUVT2>();
-    copy->copyFrom(*this);
-    return copy;
+    return copyOfItem(*this);
 }
 
 void TChannelQUVT2::copyFrom(const TChannelQUV& source)
@@ -103,9 +100,7 @@ void TMTaskQUVRates::setFastPeak(bool active)
 // ---------------------------------------------------------------------------------------------
 std::unique_ptr<TMTaskQUV> TMTaskQUVT2::createCopy() const
 {
-    auto copy = std::make_unique<TMTaskQUVT2>();
-    copy->copyFrom(*this);
-    return copy;
+    return copyOfItem(*this);
 }
 
 void TMTaskQUVT2::copyFrom(const TMTaskQUV& source)
@@ -149,9 +144,7 @@ double TMTaskQUVT2::calculateCurrent_uA(const TQUV& model) const
 // ---------------------------------------------------------------------------------------------
 std::unique_ptr<TBaseQUV> TQUVT2::createCopy() const
 {
-    auto copy = std::make_unique<TQUVT2>();
-    copy->copyFrom(*this);
-    return copy;
+    return copyOfItem(*this);
 }
 
 void TQUVT2::copyFrom(const TBaseQUV& source)

@@ -191,27 +191,38 @@ bool TTask::runPlain(TOrder order)
     return plainOperation(order);
 }
 
-bool TTask::runReadAll(bool someSectionRead)
+bool TTask::runSectionSteps(const TLangRes& stepText, const std::function<bool(const TSection&)>& wanted,
+                            const std::function<bool(TSection&)>& step)
 {
     TSectionsList& sections = controller().Sections();
-    copyWorkFrom(someSectionRead);
-    UpdateLoggerState();
     bool result = true;
     int counter = 0;
     if (sections.Count() > 1) {
         for (int i = 0; i < sections.Count(); ++i) {
             TSection& section = *sections.getItem(i);
-            if (section.isRead)
+            if (!wanted(section))
                 continue;
             postProgress(counter);
-            sendText(LoadLangText(ltReading));
-            section.isRead = section.ReadSectionFn && section.ReadSectionFn();
-            result = result && section.isRead;
+            sendText(LoadLangText(stepText));
+            result = step(section) && result;
             ++counter;
         }
     }
     sendText(LoadLangText(ltFinishingUp));
     postProgress(counter);
+    return result;
+}
+
+bool TTask::runReadAll(bool someSectionRead)
+{
+    copyWorkFrom(someSectionRead);
+    UpdateLoggerState();
+    const bool result = runSectionSteps(
+        ltReading, [](const TSection& section) { return !section.isRead; },
+        [](TSection& section) {
+            section.isRead = section.ReadSectionFn && section.ReadSectionFn();
+            return section.isRead;
+        });
     UpdateSensorReadings();
     cmdReadRTC();
     if (result)
@@ -221,30 +232,19 @@ bool TTask::runReadAll(bool someSectionRead)
 
 bool TTask::runApply()
 {
-    TSectionsList& sections = controller().Sections();
     ResetAllSections();
     copyWorkFrom(true);
     UpdateLoggerState();
-    bool result = true;
-    int counter = 0;
-    if (sections.Count() > 1) {
-        for (int i = 0; i < sections.Count(); ++i) {
-            TSection& section = *sections.getItem(i);
-            if (!section.enqWrite)
-                continue;
-            postProgress(counter);
-            sendText(LoadLangText(ltApplying));
+    const bool result = runSectionSteps(
+        ltApplying, [](const TSection& section) { return section.enqWrite; },
+        [](TSection& section) {
             const bool saved = section.SaveSectionFn && section.SaveSectionFn();
-            result = result && saved;
             // Marked written also after a failed save; the order itself reports the failure.
             section.isRead = true;
             section.enqWrite = false;
             section.isChanged = false;
-            ++counter;
-        }
-    }
-    sendText(LoadLangText(ltFinishingUp));
-    postProgress(counter);
+            return saved;
+        });
     UpdateSensorReadingsWait();
     controller().QUVStored()->copyFrom(*controller().QUVWork());
     return result;

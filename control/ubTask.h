@@ -23,6 +23,7 @@ class TQUV;
 class TController;
 class TQuvThread;
 class TSection;
+struct TLangRes;
 
 // Sleeps on a worker thread, in short slices, and raises EQuv(tecCANCEL) as soon as the worker
 // is asked to stop. Every wait of the device work (resets, busy polls, measuring) goes through it.
@@ -121,6 +122,10 @@ private:
     bool runStore();
     bool runLoad();
     bool runOneSection(TSection& section, bool someSectionRead);
+    // Runs step on each section wanted picks (only where there is more than one section), with
+    // the progress and stepText before each; true when every step succeeded.
+    bool runSectionSteps(const TLangRes& stepText, const std::function<bool(const TSection&)>& wanted,
+                         const std::function<bool(TSection&)>& step);
     bool plainOperation(TOrder order);
     void copyWorkFrom(bool fromStored);
     bool anySectionRead() const;

@@ -1,6 +1,7 @@
 #include "core/ubQUV.h"
 
 #include "core/uLangText.h"
+#include "core/ubItemCopy.h"
 
 #include <array>
 #include <typeinfo>
@@ -9,9 +10,7 @@ namespace quv {
 
 std::unique_ptr<TBaseQUV> TBaseQUV::createCopy() const
 {
-    auto copy = std::make_unique<TBaseQUV>();
-    copy->copyFrom(*this);
-    return copy;
+    return copyOfItem(*this);
 }
 
 void TBaseQUV::copyFrom(const TBaseQUV& source)
@@ -59,9 +58,7 @@ double TQUV::predictionFromTasks(int typePrediction, int& ErrorCode) const
 
 std::unique_ptr<TBaseQUV> TQUV::createCopy() const
 {
-    auto copy = std::make_unique<TQUV>();
-    copy->copyFrom(*this);
-    return copy;
+    return copyOfItem(*this);
 }
 
 void TQUV::copyFrom(const TBaseQUV& source)

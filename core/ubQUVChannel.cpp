@@ -1,12 +1,12 @@
 #include "core/ubQUVChannel.h"
 
+#include "core/ubItemCopy.h"
+
 namespace quv {
 
 std::unique_ptr<TChannelQUV> TChannelQUV::createCopy() const
 {
-    auto copy = std::make_unique<TChannelQUV>();
-    copy->copyFrom(*this);
-    return copy;
+    return copyOfItem(*this);
 }
 
 void TChannelQUV::copyFrom(const TChannelQUV& source)

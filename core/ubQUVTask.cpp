@@ -1,14 +1,14 @@
 #include "core/ubQUVTask.h"
 
+#include "core/ubItemCopy.h"
+
 #include <stdexcept>
 
 namespace quv {
 
 std::unique_ptr<TMTaskQUV> TMTaskQUV::createCopy() const
 {
-    auto copy = std::make_unique<TMTaskQUV>();
-    copy->copyFrom(*this);
-    return copy;
+    return copyOfItem(*this);
 }
 
 void TMTaskQUV::copyFrom(const TMTaskQUV& source)
