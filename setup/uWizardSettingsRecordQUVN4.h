@@ -6,8 +6,7 @@
 // result code the controller turns into an order. Intervals count in 1/1024 s.
 
 #include "core/ucQuvDateTime.h"
-#include "gui/ubWizard.h"
-#include "setup/ucConfigWizardPages.h"
+#include "setup/ubWizardSettingsRecord.h"
 
 #include <QDateTime>
 #include <QString>
@@ -45,7 +44,7 @@ std::vector<std::uint32_t> OfferedIntervalsQUVN4(bool special, std::uint32_t min
 QTime TimeWordToTime(std::uint16_t word);
 std::uint16_t TimeToTimeWord(const QTime& time);
 
-class TWizardSettingsRecordQUVN4 : public TBaseWizard {
+class TWizardSettingsRecordQUVN4 : public TBaseWizardSettingsRecord {
 public:
     TWizardSettingsRecordQUVN4(QWidget* AOwner, TBaseController* InController);
 
@@ -61,15 +60,6 @@ public:
         tcLimitCondAlarm = lcLimitCondAlarm, tcLimitBLELimit = lcLimitBLELimit, kLimitColumns
     };
 
-    // Start page.
-    QPlainTextEdit* memWizardInfo = nullptr;
-    QCheckBox* chkSkipFirstPage = nullptr;
-    // Sensors page: the interval combo and fast-peak box of each task that has a row.
-    QWidget* locSensorList = nullptr;
-    TTaskSlots FMXTaskComboBoxes{};
-    TTaskSlots FMXTaskCheckBoxes{};
-    QComboBox* taskCombo(int slot) const;
-    QCheckBox* taskFastPeak(int slot) const;
     // Threshold pages.
     QLabel* lblUseLimits = nullptr;
     QRadioButton* rbtnUseLimitsEdit = nullptr;
@@ -80,25 +70,6 @@ public:
     QLabel* lblLimitAlarmOutput = nullptr;
     QPushButton* btnResetLimitsToDefault = nullptr;
     QPlainTextEdit* memLimitsInfo = nullptr;
-    // Start and stop.
-    QRadioButton* rbnRecStart0 = nullptr;
-    QRadioButton* rbnRecStart1 = nullptr;
-    QRadioButton* rbnRecStart3 = nullptr;
-    QWidget* logRecStart = nullptr;
-    QLabel* lblStartAt = nullptr;
-    QDateTimeEdit* dtEdtStartAt = nullptr;
-    QCheckBox* chkStopTime = nullptr;
-    QDateTimeEdit* dtEdtStopAt = nullptr;
-    QWidget* lgRecStart3 = nullptr;
-    QWidget* lgRecStart3Opt = nullptr;
-    QComboBox* cbxRecLevel = nullptr;
-    QCheckBox* chkRecLimits = nullptr;
-    QPlainTextEdit* memRecordInfo = nullptr;
-    // Finish page.
-    QCheckBox* chkApplySettings = nullptr;
-    QCheckBox* chkSaveSettings = nullptr;
-    QCheckBox* chkApplySettingsAndStart = nullptr;
-    QLabel* lblFinishInfo = nullptr;
 
     // The start controls of a start type (0 immediate, 1 at a time, 2 push button: no control,
     // 3 control input).
@@ -125,23 +96,16 @@ protected:
 private:
     TQUVN4* work() const;
 
-    void buildStartPage();
-    void buildChannelsPage();
     void buildRecordPage();
-    void buildFinishPage();
 
     void loadStartOptions(const TQUVN4& model);
     void storeStartOptions(TQUVN4& model) const;
-    // The first problem with the start and stop times, or an empty text.
-    QString startTimeProblem() const;
     void fillTaskRates(const TQUVN4& model);
     void addTaskRateRow(int i, const QString& name, bool recording, std::uint32_t rate, bool fastPeakAvailable,
                         bool fastPeakActive, bool special, std::uint32_t minRate);
     // The task pages applied to a model: on Finish to the work copy, for a prediction to a copy.
     void storeTaskRates(TQUVN4& model) const;
     void storeRecordValues(TQUVN4& model) const;
-    void stopTimeEnabling();
-    void skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed);
 
     // Threshold pages (uWizardSettingsRecordQUVN4Limits.cpp).
     void buildLimitsUsePage();
@@ -153,11 +117,7 @@ private:
     QString limitsProblem() const;
     void storeLimits(TQUVN4& model) const;
 
-    TWizardStartPage FStartPage{};
     TLimitsUsePage FLimitsUsePage{};
-    TWizardFinishPage FFinishPage{};
-    TStartOptions FStartOptions{};
-    TStartTimes FStartTimes;
     bool FSkipBLEInfoPage = false;
     // The start and stop modes as read: kept while no start choice is made (push-button start).
     std::uint8_t FLoadedStartMode = 0;

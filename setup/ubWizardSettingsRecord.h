@@ -1,0 +1,79 @@
+#pragma once
+// What the recording wizards of both families share: the start page, the sensors page, the
+// start and stop options and the finish page, with their captions and the rules of the start
+// and stop times. Each family's wizard adds its own pages and reads and stores its own model.
+
+#include "gui/ubWizard.h"
+#include "setup/ucConfigWizardPages.h"
+
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QPlainTextEdit;
+class QRadioButton;
+
+namespace quv {
+
+class TBaseWizardSettingsRecord : public TBaseWizard {
+public:
+    // Start page.
+    QPlainTextEdit* memWizardInfo = nullptr;
+    QCheckBox* chkSkipFirstPage = nullptr;
+    // Sensors page: the interval combo and fast-peak box of each task that has a row.
+    QWidget* locSensorList = nullptr;
+    TTaskSlots FMXTaskComboBoxes{};
+    TTaskSlots FMXTaskCheckBoxes{};
+    QComboBox* taskCombo(int slot) const;
+    QCheckBox* taskFastPeak(int slot) const;
+    // Start and stop.
+    QRadioButton* rbnRecStart0 = nullptr;
+    QRadioButton* rbnRecStart1 = nullptr;
+    QRadioButton* rbnRecStart3 = nullptr;
+    QWidget* logRecStart = nullptr;
+    QLabel* lblStartAt = nullptr;
+    QDateTimeEdit* dtEdtStartAt = nullptr;
+    QCheckBox* chkStopTime = nullptr;
+    QDateTimeEdit* dtEdtStopAt = nullptr;
+    QWidget* lgRecStart3 = nullptr;
+    QWidget* lgRecStart3Opt = nullptr;
+    QComboBox* cbxRecLevel = nullptr;
+    QCheckBox* chkRecLimits = nullptr;
+    QPlainTextEdit* memRecordInfo = nullptr;
+    // Finish page.
+    QCheckBox* chkApplySettings = nullptr;
+    QCheckBox* chkSaveSettings = nullptr;
+    QCheckBox* chkApplySettingsAndStart = nullptr;
+    QLabel* lblFinishInfo = nullptr;
+
+protected:
+    TBaseWizardSettingsRecord(QWidget* AOwner, TBaseController* InController);
+
+    void buildStartPage();
+    void buildChannelsPage();
+    // The start and stop page; between adds a family's own start lines. The caller connects the
+    // handlers.
+    void buildStartOptionsPage(const TStartOptionLines& between = {});
+    void buildFinishPage();
+    // The captions of the shared pages, given at their indices.
+    void loadSharedLanguageRes(int startPage, int channelsPage, int recordPage, int finishPage);
+    // Clears the sensors page before its rows are added again.
+    void clearTaskRates();
+    // Ends the sensors page's rows.
+    void finishTaskRates();
+
+    void stopTimeEnabling();
+    // The first problem with the start and stop times, or an empty text.
+    QString startTimeProblem() const;
+    // Passes over a page that may not be entered, as pageChanging rules.
+    void skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed);
+
+    TWizardStartPage FStartPage{};
+    TWizardFinishPage FFinishPage{};
+    TStartOptions FStartOptions{};
+    TStartTimes FStartTimes;
+};
+
+} // namespace quv
