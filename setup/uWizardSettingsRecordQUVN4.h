@@ -61,29 +61,15 @@ public:
     };
 
     // Threshold pages.
-    QLabel* lblUseLimits = nullptr;
-    QRadioButton* rbtnUseLimitsEdit = nullptr;
-    QRadioButton* rbtnUseLimitsNoAll = nullptr;
-    QTableWidget* qgTableLimits = nullptr;
-    QGroupBox* cbgLimitAlarmOutput = nullptr;
-    QComboBox* cbxLimitAlarmOutput = nullptr;
-    QLabel* lblLimitAlarmOutput = nullptr;
     QPushButton* btnResetLimitsToDefault = nullptr;
-    QPlainTextEdit* memLimitsInfo = nullptr;
 
     // The start controls of a start type (0 immediate, 1 at a time, 2 push button: no control,
     // 3 control input).
     void selectStartType(int t);
-    // The condition texts of a code; empty outside the tables.
-    static QString recordConditionText(int code);
-    static QString alarmConditionText(int code);
+    // The BLE condition texts of a code; empty outside the table.
     static QString bleConditionText(int code);
-    // The items of the three condition lists.
-    static QStringList recordConditionItems();
-    static QStringList alarmConditionItems();
+    // The items of the BLE condition list.
     static QStringList bleConditionItems();
-    // The channels that have a row in the thresholds table, in row order.
-    const std::vector<int>& limitChannels() const { return FLimitRows.channels; }
     // "Reset to default values": the table and the alarm output as the wizard opened them.
     void btnResetLimitsToDefaultClick();
 
@@ -108,21 +94,15 @@ private:
     void storeRecordValues(TQUVN4& model) const;
 
     // Threshold pages (uWizardSettingsRecordQUVN4Limits.cpp).
-    void buildLimitsUsePage();
     void buildLimitsEditPage();
     void loadLimitsLanguageRes();
     void fillLimitsGrid(const TQUVN4& model);
-    void resetLimits();
-    // The first threshold cell that is no number, named for the user; empty when every cell is.
-    QString limitsProblem() const;
     void storeLimits(TQUVN4& model) const;
 
-    TLimitsUsePage FLimitsUsePage{};
     bool FSkipBLEInfoPage = false;
     // The start and stop modes as read: kept while no start choice is made (push-button start).
     std::uint8_t FLoadedStartMode = 0;
     std::uint8_t FLoadedStopMode = 0;
-    TLimitRows FLimitRows;
 
     // ==== Wi-Fi and BLE pages =================================================================
     // Owned by the radio pages' unit (uWizardSettingsRecordQUVN4Radio.cpp); the frame above only

@@ -55,30 +55,14 @@ public:
     QCheckBox* chMarker = nullptr;
     QCheckBox* chMarkerAlarm = nullptr;
     // Threshold pages.
-    QLabel* lblUseLimits = nullptr;
-    QRadioButton* rbtnUseLimitsEdit = nullptr;
-    QRadioButton* rbtnUseLimitsNoAll = nullptr;
-    QTableWidget* qgTableLimits = nullptr;
     QWidget* pnlLimitsExtraInfo = nullptr;
     QWidget* pnlLimitsExtraOptions = nullptr;
-    QGroupBox* cbgLimitAlarmOutput = nullptr;
-    QComboBox* cbxLimitAlarmOutput = nullptr;
-    QLabel* lblLimitAlarmOutput = nullptr;
-    QPlainTextEdit* memLimitsInfo = nullptr;
     // Start and stop.
     QRadioButton* rbnRecStart2 = nullptr;
     QCheckBox* chkOnlyStart = nullptr;
 
     // The start controls of a start type (0 immediate, 1 at a time, 2 button, 3 control input).
     void selectStartType(int t);
-    // The recording condition and alarm condition texts of a code; empty outside the tables.
-    static QString recordConditionText(int code);
-    static QString alarmConditionText(int code);
-    // The items of the two condition lists.
-    static QStringList recordConditionItems();
-    static QStringList alarmConditionItems();
-    // The channels that have a row in the thresholds table, in row order.
-    const std::vector<int>& limitChannels() const { return FLimitRows.channels; }
 
 protected:
     void loadLanguageRes() override;
@@ -90,7 +74,6 @@ private:
     TQUVT2* work() const;
 
     void buildRecOptionsPage();
-    void buildLimitsUsePage();
     void buildLimitsEditPage();
     void buildRecordPage();
 
@@ -105,13 +88,8 @@ private:
     // Threshold pages (uWizardSettingsRecordQUVT2Limits.cpp).
     void loadLimitsLanguageRes();
     void fillLimitsGrid(const TQUVT2& model);
-    void resetLimits();
-    // The first threshold cell that is no number, named for the user; empty when every cell is.
-    QString limitsProblem() const;
     void storeLimits(TQUVT2& model) const;
 
-    TLimitsUsePage FLimitsUsePage{};
-    TLimitRows FLimitRows;
 };
 
 } // namespace quv

@@ -1,11 +1,16 @@
 #include "setup/ubWizardSettingsRecord.h"
 
+#include "core/ubQUV.h"
 #include "core/uLangText.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QDateTimeEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace quv {
@@ -109,6 +114,63 @@ void TBaseWizardSettingsRecord::loadSharedLanguageRes(int startPage, int channel
     memRecordInfo->setPlainText(LoadLangText(ltRecordingRegardlessOfTheOption));
     LoadFinishPageTexts(FFinishPage, title, description);
     setPageHeader(finishPage, title, description);
+}
+
+// --- thresholds -----------------------------------------------------------------------------
+
+QString TBaseWizardSettingsRecord::recordConditionText(int code)
+{
+    return TQUV::getLimitRecConditionText(code);
+}
+
+QString TBaseWizardSettingsRecord::alarmConditionText(int code)
+{
+    return TQUV::getLimitAlarmConditionText(code);
+}
+
+QStringList TBaseWizardSettingsRecord::recordConditionItems()
+{
+    return LimitConditionItems(lcLimitCondRecord);
+}
+
+QStringList TBaseWizardSettingsRecord::alarmConditionItems()
+{
+    return LimitConditionItems(lcLimitCondAlarm);
+}
+
+void TBaseWizardSettingsRecord::buildLimitsUsePage()
+{
+    FLimitsUsePage = MakeLimitsUsePage(*this);
+    lblUseLimits = FLimitsUsePage.label;
+    rbtnUseLimitsEdit = FLimitsUsePage.edit;
+    rbtnUseLimitsNoAll = FLimitsUsePage.noAll;
+    addPage(FLimitsUsePage.page);
+}
+
+void TBaseWizardSettingsRecord::loadSharedLimitsLanguageRes(int usePage, int editPage)
+{
+    QString title;
+    QString description;
+    LoadLimitsUseTexts(FLimitsUsePage, title, description);
+    setPageHeader(usePage, title, description);
+    setPageHeader(editPage, LoadLangText(ltThresholds_375), LoadLangText(ltDefineTheThresholdsS1And));
+    memLimitsInfo->setPlainText(LoadLangText(ltYouCanDefineAChannels));
+    cbgLimitAlarmOutput->setTitle(LoadLangText(ltAlarmOutput));
+    lblLimitAlarmOutput->setText(LoadLangText(ltOnAlarm));
+    cbxLimitAlarmOutput->clear();
+    cbxLimitAlarmOutput->addItems({LoadLangText(ltClosed0V), LoadLangText(ltOpen3V)});
+}
+
+void TBaseWizardSettingsRecord::resetLimits()
+{
+    cbxLimitAlarmOutput->setCurrentIndex(0);
+    for (int row = 0; row < qgTableLimits->rowCount(); ++row)
+        ResetLimitRow(*qgTableLimits, row);
+}
+
+QString TBaseWizardSettingsRecord::limitsProblem() const
+{
+    return LimitsTableProblem(*qgTableLimits);
 }
 
 // --- start and stop ---------------------------------------------------------------------------

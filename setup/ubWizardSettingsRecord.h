@@ -7,13 +7,18 @@
 #include "setup/ucConfigWizardPages.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
+class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QRadioButton;
+class QTableWidget;
 
 namespace quv {
 
@@ -28,6 +33,15 @@ public:
     TTaskSlots FMXTaskCheckBoxes{};
     QComboBox* taskCombo(int slot) const;
     QCheckBox* taskFastPeak(int slot) const;
+    // Threshold pages.
+    QLabel* lblUseLimits = nullptr;
+    QRadioButton* rbtnUseLimitsEdit = nullptr;
+    QRadioButton* rbtnUseLimitsNoAll = nullptr;
+    QTableWidget* qgTableLimits = nullptr;
+    QGroupBox* cbgLimitAlarmOutput = nullptr;
+    QComboBox* cbxLimitAlarmOutput = nullptr;
+    QLabel* lblLimitAlarmOutput = nullptr;
+    QPlainTextEdit* memLimitsInfo = nullptr;
     // Start and stop.
     QRadioButton* rbnRecStart0 = nullptr;
     QRadioButton* rbnRecStart1 = nullptr;
@@ -48,6 +62,15 @@ public:
     QCheckBox* chkApplySettingsAndStart = nullptr;
     QLabel* lblFinishInfo = nullptr;
 
+    // The recording condition and alarm condition texts of a code; empty outside the tables.
+    static QString recordConditionText(int code);
+    static QString alarmConditionText(int code);
+    // The items of the two condition lists.
+    static QStringList recordConditionItems();
+    static QStringList alarmConditionItems();
+    // The channels that have a row in the thresholds table, in row order.
+    const std::vector<int>& limitChannels() const { return FLimitRows.channels; }
+
 protected:
     TBaseWizardSettingsRecord(QWidget* AOwner, TBaseController* InController);
 
@@ -64,6 +87,14 @@ protected:
     // Ends the sensors page's rows.
     void finishTaskRates();
 
+    void buildLimitsUsePage();
+    // The captions of the threshold pages, given at their indices.
+    void loadSharedLimitsLanguageRes(int usePage, int editPage);
+    // Every threshold row and the alarm output at their defaults.
+    void resetLimits();
+    // The first threshold cell that is no number, named for the user; empty when every cell is.
+    QString limitsProblem() const;
+
     void stopTimeEnabling();
     // The first problem with the start and stop times, or an empty text.
     QString startTimeProblem() const;
@@ -71,9 +102,11 @@ protected:
     void skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed);
 
     TWizardStartPage FStartPage{};
+    TLimitsUsePage FLimitsUsePage{};
     TWizardFinishPage FFinishPage{};
     TStartOptions FStartOptions{};
     TStartTimes FStartTimes;
+    TLimitRows FLimitRows;
 };
 
 } // namespace quv
