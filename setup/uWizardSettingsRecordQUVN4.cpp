@@ -287,12 +287,8 @@ void TWizardSettingsRecordQUVN4::storeTaskRates(TQUVN4& model) const
 
 bool TWizardSettingsRecordQUVN4::pageChanging(int fromIndex, int toIndex)
 {
-    const bool noLimits = rbtnUseLimitsNoAll->isChecked();
-    if (toIndex == wzpLimitsEdit && noLimits) {
-        resetLimits();
-        skipHiddenPages(fromIndex, toIndex, true);
+    if (passLimitsEditPage(fromIndex, toIndex, wzpLimitsEdit))
         return false;
-    }
     if (!radioPageChanging(fromIndex, toIndex))
         return false;
     // The notes are passed over forward only: going back they are shown.
@@ -300,20 +296,7 @@ bool TWizardSettingsRecordQUVN4::pageChanging(int fromIndex, int toIndex)
         skipHiddenPages(fromIndex, toIndex, false);
         return false;
     }
-    // Finish on an earlier page settles the thresholds box as passing the start page would.
-    if (toIndex == wzpRecord || toIndex < 0) {
-        chkRecLimits->setChecked(!noLimits);
-        chkRecLimits->setEnabled(!noLimits);
-    }
-    // Finish pressed on any page checks what entering the finish page checks.
-    if (toIndex == wzpWizardFinish || toIndex < 0) {
-        const QString problem = startTimeProblem();
-        if (!problem.isEmpty()) {
-            QuvDlg().ShowErrMsg(problem);
-            return false;
-        }
-    }
-    return true;
+    return recordPageChanging(toIndex, wzpRecord, wzpWizardFinish);
 }
 
 void TWizardSettingsRecordQUVN4::storeRecordValues(TQUVN4& model) const

@@ -282,26 +282,9 @@ void TWizardSettingsRecordQUVT2::storeTaskRates(TQUVT2& model) const
 
 bool TWizardSettingsRecordQUVT2::pageChanging(int fromIndex, int toIndex)
 {
-    const bool noLimits = rbtnUseLimitsNoAll->isChecked();
-    if (toIndex == wzpLimitsEdit && noLimits) {
-        resetLimits();
-        skipHiddenPages(fromIndex, toIndex, true);
+    if (passLimitsEditPage(fromIndex, toIndex, wzpLimitsEdit))
         return false;
-    }
-    // Finish on an earlier page settles the thresholds box as passing the start page would.
-    if (toIndex == wzpRecord || toIndex < 0) {
-        chkRecLimits->setChecked(!noLimits);
-        chkRecLimits->setEnabled(!noLimits);
-    }
-    // Finish pressed on any page checks what entering the finish page checks.
-    if (toIndex == wzpWizardFinish || toIndex < 0) {
-        const QString problem = startTimeProblem();
-        if (!problem.isEmpty()) {
-            QuvDlg().ShowErrMsg(problem);
-            return false;
-        }
-    }
-    return true;
+    return recordPageChanging(toIndex, wzpRecord, wzpWizardFinish);
 }
 
 void TWizardSettingsRecordQUVT2::storeRecordValues(TQUVT2& model) const

@@ -2,6 +2,7 @@
 
 #include "core/ubQUV.h"
 #include "core/uLangText.h"
+#include "core/ucQuvDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -185,6 +186,34 @@ QString TBaseWizardSettingsRecord::startTimeProblem() const
     if (!rbnRecStart1->isChecked())
         return {};
     return StartTimeProblem(*dtEdtStartAt, chkStopTime->isChecked(), *dtEdtStopAt);
+}
+
+bool TBaseWizardSettingsRecord::passLimitsEditPage(int fromIndex, int toIndex, int editPage)
+{
+    if (toIndex != editPage || !rbtnUseLimitsNoAll->isChecked())
+        return false;
+    resetLimits();
+    skipHiddenPages(fromIndex, toIndex, true);
+    return true;
+}
+
+bool TBaseWizardSettingsRecord::recordPageChanging(int toIndex, int recordPage, int finishPage)
+{
+    const bool noLimits = rbtnUseLimitsNoAll->isChecked();
+    // Finish on an earlier page settles the thresholds box as passing the start page would.
+    if (toIndex == recordPage || toIndex < 0) {
+        chkRecLimits->setChecked(!noLimits);
+        chkRecLimits->setEnabled(!noLimits);
+    }
+    // Finish pressed on any page checks what entering the finish page checks.
+    if (toIndex == finishPage || toIndex < 0) {
+        const QString problem = startTimeProblem();
+        if (!problem.isEmpty()) {
+            QuvDlg().ShowErrMsg(problem);
+            return false;
+        }
+    }
+    return true;
 }
 
 void TBaseWizardSettingsRecord::skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed)

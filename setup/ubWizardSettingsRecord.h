@@ -98,6 +98,11 @@ protected:
     void stopTimeEnabling();
     // The first problem with the start and stop times, or an empty text.
     QString startTimeProblem() const;
+    // Without thresholds the table page is passed over, its rows reset: true when it was.
+    bool passLimitsEditPage(int fromIndex, int toIndex, int editPage);
+    // The rules of a change to toIndex (negative: Finish) on the start and stop times and the
+    // thresholds box; false keeps the wizard where it is.
+    bool recordPageChanging(int toIndex, int recordPage, int finishPage);
     // Passes over a page that may not be entered, as pageChanging rules.
     void skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed);
 
