@@ -89,7 +89,6 @@ private:
     void loadLimitsLanguageRes();
     void fillLimitsGrid(const TQUVT2& model);
     void storeLimits(TQUVT2& model) const;
-
 };
 
 } // namespace quv
