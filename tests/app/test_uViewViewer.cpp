@@ -3,6 +3,7 @@
 // Python-made data files with their grid rows, colours and strips, failures and cancel, the
 // chart tools (cursor, markers, strips, wheel zoom, clipboard) and the stored settings. With
 // QUV_SHOTS_DIR set it also saves screenshots of the real window there.
+#include "ViewerTestSupport.h"
 #include "support/EventLoop.h"
 #include "support/HermeticHome.h"
 #include "support/ScopedTimeZone.h"
@@ -66,60 +67,23 @@ void writeFile(const QString& path, int channels, int values, double phase = 0)
     w.CloseFile();
 }
 
+// The selection's channels carry the units writeFile gave them.
 std::unique_ptr<TSelectedFileData> selection(const QString& path, const QStringList& channels)
 {
-    auto item = std::make_unique<TSelectedFileData>(path);
-    for (const QString& name : channels) {
-        auto record = std::make_unique<TQuvZipFileChannelInfoRecord>();
-        record->Name = name;
-        record->ValueUnit = name.mid(1).toInt() % 2 ? QStringLiteral("%rH") : QStringLiteral("°C");
-        item->FChannelInfoList.push_back(std::move(record));
-    }
+    auto item = quvtest::viewerSelection(path, channels);
+    for (const auto& record : item->FChannelInfoList)
+        record->ValueUnit = record->Name.mid(1).toInt() % 2 ? QStringLiteral("%rH") : QStringLiteral("°C");
     return item;
 }
 
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public quvtest::ViewerFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        // Screenshots in German: QUV_SHOTS_LANG=1.
-        if (!qEnvironmentVariableIsEmpty("QUV_SHOTS_LANG"))
-            SetLanguage(qEnvironmentVariableIntValue("QUV_SHOTS_LANG"));
-        main = std::make_unique<TMainForm>();
-        main->setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(*main));
-        viewer = main->GUIApp()->ViewerView();
-        main->resize(1500, 900);
-    }
-    void TearDown() override
-    {
-        viewer->WaitForLoaders();
-        main.reset();
-    }
-
-    QString file(const QString& name) const { return dir.filePath(name); }
-
-    void open(const TSelectedFiles& files, bool ranged = false)
-    {
-        viewer->InitializeFileView(files, ranged);
-        ASSERT_TRUE(spinUntil([&] { return viewer->ActiveFileLoadSessionID() == -1 && viewer->FileLoadSessions().empty(); }));
-    }
     void openFile(const QString& path, const QStringList& channels)
     {
         TSelectedFiles files;
         files.add(selection(path, channels));
         open(files);
     }
-    std::vector<QStandardItem*> channelRows() const
-    {
-        std::vector<QStandardItem*> rows;
-        QStandardItemModel* m = viewer->qgTableSeries();
-        for (int g = 0; g < m->rowCount(); ++g)
-            for (int r = 0; r < m->item(g, TViewViewer::tcChannelID)->rowCount(); ++r)
-                rows.push_back(m->item(g, TViewViewer::tcChannelID)->child(r, TViewViewer::tcChannelName));
-        return rows;
-    }
-    QStandardItem* cell(QStandardItem* row, int column) const { return row->parent()->child(row->row(), column); }
     bool barShown(const TLangRes& caption) const
     {
         TRibbonGroup* g = main->GUIApp()->MainTab()->group(LoadLangText(caption));
@@ -134,11 +98,6 @@ protected:
         quvtest::spinFor(200);
         main->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
-
-    QTemporaryDir dir;
-    TScopedScriptedQuvDlg boxes;
-    std::unique_ptr<TMainForm> main;
-    TViewViewer* viewer = nullptr;
 };
 
 } // namespace

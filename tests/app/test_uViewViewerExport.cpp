@@ -5,6 +5,7 @@
 // csv and openpyxl as the readers of what was written; a cancelled wizard, dialog or job leaves
 // no file. With QUV_SHOTS_DIR set it also saves a screenshot of the running export's panel.
 #include "ExportCommandSupport.h"
+#include "ViewerTestSupport.h"
 #include "support/HermeticHome.h"
 #include "support/ScopedTimeZone.h"
 
@@ -34,44 +35,19 @@ using quvtest::kExportT0;
 using quvtest::countingChannel;
 using quvtest::kMinute;
 
-std::unique_ptr<TSelectedFileData> selection(const QString& path, const QStringList& channels)
-{
-    auto item = std::make_unique<TSelectedFileData>(path);
-    for (const QString& name : channels) {
-        auto record = std::make_unique<TQuvZipFileChannelInfoRecord>();
-        record->Name = name;
-        item->FChannelInfoList.push_back(std::move(record));
-    }
-    return item;
-}
+// The time zone outlives the window, as the window may still show local times while it closes.
+struct BerlinTime {
+    quvtest::ScopedTimeZone zone{"Europe/Berlin"};
+};
 
-class ViewerExportTest : public ::testing::Test {
+class ViewerExportTest : private BerlinTime, public quvtest::ViewerFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        // Screenshots in German: QUV_SHOTS_LANG=1.
-        if (!qEnvironmentVariableIsEmpty("QUV_SHOTS_LANG"))
-            SetLanguage(qEnvironmentVariableIntValue("QUV_SHOTS_LANG"));
-        main = std::make_unique<TMainForm>();
-        main->setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(*main));
-        viewer = main->GUIApp()->ViewerView();
-        main->resize(1500, 900);
-    }
-    void TearDown() override
-    {
-        viewer->WaitForLoaders();
-        main.reset();
-    }
-
-    QString file(const QString& name) const { return dir.filePath(name); }
     void open(const std::vector<std::pair<QString, QStringList>>& files)
     {
         TSelectedFiles selected;
         for (const auto& [path, channels] : files)
-            selected.add(selection(path, channels));
-        viewer->InitializeFileView(selected, false);
-        ASSERT_TRUE(spinUntil([&] { return viewer->ActiveFileLoadSessionID() == -1 && viewer->FileLoadSessions().empty(); }));
+            selected.add(quvtest::viewerSelection(path, channels));
+        ViewerFixture::open(selected);
     }
     // The grid's channel row of that name (the first one).
     QStandardItem* row(const QString& channel, int column) const
@@ -102,11 +78,6 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return boxes->shown.size() > before; }));
     }
 
-    quvtest::ScopedTimeZone zone{"Europe/Berlin"};
-    QTemporaryDir dir;
-    TScopedScriptedQuvDlg boxes;
-    std::unique_ptr<TMainForm> main;
-    TViewViewer* viewer = nullptr;
 };
 
 } // namespace

@@ -95,4 +95,36 @@ inline void expectRaises(const std::function<void()>& call, quv::TQuvExceptionCo
     }
 }
 
+// A family's command set on a fast link to a started simulator that speaks as Family. The
+// simulated logger comes first and goes last, so that the link never talks to a half-made one.
+template <class Family, class Command>
+class CommandFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim = startSim();
+        ASSERT_TRUE(sim);
+        logger = std::make_unique<Family>(*sim);
+        link.setTiming(fastTiming());
+        link.openComport(QString::fromStdString(sim->slavePath()));
+        cmd.setTransfer(&link);
+        link.setTxBaudrateProc(cmd.baudrateProc());
+    }
+
+    // The first seven bytes of a request the logger received: the last one, or `back` before it.
+    std::vector<std::uint8_t> lastRequest(int back = 0) const
+    {
+        const auto cmds = sim->commands();
+        if (static_cast<int>(cmds.size()) <= back)
+            return {};
+        const auto& f = cmds[cmds.size() - 1 - static_cast<std::size_t>(back)].bytes;
+        return {f.begin(), f.begin() + 7};
+    }
+
+    std::unique_ptr<quvsim::SimLogger> sim;
+    std::unique_ptr<Family> logger;
+    quv::TTransferCom link;
+    Command cmd;
+};
+
 } // namespace quvtest

@@ -34,27 +34,12 @@ float fromBits(std::uint32_t u)
 
 using Req = std::vector<std::uint8_t>;
 
-class N4Test : public ::testing::Test {
+class N4Test : public quvtest::CommandFixture<quvsim::SimQUVN4, TCommandQUVN4> {
 protected:
     void SetUp() override
     {
-        sim = quvtest::startSim();
-        ASSERT_TRUE(sim);
-        n4 = std::make_unique<quvsim::SimQUVN4>(*sim);
-        link.setTiming(quvtest::fastTiming());
-        link.openComport(QString::fromStdString(sim->slavePath()));
-        cmd.setTransfer(&link);
-        link.setTxBaudrateProc(cmd.baudrateProc());
-    }
-
-    // The first seven bytes of the last request the logger received.
-    Req lastRequest() const
-    {
-        const auto cmds = sim->commands();
-        if (cmds.empty())
-            return {};
-        const auto& f = cmds.back().bytes;
-        return {f.begin(), f.begin() + 7};
+        CommandFixture::SetUp();
+        n4 = logger.get();
     }
 
     // Answers (code, sub) with fixed data bytes b1..b6, whatever the simulated logger keeps.
@@ -69,10 +54,7 @@ protected:
             EXPECT_TRUE(e.note.empty()) << int(e.code()) << "/" << int(e.sub()) << ": " << e.note;
     }
 
-    std::unique_ptr<quvsim::SimLogger> sim;
-    std::unique_ptr<quvsim::SimQUVN4> n4;
-    TTransferCom link;
-    TCommandQUVN4 cmd;
+    quvsim::SimQUVN4* n4 = nullptr;
 };
 
 struct RequestCase {

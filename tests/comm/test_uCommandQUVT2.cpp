@@ -26,33 +26,15 @@ std::array<std::uint8_t, 6> text6(const char* s)
     return a;
 }
 
-class T2Test : public ::testing::Test {
+class T2Test : public quvtest::CommandFixture<quvsim::SimQUVT2, TCommandQUVT2> {
 protected:
     void SetUp() override
     {
-        sim = quvtest::startSim();
-        ASSERT_TRUE(sim);
-        t2 = std::make_unique<quvsim::SimQUVT2>(*sim);
-        link.setTiming(quvtest::fastTiming());
-        link.openComport(QString::fromStdString(sim->slavePath()));
-        cmd.setTransfer(&link);
-        link.setTxBaudrateProc(cmd.baudrateProc());
+        CommandFixture::SetUp();
+        t2 = logger.get();
     }
 
-    // The first seven bytes of the last request the logger received.
-    std::vector<std::uint8_t> lastRequest(int back = 0) const
-    {
-        const auto cmds = sim->commands();
-        if (static_cast<int>(cmds.size()) <= back)
-            return {};
-        const auto& f = cmds[cmds.size() - 1 - static_cast<std::size_t>(back)].bytes;
-        return {f.begin(), f.begin() + 7};
-    }
-
-    std::unique_ptr<quvsim::SimLogger> sim;
-    std::unique_ptr<quvsim::SimQUVT2> t2;
-    TTransferCom link;
-    TCommandQUVT2 cmd;
+    quvsim::SimQUVT2* t2 = nullptr;
 };
 
 struct RequestCase {

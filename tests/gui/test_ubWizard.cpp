@@ -6,6 +6,7 @@
 #include "core/ubQUV.h"
 #include "core/ubSections.h"
 #include "gui/ubWizard.h"
+#include "support/WizardShown.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace quv;
+using quvtest::whenShown;
 
 namespace {
 
@@ -48,20 +50,6 @@ class Wizard : public PagesWizard {
 public:
     Wizard(QWidget* owner, TBaseController* controller) : PagesWizard(owner, controller, N) {}
 };
-
-// Runs fn once the wizard's modal loop is up.
-void whenShown(TBaseWizard& wizard, std::function<void()> fn)
-{
-    auto* timer = new QTimer(&wizard);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, &wizard, [timer, &wizard, fn] {
-        if (!wizard.isVisible())
-            return;
-        timer->stop();
-        fn();
-    });
-    timer->start();
-}
 
 } // namespace
 

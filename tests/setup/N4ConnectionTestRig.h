@@ -5,7 +5,7 @@
 // The rig also keeps every Qt message of the test, so that a test can show that a secret never
 // reached a log.
 
-#include "SetupTestSupport.h"
+#include "N4SetupSupport.h"
 
 #include "control/uControllerQUVN4.h"
 #include "control/uQUVN4.h"
@@ -76,28 +76,14 @@ protected:
     // keType 1 BLE, 2 WLAN.
     void start(std::uint16_t keType)
     {
-        SetLanguage(langEnglish);
-        RegisterControllerQUVN4();
-        RegisterSetupClasses();
-        quvsim::Persona persona;
-        persona.classId = MCLASS_QUVN4;
-        persona.version = MakeID(2, 24);
-        persona.versionPc = MakeID(2, 26);
-        persona.serial = kSerial;
-        sim = std::make_unique<quvsim::SimLogger>(persona);
-        sim->addCommonCommands();
-        ASSERT_TRUE(sim->start());
-        n4 = std::make_unique<quvsim::SimQUVN4>(*sim);
-        n4->keType = keType;
-        describeSimLogger(*n4, "Boiler room", "Heating");
+        ASSERT_TRUE(startSimQUVN4(sim, n4, kSerial, keType));
         n4->wlanModule.ssid = {'H', 'o', 'm', 'e', 0};
         n4->wlanModule.key = {'k', 'e', 'y', '1', 0};
         n4->wlanModule.host = "upload.example.invalid";
         // The module's banner must come after the program has reopened the line twice, also on
         // a loaded machine: the simulator's default pause, not a short one.
-        controller = controllerOfSimLogger<TControllerQUVN4>(*sim, MCLASS_QUVN4, MakeID(2, 24), kSerial);
+        controller = controllerOfSimQUVN4(*sim, kSerial);
         ASSERT_NE(controller, nullptr);
-        controller->TaskQUVN4()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 100); });
         controller->TaskQUVN4()->setModuleTiming({2000, 1});
         controller->setWLANWarningIntervals(1, 1);
 

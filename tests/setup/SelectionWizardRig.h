@@ -7,6 +7,7 @@
 #include "control/ubRecordInfo.h"
 #include "core/ubQUVChannel.h"
 #include "gui/ubWizard.h"
+#include "support/WizardShown.h"
 
 #include <QTimer>
 #include <functional>
@@ -39,20 +40,6 @@ inline quv::TController* addLogger(std::uint32_t serial, std::initializer_list<s
     }
     quv::ControllerList().add(std::move(owner));
     return c;
-}
-
-// Runs fn once the wizard is shown; fn ends the run (Finish or Cancel).
-inline void whenShown(quv::TBaseWizard& wizard, std::function<void()> fn)
-{
-    auto* timer = new QTimer(&wizard);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, &wizard, [timer, &wizard, fn] {
-        if (!wizard.isVisible())
-            return;
-        timer->stop();
-        fn();
-    });
-    timer->start();
 }
 
 } // namespace quvtest

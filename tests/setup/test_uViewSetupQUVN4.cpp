@@ -3,7 +3,7 @@
 // the sections, shows only the WLAN connection test, writes an edited section (the simulator's
 // memory says what arrived), and asks to stop a running recording before it writes. The device
 // wizard is a stand-in that returns a result code a wizard can give.
-#include "SetupTestSupport.h"
+#include "N4SetupSupport.h"
 
 #include "control/uControllerQUVN4.h"
 #include "control/uQUVN4.h"
@@ -54,23 +54,9 @@ class SetupViewQUVN4Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetLanguage(langEnglish);
-        RegisterControllerQUVN4();
-        RegisterSetupClasses();
-        quvsim::Persona persona;
-        persona.classId = MCLASS_QUVN4;
-        persona.version = MakeID(2, 24);
-        persona.versionPc = MakeID(2, 26);
-        persona.serial = kSerial;
-        sim = std::make_unique<quvsim::SimLogger>(persona);
-        sim->addCommonCommands();
-        ASSERT_TRUE(sim->start());
-        n4 = std::make_unique<quvsim::SimQUVN4>(*sim);
-        n4->keType = 2;
-        quvtest::describeSimLogger(*n4, "Boiler room", "Heating");
-        controller = quvtest::controllerOfSimLogger<TControllerQUVN4>(*sim, MCLASS_QUVN4, MakeID(2, 24), kSerial);
+        ASSERT_TRUE(quvtest::startSimQUVN4(sim, n4, kSerial, 2));
+        controller = quvtest::controllerOfSimQUVN4(*sim, kSerial);
         ASSERT_NE(controller, nullptr);
-        controller->TaskQUVN4()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 100); });
 
         window = std::make_unique<QWidget>();
         QObject* tile = nullptr;
