@@ -5,7 +5,6 @@
 #include "core/uLangText.h"
 #include "core/ubSections.h"
 #include "core/ucQuvDlg.h"
-#include "setup/ucConfigWizardPages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -89,7 +88,7 @@ std::uint16_t TimeToTimeWord(const QTime& time)
 }
 
 TWizardSettingsRecordQUVN4::TWizardSettingsRecordQUVN4(QWidget* AOwner, TBaseController* InController)
-    : TBaseWizard(AOwner, InController)
+    : TBaseWizardSettingsRecord(AOwner, InController)
 {
     setObjectName(QStringLiteral("WizardSettingsRecordQUVN4"));
     buildStartPage();
@@ -109,60 +108,12 @@ TQUVN4* TWizardSettingsRecordQUVN4::work() const
 
 // --- pages ------------------------------------------------------------------------------------
 
-void TWizardSettingsRecordQUVN4::buildStartPage()
-{
-    FStartPage = MakeWizardStartPage(*this);
-    memWizardInfo = FStartPage.memo;
-    chkSkipFirstPage = FStartPage.skip;
-    addPage(FStartPage.page);
-}
-
-void TWizardSettingsRecordQUVN4::buildChannelsPage()
-{
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("wzpChannels"));
-    auto* layout = new QVBoxLayout(page);
-    locSensorList = new QWidget(page);
-    locSensorList->setObjectName(QStringLiteral("locSensorList"));
-    auto* list = new QVBoxLayout(locSensorList);
-    list->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(locSensorList, 1);
-    addPage(page);
-}
-
 void TWizardSettingsRecordQUVN4::buildRecordPage()
 {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("wzpRecord"));
-    auto* layout = new QVBoxLayout(page);
-    FStartOptions = MakeStartOptions(*page, *layout);
-    rbnRecStart0 = FStartOptions.rbnRecStart0;
-    rbnRecStart1 = FStartOptions.rbnRecStart1;
-    logRecStart = FStartOptions.logRecStart;
-    lblStartAt = FStartOptions.lblStartAt;
-    dtEdtStartAt = FStartOptions.dtEdtStartAt;
-    chkStopTime = FStartOptions.chkStopTime;
-    dtEdtStopAt = FStartOptions.dtEdtStopAt;
-    lgRecStart3 = FStartOptions.lgRecStart3;
-    rbnRecStart3 = FStartOptions.rbnRecStart3;
-    lgRecStart3Opt = FStartOptions.lgRecStart3Opt;
-    cbxRecLevel = FStartOptions.cbxRecLevel;
-    chkRecLimits = FStartOptions.chkRecLimits;
-    memRecordInfo = AddInfoMemo(*page, *layout, "memRecordInfo");
-    addPage(page);
+    buildStartOptionsPage();
 
     QObject::connect(FStartOptions.group, &QButtonGroup::idClicked, this, [this](int id) { selectStartType(id); });
     QObject::connect(chkStopTime, &QCheckBox::toggled, this, [this] { stopTimeEnabling(); });
-}
-
-void TWizardSettingsRecordQUVN4::buildFinishPage()
-{
-    FFinishPage = MakeWizardFinishPage(*this, true);
-    chkApplySettings = FFinishPage.apply;
-    chkSaveSettings = FFinishPage.save;
-    chkApplySettingsAndStart = FFinishPage.start;
-    lblFinishInfo = FFinishPage.info;
-    addPage(FFinishPage.page);
 }
 
 // --- captions ---------------------------------------------------------------------------------
@@ -170,17 +121,7 @@ void TWizardSettingsRecordQUVN4::buildFinishPage()
 void TWizardSettingsRecordQUVN4::loadLanguageRes()
 {
     TBaseWizard::loadLanguageRes();
-    setWindowTitle(LoadLangText(ltRecordingWizard));
-    QString title;
-    QString description;
-    LoadStartPageTexts(FStartPage, title, description);
-    setPageHeader(wzpWizardStart, title, description);
-    setPageHeader(wzpChannels, LoadLangText(ltSensorSelection), LoadLangText(ltForEachSensorOrChannel));
-    setPageHeader(wzpRecord, LoadLangText(ltRecordingStartAndStopTime), LoadLangText(ltHereYouCanDefineWhen));
-    LoadStartOptionsTexts(FStartOptions);
-    memRecordInfo->setPlainText(LoadLangText(ltRecordingRegardlessOfTheOption));
-    LoadFinishPageTexts(FFinishPage, title, description);
-    setPageHeader(wzpWizardFinish, title, description);
+    loadSharedLanguageRes(wzpWizardStart, wzpChannels, wzpRecord, wzpWizardFinish);
     loadLimitsLanguageRes();
     loadRadioLanguageRes();
 }
@@ -258,11 +199,6 @@ void TWizardSettingsRecordQUVN4::selectStartType(int t)
     stopTimeEnabling();
 }
 
-void TWizardSettingsRecordQUVN4::stopTimeEnabling()
-{
-    dtEdtStopAt->setEnabled(chkStopTime->isEnabled() && chkStopTime->isChecked());
-}
-
 void TWizardSettingsRecordQUVN4::storeStartOptions(TQUVN4& model) const
 {
     model.REC_STARTTIME = FStartTimes.start(FStartOptions);
@@ -293,30 +229,11 @@ void TWizardSettingsRecordQUVN4::storeStartOptions(TQUVN4& model) const
     model.REC_OPT = options;
 }
 
-QString TWizardSettingsRecordQUVN4::startTimeProblem() const
-{
-    if (!rbnRecStart1->isChecked())
-        return {};
-    return StartTimeProblem(*dtEdtStartAt, chkStopTime->isChecked(), *dtEdtStopAt);
-}
-
 // --- sensors ----------------------------------------------------------------------------------
-
-QComboBox* TWizardSettingsRecordQUVN4::taskCombo(int slot) const
-{
-    return TaskSlotCombo(FMXTaskComboBoxes, slot);
-}
-
-QCheckBox* TWizardSettingsRecordQUVN4::taskFastPeak(int slot) const
-{
-    return TaskSlotFastPeak(FMXTaskCheckBoxes, slot);
-}
 
 void TWizardSettingsRecordQUVN4::fillTaskRates(const TQUVN4& model)
 {
-    ClearLayoutGroups(*locSensorList);
-    FMXTaskComboBoxes.fill(nullptr);
-    FMXTaskCheckBoxes.fill(nullptr);
+    clearTaskRates();
     // Rows exist for the first 16 tasks only; later tasks are left as they are.
     const int count = std::min(model.Tasks().Count(), static_cast<int>(kTaskSlots));
     for (int i = 0; i < count; ++i) {
@@ -326,8 +243,7 @@ void TWizardSettingsRecordQUVN4::fillTaskRates(const TQUVN4& model)
         addTaskRateRow(i, task->Name, model.isRecActive(i), task->MeasRate, task->isFastPeakAvailable(),
                        task->isFastPeakActive(), task->ID == kSpecialListTaskID, task->MeasRateMin);
     }
-    if (auto* list = qobject_cast<QVBoxLayout*>(locSensorList->layout()))
-        list->addStretch(1);
+    finishTaskRates();
 }
 
 void TWizardSettingsRecordQUVN4::addTaskRateRow(int i, const QString& name, bool recording, std::uint32_t rate,
@@ -371,12 +287,8 @@ void TWizardSettingsRecordQUVN4::storeTaskRates(TQUVN4& model) const
 
 bool TWizardSettingsRecordQUVN4::pageChanging(int fromIndex, int toIndex)
 {
-    const bool noLimits = rbtnUseLimitsNoAll->isChecked();
-    if (toIndex == wzpLimitsEdit && noLimits) {
-        resetLimits();
-        skipHiddenPages(fromIndex, toIndex, true);
+    if (passLimitsEditPage(fromIndex, toIndex, wzpLimitsEdit))
         return false;
-    }
     if (!radioPageChanging(fromIndex, toIndex))
         return false;
     // The notes are passed over forward only: going back they are shown.
@@ -384,27 +296,7 @@ bool TWizardSettingsRecordQUVN4::pageChanging(int fromIndex, int toIndex)
         skipHiddenPages(fromIndex, toIndex, false);
         return false;
     }
-    // Finish on an earlier page settles the thresholds box as passing the start page would.
-    if (toIndex == wzpRecord || toIndex < 0) {
-        chkRecLimits->setChecked(!noLimits);
-        chkRecLimits->setEnabled(!noLimits);
-    }
-    // Finish pressed on any page checks what entering the finish page checks.
-    if (toIndex == wzpWizardFinish || toIndex < 0) {
-        const QString problem = startTimeProblem();
-        if (!problem.isEmpty()) {
-            QuvDlg().ShowErrMsg(problem);
-            return false;
-        }
-    }
-    return true;
-}
-
-void TWizardSettingsRecordQUVN4::skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed)
-{
-    const int target = PassedOverPageTarget(*this, fromIndex, toIndex, backwardAllowed);
-    if (target >= 0 && pageChanging(fromIndex, target))
-        showPage(target);
+    return recordPageChanging(toIndex, wzpRecord, wzpWizardFinish);
 }
 
 void TWizardSettingsRecordQUVN4::storeRecordValues(TQUVN4& model) const

@@ -6,8 +6,7 @@
 // result code the controller turns into an order. Intervals count in 1/1024 s.
 
 #include "core/ucQuvDateTime.h"
-#include "gui/ubWizard.h"
-#include "setup/ucConfigWizardPages.h"
+#include "setup/ubWizardSettingsRecord.h"
 
 #include <QDateTime>
 #include <QString>
@@ -45,7 +44,7 @@ std::vector<std::uint32_t> OfferedIntervalsQUVN4(bool special, std::uint32_t min
 QTime TimeWordToTime(std::uint16_t word);
 std::uint16_t TimeToTimeWord(const QTime& time);
 
-class TWizardSettingsRecordQUVN4 : public TBaseWizard {
+class TWizardSettingsRecordQUVN4 : public TBaseWizardSettingsRecord {
 public:
     TWizardSettingsRecordQUVN4(QWidget* AOwner, TBaseController* InController);
 
@@ -61,58 +60,16 @@ public:
         tcLimitCondAlarm = lcLimitCondAlarm, tcLimitBLELimit = lcLimitBLELimit, kLimitColumns
     };
 
-    // Start page.
-    QPlainTextEdit* memWizardInfo = nullptr;
-    QCheckBox* chkSkipFirstPage = nullptr;
-    // Sensors page: the interval combo and fast-peak box of each task that has a row.
-    QWidget* locSensorList = nullptr;
-    TTaskSlots FMXTaskComboBoxes{};
-    TTaskSlots FMXTaskCheckBoxes{};
-    QComboBox* taskCombo(int slot) const;
-    QCheckBox* taskFastPeak(int slot) const;
     // Threshold pages.
-    QLabel* lblUseLimits = nullptr;
-    QRadioButton* rbtnUseLimitsEdit = nullptr;
-    QRadioButton* rbtnUseLimitsNoAll = nullptr;
-    QTableWidget* qgTableLimits = nullptr;
-    QGroupBox* cbgLimitAlarmOutput = nullptr;
-    QComboBox* cbxLimitAlarmOutput = nullptr;
-    QLabel* lblLimitAlarmOutput = nullptr;
     QPushButton* btnResetLimitsToDefault = nullptr;
-    QPlainTextEdit* memLimitsInfo = nullptr;
-    // Start and stop.
-    QRadioButton* rbnRecStart0 = nullptr;
-    QRadioButton* rbnRecStart1 = nullptr;
-    QRadioButton* rbnRecStart3 = nullptr;
-    QWidget* logRecStart = nullptr;
-    QLabel* lblStartAt = nullptr;
-    QDateTimeEdit* dtEdtStartAt = nullptr;
-    QCheckBox* chkStopTime = nullptr;
-    QDateTimeEdit* dtEdtStopAt = nullptr;
-    QWidget* lgRecStart3 = nullptr;
-    QWidget* lgRecStart3Opt = nullptr;
-    QComboBox* cbxRecLevel = nullptr;
-    QCheckBox* chkRecLimits = nullptr;
-    QPlainTextEdit* memRecordInfo = nullptr;
-    // Finish page.
-    QCheckBox* chkApplySettings = nullptr;
-    QCheckBox* chkSaveSettings = nullptr;
-    QCheckBox* chkApplySettingsAndStart = nullptr;
-    QLabel* lblFinishInfo = nullptr;
 
     // The start controls of a start type (0 immediate, 1 at a time, 2 push button: no control,
     // 3 control input).
     void selectStartType(int t);
-    // The condition texts of a code; empty outside the tables.
-    static QString recordConditionText(int code);
-    static QString alarmConditionText(int code);
+    // The BLE condition texts of a code; empty outside the table.
     static QString bleConditionText(int code);
-    // The items of the three condition lists.
-    static QStringList recordConditionItems();
-    static QStringList alarmConditionItems();
+    // The items of the BLE condition list.
     static QStringList bleConditionItems();
-    // The channels that have a row in the thresholds table, in row order.
-    const std::vector<int>& limitChannels() const { return FLimitRows.channels; }
     // "Reset to default values": the table and the alarm output as the wizard opened them.
     void btnResetLimitsToDefaultClick();
 
@@ -125,44 +82,27 @@ protected:
 private:
     TQUVN4* work() const;
 
-    void buildStartPage();
-    void buildChannelsPage();
     void buildRecordPage();
-    void buildFinishPage();
 
     void loadStartOptions(const TQUVN4& model);
     void storeStartOptions(TQUVN4& model) const;
-    // The first problem with the start and stop times, or an empty text.
-    QString startTimeProblem() const;
     void fillTaskRates(const TQUVN4& model);
     void addTaskRateRow(int i, const QString& name, bool recording, std::uint32_t rate, bool fastPeakAvailable,
                         bool fastPeakActive, bool special, std::uint32_t minRate);
     // The task pages applied to a model: on Finish to the work copy, for a prediction to a copy.
     void storeTaskRates(TQUVN4& model) const;
     void storeRecordValues(TQUVN4& model) const;
-    void stopTimeEnabling();
-    void skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed);
 
     // Threshold pages (uWizardSettingsRecordQUVN4Limits.cpp).
-    void buildLimitsUsePage();
     void buildLimitsEditPage();
     void loadLimitsLanguageRes();
     void fillLimitsGrid(const TQUVN4& model);
-    void resetLimits();
-    // The first threshold cell that is no number, named for the user; empty when every cell is.
-    QString limitsProblem() const;
     void storeLimits(TQUVN4& model) const;
 
-    TWizardStartPage FStartPage{};
-    TLimitsUsePage FLimitsUsePage{};
-    TWizardFinishPage FFinishPage{};
-    TStartOptions FStartOptions{};
-    TStartTimes FStartTimes;
     bool FSkipBLEInfoPage = false;
     // The start and stop modes as read: kept while no start choice is made (push-button start).
     std::uint8_t FLoadedStartMode = 0;
     std::uint8_t FLoadedStopMode = 0;
-    TLimitRows FLimitRows;
 
     // ==== Wi-Fi and BLE pages =================================================================
     // Owned by the radio pages' unit (uWizardSettingsRecordQUVN4Radio.cpp); the frame above only

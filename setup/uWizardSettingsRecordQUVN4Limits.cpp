@@ -42,43 +42,14 @@ bool isLimitListed(const TQUVN4& model, const TChannelQUV& channel)
 
 } // namespace
 
-QString TWizardSettingsRecordQUVN4::recordConditionText(int code)
-{
-    return TQUV::getLimitRecConditionText(code);
-}
-
-QString TWizardSettingsRecordQUVN4::alarmConditionText(int code)
-{
-    return TQUV::getLimitAlarmConditionText(code);
-}
-
 QString TWizardSettingsRecordQUVN4::bleConditionText(int code)
 {
     return TQUV::getLimitBleConditionText(code);
 }
 
-QStringList TWizardSettingsRecordQUVN4::recordConditionItems()
-{
-    return LimitConditionItems(lcLimitCondRecord);
-}
-
-QStringList TWizardSettingsRecordQUVN4::alarmConditionItems()
-{
-    return LimitConditionItems(lcLimitCondAlarm);
-}
-
 QStringList TWizardSettingsRecordQUVN4::bleConditionItems()
 {
     return LimitConditionItems(lcLimitBLELimit);
-}
-
-void TWizardSettingsRecordQUVN4::buildLimitsUsePage()
-{
-    FLimitsUsePage = MakeLimitsUsePage(*this);
-    lblUseLimits = FLimitsUsePage.label;
-    rbtnUseLimitsEdit = FLimitsUsePage.edit;
-    rbtnUseLimitsNoAll = FLimitsUsePage.noAll;
-    addPage(FLimitsUsePage.page);
 }
 
 void TWizardSettingsRecordQUVN4::buildLimitsEditPage()
@@ -122,16 +93,7 @@ void TWizardSettingsRecordQUVN4::buildLimitsEditPage()
 
 void TWizardSettingsRecordQUVN4::loadLimitsLanguageRes()
 {
-    QString title;
-    QString description;
-    LoadLimitsUseTexts(FLimitsUsePage, title, description);
-    setPageHeader(wzpLimitsUse, title, description);
-    setPageHeader(wzpLimitsEdit, LoadLangText(ltThresholds_375), LoadLangText(ltDefineTheThresholdsS1And));
-    memLimitsInfo->setPlainText(LoadLangText(ltYouCanDefineAChannels));
-    cbgLimitAlarmOutput->setTitle(LoadLangText(ltAlarmOutput));
-    lblLimitAlarmOutput->setText(LoadLangText(ltOnAlarm));
-    cbxLimitAlarmOutput->clear();
-    cbxLimitAlarmOutput->addItems({LoadLangText(ltClosed0V), LoadLangText(ltOpen3V)});
+    loadSharedLimitsLanguageRes(wzpLimitsUse, wzpLimitsEdit);
     btnResetLimitsToDefault->setText(LoadLangText(ltResetToDefaultValues));
     SetLimitsTableHeader(*qgTableLimits);
 }
@@ -150,18 +112,6 @@ void TWizardSettingsRecordQUVN4::btnResetLimitsToDefaultClick()
 {
     if (const TQUVN4* model = work())
         fillLimitsGrid(*model);
-}
-
-void TWizardSettingsRecordQUVN4::resetLimits()
-{
-    cbxLimitAlarmOutput->setCurrentIndex(0);
-    for (int row = 0; row < qgTableLimits->rowCount(); ++row)
-        ResetLimitRow(*qgTableLimits, row);
-}
-
-QString TWizardSettingsRecordQUVN4::limitsProblem() const
-{
-    return LimitsTableProblem(*qgTableLimits);
 }
 
 void TWizardSettingsRecordQUVN4::storeLimits(TQUVN4& model) const

@@ -6,7 +6,6 @@
 #include "core/uLangText.h"
 #include "core/ubSections.h"
 #include "core/ucQuvDlg.h"
-#include "setup/ucConfigWizardPages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -55,7 +54,7 @@ std::vector<std::uint32_t> OfferedIntervals(std::uint32_t minRate)
 }
 
 TWizardSettingsRecordQUVT2::TWizardSettingsRecordQUVT2(QWidget* AOwner, TBaseController* InController)
-    : TBaseWizard(AOwner, InController)
+    : TBaseWizardSettingsRecord(AOwner, InController)
 {
     setObjectName(QStringLiteral("WizardSettingsRecordQUVT2"));
     buildStartPage();
@@ -74,27 +73,6 @@ TQUVT2* TWizardSettingsRecordQUVT2::work() const
 }
 
 // --- pages ------------------------------------------------------------------------------------
-
-void TWizardSettingsRecordQUVT2::buildStartPage()
-{
-    FStartPage = MakeWizardStartPage(*this);
-    memWizardInfo = FStartPage.memo;
-    chkSkipFirstPage = FStartPage.skip;
-    addPage(FStartPage.page);
-}
-
-void TWizardSettingsRecordQUVT2::buildChannelsPage()
-{
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("wzpChannels"));
-    auto* layout = new QVBoxLayout(page);
-    locSensorList = new QWidget(page);
-    locSensorList->setObjectName(QStringLiteral("locSensorList"));
-    auto* list = new QVBoxLayout(locSensorList);
-    list->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(locSensorList, 1);
-    addPage(page);
-}
 
 void TWizardSettingsRecordQUVT2::buildRecOptionsPage()
 {
@@ -124,9 +102,6 @@ void TWizardSettingsRecordQUVT2::buildRecOptionsPage()
 
 void TWizardSettingsRecordQUVT2::buildRecordPage()
 {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("wzpRecord"));
-    auto* layout = new QVBoxLayout(page);
     // The button start, with "start only", stands between the start at a time and the input.
     const auto buttonLine = [this](QWidget& panel, QVBoxLayout& lines, QButtonGroup& group) {
         auto* line = new QHBoxLayout;
@@ -140,35 +115,11 @@ void TWizardSettingsRecordQUVT2::buildRecordPage()
         line->addStretch(1);
         lines.addLayout(line);
     };
-    FStartOptions = MakeStartOptions(*page, *layout, buttonLine);
-    rbnRecStart0 = FStartOptions.rbnRecStart0;
-    rbnRecStart1 = FStartOptions.rbnRecStart1;
-    logRecStart = FStartOptions.logRecStart;
-    lblStartAt = FStartOptions.lblStartAt;
-    dtEdtStartAt = FStartOptions.dtEdtStartAt;
-    chkStopTime = FStartOptions.chkStopTime;
-    dtEdtStopAt = FStartOptions.dtEdtStopAt;
-    lgRecStart3 = FStartOptions.lgRecStart3;
-    rbnRecStart3 = FStartOptions.rbnRecStart3;
-    lgRecStart3Opt = FStartOptions.lgRecStart3Opt;
-    cbxRecLevel = FStartOptions.cbxRecLevel;
-    chkRecLimits = FStartOptions.chkRecLimits;
-    memRecordInfo = AddInfoMemo(*page, *layout, "memRecordInfo");
-    addPage(page);
+    buildStartOptionsPage(buttonLine);
 
     QObject::connect(FStartOptions.group, &QButtonGroup::idClicked, this, [this](int id) { selectStartType(id); });
     QObject::connect(chkStopTime, &QCheckBox::clicked, this, [this] { stopTimeEnabling(); });
     QObject::connect(chkOnlyStart, &QCheckBox::clicked, this, [this] { stopTimeEnabling(); });
-}
-
-void TWizardSettingsRecordQUVT2::buildFinishPage()
-{
-    FFinishPage = MakeWizardFinishPage(*this, true);
-    chkApplySettings = FFinishPage.apply;
-    chkSaveSettings = FFinishPage.save;
-    chkApplySettingsAndStart = FFinishPage.start;
-    lblFinishInfo = FFinishPage.info;
-    addPage(FFinishPage.page);
 }
 
 // --- captions ---------------------------------------------------------------------------------
@@ -176,25 +127,15 @@ void TWizardSettingsRecordQUVT2::buildFinishPage()
 void TWizardSettingsRecordQUVT2::loadLanguageRes()
 {
     TBaseWizard::loadLanguageRes();
-    setWindowTitle(LoadLangText(ltRecordingWizard));
-    QString title;
-    QString description;
-    LoadStartPageTexts(FStartPage, title, description);
-    setPageHeader(wzpWizardStart, title, description);
-    setPageHeader(wzpChannels, LoadLangText(ltSensorSelection), LoadLangText(ltForEachSensorOrChannel));
+    loadSharedLanguageRes(wzpWizardStart, wzpChannels, wzpRecord, wzpWizardFinish);
     setPageHeader(wzpRecOptions, LoadLangText(ltRecordingOptions_612), LoadLangText(ltSetHowTheDataLogger));
     cgbRecOptions->setTitle(LoadLangText(ltRecordingOptions_612));
     chRecLED->setText(LoadLangText(ltBlueLEDFlashesDuringRecording));
     chRingMem->setText(LoadLangText(ltOverwriteOldDataWhenMemory));
     chMarker->setText(LoadLangText(ltUseBlueButtonAsMarker));
     chMarkerAlarm->setText(LoadLangText(ltAcknowledgeAlarmsWithBlueButton));
-    setPageHeader(wzpRecord, LoadLangText(ltRecordingStartAndStopTime), LoadLangText(ltHereYouCanDefineWhen));
-    LoadStartOptionsTexts(FStartOptions);
     rbnRecStart2->setText(LoadLangText(ltStartAndStopViaButton));
     chkOnlyStart->setText(LoadLangText(ltStartOnly));
-    memRecordInfo->setPlainText(LoadLangText(ltRecordingRegardlessOfTheOption));
-    LoadFinishPageTexts(FFinishPage, title, description);
-    setPageHeader(wzpWizardFinish, title, description);
     loadLimitsLanguageRes();
 }
 
@@ -262,11 +203,6 @@ void TWizardSettingsRecordQUVT2::selectStartType(int t)
     stopTimeEnabling();
 }
 
-void TWizardSettingsRecordQUVT2::stopTimeEnabling()
-{
-    dtEdtStopAt->setEnabled(chkStopTime->isEnabled() && chkStopTime->isChecked());
-}
-
 void TWizardSettingsRecordQUVT2::storeStartOptions(TQUVT2& model) const
 {
     model.REC_STARTTIME = FStartTimes.start(FStartOptions);
@@ -301,30 +237,11 @@ void TWizardSettingsRecordQUVT2::storeStartOptions(TQUVT2& model) const
     model.REC_OPT2 = options;
 }
 
-QString TWizardSettingsRecordQUVT2::startTimeProblem() const
-{
-    if (!rbnRecStart1->isChecked())
-        return {};
-    return StartTimeProblem(*dtEdtStartAt, chkStopTime->isChecked(), *dtEdtStopAt);
-}
-
 // --- sensors ----------------------------------------------------------------------------------
-
-QComboBox* TWizardSettingsRecordQUVT2::taskCombo(int slot) const
-{
-    return TaskSlotCombo(FMXTaskComboBoxes, slot);
-}
-
-QCheckBox* TWizardSettingsRecordQUVT2::taskFastPeak(int slot) const
-{
-    return TaskSlotFastPeak(FMXTaskCheckBoxes, slot);
-}
 
 void TWizardSettingsRecordQUVT2::fillTaskRates(const TQUVT2& model)
 {
-    ClearLayoutGroups(*locSensorList);
-    FMXTaskComboBoxes.fill(nullptr);
-    FMXTaskCheckBoxes.fill(nullptr);
+    clearTaskRates();
     // Rows exist for the first 16 tasks only.
     const int count = std::min(model.Tasks().Count(), static_cast<int>(kTaskSlots));
     for (int i = 0; i < count; ++i) {
@@ -334,8 +251,7 @@ void TWizardSettingsRecordQUVT2::fillTaskRates(const TQUVT2& model)
         addTaskRateRow(i, task->Name, model.isRecActive(i), task->MeasRate, task->isFastPeakAvailable(),
                        task->isFastPeakActive(), task->MeasRateMin);
     }
-    if (auto* list = qobject_cast<QVBoxLayout*>(locSensorList->layout()))
-        list->addStretch(1);
+    finishTaskRates();
 }
 
 void TWizardSettingsRecordQUVT2::addTaskRateRow(int i, const QString& name, bool recording, std::uint32_t rate,
@@ -366,33 +282,9 @@ void TWizardSettingsRecordQUVT2::storeTaskRates(TQUVT2& model) const
 
 bool TWizardSettingsRecordQUVT2::pageChanging(int fromIndex, int toIndex)
 {
-    const bool noLimits = rbtnUseLimitsNoAll->isChecked();
-    if (toIndex == wzpLimitsEdit && noLimits) {
-        resetLimits();
-        skipHiddenPages(fromIndex, toIndex, true);
+    if (passLimitsEditPage(fromIndex, toIndex, wzpLimitsEdit))
         return false;
-    }
-    // Finish on an earlier page settles the thresholds box as passing the start page would.
-    if (toIndex == wzpRecord || toIndex < 0) {
-        chkRecLimits->setChecked(!noLimits);
-        chkRecLimits->setEnabled(!noLimits);
-    }
-    // Finish pressed on any page checks what entering the finish page checks.
-    if (toIndex == wzpWizardFinish || toIndex < 0) {
-        const QString problem = startTimeProblem();
-        if (!problem.isEmpty()) {
-            QuvDlg().ShowErrMsg(problem);
-            return false;
-        }
-    }
-    return true;
-}
-
-void TWizardSettingsRecordQUVT2::skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed)
-{
-    const int target = PassedOverPageTarget(*this, fromIndex, toIndex, backwardAllowed);
-    if (target >= 0 && pageChanging(fromIndex, target))
-        showPage(target);
+    return recordPageChanging(toIndex, wzpRecord, wzpWizardFinish);
 }
 
 void TWizardSettingsRecordQUVT2::storeRecordValues(TQUVT2& model) const

@@ -6,8 +6,7 @@
 // order. Intervals count in 1/512 s.
 
 #include "core/ucQuvDateTime.h"
-#include "gui/ubWizard.h"
-#include "setup/ucConfigWizardPages.h"
+#include "setup/ubWizardSettingsRecord.h"
 
 #include <QDateTime>
 #include <QString>
@@ -35,7 +34,7 @@ const std::vector<TIntervalRow>& IntervalRowsQUVT2();
 // The values a task with that shortest interval is offered: 0 ("off") first, then every row of
 // at least minRate.
 std::vector<std::uint32_t> OfferedIntervals(std::uint32_t minRate);
-class TWizardSettingsRecordQUVT2 : public TBaseWizard {
+class TWizardSettingsRecordQUVT2 : public TBaseWizardSettingsRecord {
 public:
     TWizardSettingsRecordQUVT2(QWidget* AOwner, TBaseController* InController);
 
@@ -49,15 +48,6 @@ public:
         tcLimitCondRecord, tcLimitCondAlarm, kLimitColumns
     };
 
-    // Start page.
-    QPlainTextEdit* memWizardInfo = nullptr;
-    QCheckBox* chkSkipFirstPage = nullptr;
-    // Sensors page: the interval combo and fast-peak box of each task that has a row.
-    QWidget* locSensorList = nullptr;
-    TTaskSlots FMXTaskComboBoxes{};
-    TTaskSlots FMXTaskCheckBoxes{};
-    QComboBox* taskCombo(int slot) const;
-    QCheckBox* taskFastPeak(int slot) const;
     // Recording options.
     QGroupBox* cgbRecOptions = nullptr;
     QCheckBox* chRecLED = nullptr;
@@ -65,48 +55,14 @@ public:
     QCheckBox* chMarker = nullptr;
     QCheckBox* chMarkerAlarm = nullptr;
     // Threshold pages.
-    QLabel* lblUseLimits = nullptr;
-    QRadioButton* rbtnUseLimitsEdit = nullptr;
-    QRadioButton* rbtnUseLimitsNoAll = nullptr;
-    QTableWidget* qgTableLimits = nullptr;
     QWidget* pnlLimitsExtraInfo = nullptr;
     QWidget* pnlLimitsExtraOptions = nullptr;
-    QGroupBox* cbgLimitAlarmOutput = nullptr;
-    QComboBox* cbxLimitAlarmOutput = nullptr;
-    QLabel* lblLimitAlarmOutput = nullptr;
-    QPlainTextEdit* memLimitsInfo = nullptr;
     // Start and stop.
-    QRadioButton* rbnRecStart0 = nullptr;
-    QRadioButton* rbnRecStart1 = nullptr;
     QRadioButton* rbnRecStart2 = nullptr;
-    QRadioButton* rbnRecStart3 = nullptr;
-    QWidget* logRecStart = nullptr;
-    QLabel* lblStartAt = nullptr;
-    QDateTimeEdit* dtEdtStartAt = nullptr;
-    QCheckBox* chkStopTime = nullptr;
-    QDateTimeEdit* dtEdtStopAt = nullptr;
     QCheckBox* chkOnlyStart = nullptr;
-    QWidget* lgRecStart3 = nullptr;
-    QWidget* lgRecStart3Opt = nullptr;
-    QComboBox* cbxRecLevel = nullptr;
-    QCheckBox* chkRecLimits = nullptr;
-    QPlainTextEdit* memRecordInfo = nullptr;
-    // Finish page.
-    QCheckBox* chkApplySettings = nullptr;
-    QCheckBox* chkSaveSettings = nullptr;
-    QCheckBox* chkApplySettingsAndStart = nullptr;
-    QLabel* lblFinishInfo = nullptr;
 
     // The start controls of a start type (0 immediate, 1 at a time, 2 button, 3 control input).
     void selectStartType(int t);
-    // The recording condition and alarm condition texts of a code; empty outside the tables.
-    static QString recordConditionText(int code);
-    static QString alarmConditionText(int code);
-    // The items of the two condition lists.
-    static QStringList recordConditionItems();
-    static QStringList alarmConditionItems();
-    // The channels that have a row in the thresholds table, in row order.
-    const std::vector<int>& limitChannels() const { return FLimitRows.channels; }
 
 protected:
     void loadLanguageRes() override;
@@ -117,40 +73,22 @@ protected:
 private:
     TQUVT2* work() const;
 
-    void buildStartPage();
-    void buildChannelsPage();
     void buildRecOptionsPage();
-    void buildLimitsUsePage();
     void buildLimitsEditPage();
     void buildRecordPage();
-    void buildFinishPage();
 
     void loadStartOptions(const TQUVT2& model);
     void storeStartOptions(TQUVT2& model) const;
-    // The first problem with the start and stop times, or an empty text.
-    QString startTimeProblem() const;
     void fillTaskRates(const TQUVT2& model);
     void addTaskRateRow(int i, const QString& name, bool recording, std::uint32_t rate, bool fastPeakAvailable,
                         bool fastPeakActive, std::uint32_t minRate);
     void storeTaskRates(TQUVT2& model) const;
     void storeRecordValues(TQUVT2& model) const;
-    void stopTimeEnabling();
 
     // Threshold pages (uWizardSettingsRecordQUVT2Limits.cpp).
     void loadLimitsLanguageRes();
     void fillLimitsGrid(const TQUVT2& model);
-    void resetLimits();
-    // The first threshold cell that is no number, named for the user; empty when every cell is.
-    QString limitsProblem() const;
     void storeLimits(TQUVT2& model) const;
-    void skipHiddenPages(int fromIndex, int toIndex, bool backwardAllowed);
-
-    TWizardStartPage FStartPage{};
-    TLimitsUsePage FLimitsUsePage{};
-    TWizardFinishPage FFinishPage{};
-    TStartOptions FStartOptions{};
-    TStartTimes FStartTimes;
-    TLimitRows FLimitRows;
 };
 
 } // namespace quv

@@ -33,35 +33,6 @@ bool isLimitListed(const TQUVT2& model, const TChannelQUV& channel)
 
 } // namespace
 
-QString TWizardSettingsRecordQUVT2::recordConditionText(int code)
-{
-    return TQUV::getLimitRecConditionText(code);
-}
-
-QString TWizardSettingsRecordQUVT2::alarmConditionText(int code)
-{
-    return TQUV::getLimitAlarmConditionText(code);
-}
-
-QStringList TWizardSettingsRecordQUVT2::recordConditionItems()
-{
-    return LimitConditionItems(lcLimitCondRecord);
-}
-
-QStringList TWizardSettingsRecordQUVT2::alarmConditionItems()
-{
-    return LimitConditionItems(lcLimitCondAlarm);
-}
-
-void TWizardSettingsRecordQUVT2::buildLimitsUsePage()
-{
-    FLimitsUsePage = MakeLimitsUsePage(*this);
-    lblUseLimits = FLimitsUsePage.label;
-    rbtnUseLimitsEdit = FLimitsUsePage.edit;
-    rbtnUseLimitsNoAll = FLimitsUsePage.noAll;
-    addPage(FLimitsUsePage.page);
-}
-
 void TWizardSettingsRecordQUVT2::buildLimitsEditPage()
 {
     auto* page = new QWidget(this);
@@ -110,16 +81,7 @@ void TWizardSettingsRecordQUVT2::buildLimitsEditPage()
 
 void TWizardSettingsRecordQUVT2::loadLimitsLanguageRes()
 {
-    QString title;
-    QString description;
-    LoadLimitsUseTexts(FLimitsUsePage, title, description);
-    setPageHeader(wzpLimitsUse, title, description);
-    setPageHeader(wzpLimitsEdit, LoadLangText(ltThresholds_375), LoadLangText(ltDefineTheThresholdsS1And));
-    memLimitsInfo->setPlainText(LoadLangText(ltYouCanDefineAChannels));
-    cbgLimitAlarmOutput->setTitle(LoadLangText(ltAlarmOutput));
-    lblLimitAlarmOutput->setText(LoadLangText(ltOnAlarm));
-    cbxLimitAlarmOutput->clear();
-    cbxLimitAlarmOutput->addItems({LoadLangText(ltClosed0V), LoadLangText(ltOpen3V)});
+    loadSharedLimitsLanguageRes(wzpLimitsUse, wzpLimitsEdit);
     SetLimitsTableHeader(*qgTableLimits);
 }
 
@@ -129,18 +91,6 @@ void TWizardSettingsRecordQUVT2::fillLimitsGrid(const TQUVT2& model)
     cbxLimitAlarmOutput->setCurrentIndex((model.LIMIT_CFG0 & kAlarmOutputOpen) != 0 ? 1 : 0);
     FLimitRows = FillLimitsTable(*qgTableLimits, model.Channels(), model.Limits(),
                                  [&model](const TChannelQUV& channel) { return isLimitListed(model, channel); }, false);
-}
-
-void TWizardSettingsRecordQUVT2::resetLimits()
-{
-    cbxLimitAlarmOutput->setCurrentIndex(0);
-    for (int row = 0; row < qgTableLimits->rowCount(); ++row)
-        ResetLimitRow(*qgTableLimits, row);
-}
-
-QString TWizardSettingsRecordQUVT2::limitsProblem() const
-{
-    return LimitsTableProblem(*qgTableLimits);
 }
 
 void TWizardSettingsRecordQUVT2::storeLimits(TQUVT2& model) const
