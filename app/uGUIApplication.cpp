@@ -1,9 +1,9 @@
 #include "app/uGUIApplication.h"
 
-#include "app/uViewDataFiles.h"
-#include "app/uViewDataloggers.h"
-#include "app/uViewViewer.h"
-#include "app/uViewWelcome.h"
+#include "app/datafiles/uViewDataFiles.h"
+#include "app/loggers/uViewDataloggers.h"
+#include "app/viewer/uViewViewer.h"
+#include "app/welcome/uViewWelcome.h"
 #include "core/uLangText.h"
 
 namespace quv {

@@ -3,11 +3,11 @@
 // listing a folder of 100,000 files. Also the search over the 100,000 rows, first and again.
 
 #include "tests/support/EventLoop.h"
-#include "app/uDataFilesCache.h"
-#include "app/uDataFilesPrepareThread.h"
-#include "app/uQuvZipFileAddToDB.h"
-#include "app/uViewDataFiles.h"
-#include "app/uDataFilesGrid.h"
+#include "app/datafiles/uDataFilesCache.h"
+#include "app/datafiles/uDataFilesPrepareThread.h"
+#include "app/datafiles/uQuvZipFileAddToDB.h"
+#include "app/datafiles/uViewDataFiles.h"
+#include "app/datafiles/uDataFilesGrid.h"
 #include "core/ubQuvZipFile.h"
 #include <QLineEdit>
 #include "gui/uQUVFrame.h"

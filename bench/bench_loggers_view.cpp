@@ -5,7 +5,7 @@
 #include "gui/uFrameDatalogger.h"
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
-#include "app/uViewDataloggers.h"
+#include "app/loggers/uViewDataloggers.h"
 #include "comm/ubQuvPorts.h"
 #include "control/ubController.h"
 #include "core/ucQuvDlg.h"

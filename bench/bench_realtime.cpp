@@ -3,8 +3,8 @@
 // monitors, grid cells) and the chart is redrawn once, as the frame timer would (drawing only the
 // new points while the axes stay). Measures the GUI thread's longest stall per tick and its CPU
 // share of the one-second interval.
-#include "app/uViewViewer.h"
-#include "app/uViewerChart.h"
+#include "app/viewer/uViewViewer.h"
+#include "app/viewer/uViewerChart.h"
 #include "control/uControllerQUVT2.h"
 #include "control/uQUVT2.h"
 #include "control/ubController.h"

@@ -2,10 +2,10 @@
 // channels of 1 million each. Loading through the viewer's loader against plain zlib inflating
 // of the same data entries, side by side; a redraw after a zoom and a pan; the cursor following
 // the mouse; the memory the loaded points take.
-#include "app/uQuvZipFileAddToViewer.h"
-#include "app/uSelectedFiles.h"
-#include "app/uViewViewer.h"
-#include "app/uViewerChart.h"
+#include "app/viewer/uQuvZipFileAddToViewer.h"
+#include "app/datafiles/uSelectedFiles.h"
+#include "app/viewer/uViewViewer.h"
+#include "app/viewer/uViewerChart.h"
 #include "core/ubQuvZipFile.h"
 
 #include <QApplication>

@@ -33,3 +33,35 @@ function(quv_labels_of file out)
   endforeach()
   set(${out} "${labels}" PARENT_SCOPE)
 endfunction()
+
+# quv_units(target folder units...): each unit of the folder (unit.cpp, and unit.h or unit.qrc
+# where they exist) into the target's sources. The lists in a folder's CMakeLists.txt say what
+# each subfolder holds.
+function(quv_units target folder)
+  foreach(unit IN LISTS ARGN)
+    cmake_path(APPEND CMAKE_CURRENT_SOURCE_DIR ${folder} ${unit} OUTPUT_VARIABLE base)
+    cmake_path(NORMAL_PATH base)
+    if(NOT EXISTS ${base}.cpp)
+      message(FATAL_ERROR "quv_units: ${folder}/${unit}.cpp does not exist")
+    endif()
+    target_sources(${target} PRIVATE ${base}.cpp)
+    foreach(ext h qrc)
+      if(EXISTS ${base}.${ext})
+        target_sources(${target} PRIVATE ${base}.${ext})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# quv_check_units(target): fails the configuration when a source file below the current folder is
+# in none of the target's lists, so that a new unit is never left out of the build unseen.
+function(quv_check_units target)
+  get_target_property(listed ${target} SOURCES)
+  file(GLOB_RECURSE present CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(src IN LISTS present)
+    if(NOT src IN_LIST listed)
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+      message(FATAL_ERROR "${rel} is in no unit list of ${target}: add it to its folder's list")
+    endif()
+  endforeach()
+endfunction()

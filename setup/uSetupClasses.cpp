@@ -4,9 +4,9 @@
 #include "setup/uGUIQUVN4.h"
 #include "setup/uGUIQUVT2.h"
 #include "setup/uViewSetup.h"
-#include "setup/uWizardLoadSettings.h"
-#include "setup/uWizardSelectRealTimeChannels.h"
-#include "setup/uWizardSelectRecords.h"
+#include "setup/wizards/uWizardLoadSettings.h"
+#include "setup/wizards/uWizardSelectRealTimeChannels.h"
+#include "setup/wizards/uWizardSelectRecords.h"
 
 namespace quv {
 

@@ -9,11 +9,11 @@
 #include "core/ucFiles.h"
 #include "core/ucIniFile.h"
 #include "core/ucQuvDlg.h"
-#include "setup/ucSetupDialogs.h"
+#include "setup/dialogs/ucSetupDialogs.h"
 #include "setup/ucTileStatus.h"
-#include "setup/uWizardApplySettings.h"
-#include "setup/uWizardLoadSettings.h"
-#include "setup/uWizardSaveSettings.h"
+#include "setup/wizards/uWizardApplySettings.h"
+#include "setup/wizards/uWizardLoadSettings.h"
+#include "setup/wizards/uWizardSaveSettings.h"
 
 #include <QAction>
 #include <QLabel>

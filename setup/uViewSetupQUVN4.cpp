@@ -3,11 +3,11 @@
 #include "control/uQUVN4.h"
 #include "core/uLangText.h"
 #include "gui/ubGUIApplication.h"
-#include "setup/uWizardSettingsCalibrationQUVN4.h"
-#include "setup/uWizardSettingsDeviceQUVN4.h"
-#include "setup/uWizardSettingsRecordQUVN4.h"
-#include "setup/uWizardSetupBLEQUVN4.h"
-#include "setup/uWizardSetupWiFiQUVN4.h"
+#include "setup/quvn4/uWizardSettingsCalibrationQUVN4.h"
+#include "setup/quvn4/uWizardSettingsDeviceQUVN4.h"
+#include "setup/quvn4/uWizardSettingsRecordQUVN4.h"
+#include "setup/quvn4/uWizardSetupBLEQUVN4.h"
+#include "setup/quvn4/uWizardSetupWiFiQUVN4.h"
 #include "setup/ucTileStatus.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 #include "setup/uViewSetupQUVT2.h"
 
-#include "setup/uWizardSettingsDeviceQUVT2.h"
-#include "setup/uWizardSettingsRecordQUVT2.h"
+#include "setup/quvt2/uWizardSettingsDeviceQUVT2.h"
+#include "setup/quvt2/uWizardSettingsRecordQUVT2.h"
 
-#include "setup/uWizardSettingsCalibrationQUVT2.h"
+#include "setup/quvt2/uWizardSettingsCalibrationQUVT2.h"
 
 namespace quv {
 

@@ -2,7 +2,7 @@
 // What the tests that drive the data loggers view share: a logger's tile once its first order
 // has ended, and a user's click on a tile, which selects its logger alone.
 
-#include "app/uViewDataloggers.h"
+#include "app/loggers/uViewDataloggers.h"
 #include "control/ubController.h"
 #include "gui/uFrameDatalogger.h"
 #include "support/EventLoop.h"

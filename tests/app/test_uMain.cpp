@@ -3,7 +3,7 @@
 
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
-#include "app/uViewDataFiles.h"
+#include "app/datafiles/uViewDataFiles.h"
 #include "app/ufInternDebugView.h"
 #include "core/uApplicationSettings.h"
 #include "core/uLangText.h"

@@ -1,10 +1,10 @@
 // The data files cache as a damaged or foreign file: the view's connection opens the bytes as its
 // cache, reads the table into the grid's model, the preparation lists the known paths, and a
 // file's rows are written and deleted again. Nothing may crash; a refused file stays as it was.
-#include "app/uDataFilesCache.h"
-#include "app/uDataFilesModel.h"
-#include "app/uDataFilesPrepareThread.h"
-#include "app/uQuvZipFileAddToDB.h"
+#include "app/datafiles/uDataFilesCache.h"
+#include "app/datafiles/uDataFilesModel.h"
+#include "app/datafiles/uDataFilesPrepareThread.h"
+#include "app/datafiles/uQuvZipFileAddToDB.h"
 
 #include <QCoreApplication>
 #include <QDir>

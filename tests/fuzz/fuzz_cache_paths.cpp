@@ -3,9 +3,9 @@
 // preparation must list every known path once, call missing exactly those that are not there,
 // and offer only the folder's data files it does not know; the delete of one path removes its
 // rows and no other.
-#include "app/uDataFilesCache.h"
-#include "app/uDataFilesPrepareThread.h"
-#include "app/uQuvZipFileAddToDB.h"
+#include "app/datafiles/uDataFilesCache.h"
+#include "app/datafiles/uDataFilesPrepareThread.h"
+#include "app/datafiles/uQuvZipFileAddToDB.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,8 +4,8 @@
 // the models' JSON and configuration files.
 #include "ConfigFileFuzz.h"
 #include "FrameCalls.h"
-#include "app/uDataFilesCache.h"
-#include "app/uQuvZipFileAddToDB.h"
+#include "app/datafiles/uDataFilesCache.h"
+#include "app/datafiles/uQuvZipFileAddToDB.h"
 #include "comm/ubTransferCom.h"
 #include "control/uQUVN4.h"
 #include "control/uQUVT2.h"

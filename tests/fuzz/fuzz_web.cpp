@@ -2,7 +2,7 @@
 // published version and the download address taken from it, as the start-up and the welcome view
 // read them. A proposed download name must never name anything but a plain file.
 #include "FuzzInput.h"
-#include "app/uWebMessageService.h"
+#include "app/welcome/uWebMessageService.h"
 
 #include <QJsonObject>
 #include <cstdlib>

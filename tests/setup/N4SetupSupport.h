@@ -2,7 +2,7 @@
 // What the setup tests of the QUVN4 share: a started simulated logger with the program's QUVN4
 // classes registered, and its controller.
 
-#include "SetupTestSupport.h"
+#include "setup/SetupTestSupport.h"
 
 #include "control/uControllerQUVN4.h"
 #include "control/uQUVN4.h"

@@ -2,20 +2,20 @@
 // The data loggers view's command that makes a virtual logger from a configuration file written
 // by Python: the load wizard decides whether the logger stays; a damaged file makes none. The
 // text is unpacked in memory: nothing of it ever lands on the disk.
-#include "SetupTestSupport.h"
+#include "setup/SetupTestSupport.h"
 #include "support/EventLoop.h"
 #include "support/HermeticHome.h"
 
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
-#include "app/uViewDataloggers.h"
+#include "app/loggers/uViewDataloggers.h"
 #include "comm/ubQuvPorts.h"
 #include "control/ubController.h"
 #include "core/ucQuvDlg.h"
 #include "core/ucQuvReg.h"
 #include "gui/uFrameDatalogger.h"
 #include "setup/uFrameDataloggerQUVT2.h"
-#include "setup/uWizardLoadSettings.h"
+#include "setup/wizards/uWizardLoadSettings.h"
 
 #include <QDir>
 #include <QStatusBar>

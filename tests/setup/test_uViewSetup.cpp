@@ -4,7 +4,7 @@
 // commands reached the logger), discards edits without a stale write, loads configuration files
 // that Python wrote, and gives up its device commands while the logger is unplugged. The
 // configuration wizards are stand-ins that return the result codes a wizard can give.
-#include "SetupTestSupport.h"
+#include "setup/SetupTestSupport.h"
 
 #include "control/uControllerQUVT2.h"
 #include "control/uQUVT2.h"
@@ -14,10 +14,10 @@
 #include "setup/uFrameDataloggerQUVT2.h"
 #include "setup/uSetupClasses.h"
 #include "setup/uViewSetupQUVT2.h"
-#include "setup/uWizardApplySettings.h"
-#include "setup/uWizardLoadSettings.h"
-#include "setup/uWizardSaveSettings.h"
-#include "setup/uWizardSettingsCalibrationQUVT2.h"
+#include "setup/wizards/uWizardApplySettings.h"
+#include "setup/wizards/uWizardLoadSettings.h"
+#include "setup/wizards/uWizardSaveSettings.h"
+#include "setup/quvt2/uWizardSettingsCalibrationQUVT2.h"
 #include "sim/SimQUVT2.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // of every finished order (a controller that records the orders it is asked to start), the
 // second family's connection-test buttons by module and firmware, the record-status rule of the
 // tiles, and their icons.
-#include "SetupTestSupport.h"
+#include "setup/SetupTestSupport.h"
 
 #include "control/uControllerQUVN4.h"
 #include "control/uControllerQUVT2.h"
@@ -18,7 +18,7 @@
 #include "setup/uSetupClasses.h"
 #include "setup/uViewSetupQUVN4.h"
 #include "setup/uViewSetupQUVT2.h"
-#include "setup/uWizardApplySettings.h"
+#include "setup/wizards/uWizardApplySettings.h"
 #include "setup/ucTileStatus.h"
 
 #include <QAction>

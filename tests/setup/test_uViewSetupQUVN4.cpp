@@ -3,7 +3,7 @@
 // the sections, shows only the WLAN connection test, writes an edited section (the simulator's
 // memory says what arrived), and asks to stop a running recording before it writes. The device
 // wizard is a stand-in that returns a result code a wizard can give.
-#include "N4SetupSupport.h"
+#include "setup/N4SetupSupport.h"
 
 #include "control/uControllerQUVN4.h"
 #include "control/uQUVN4.h"
@@ -12,7 +12,7 @@
 #include "core/ucQuvDlg.h"
 #include "setup/uSetupClasses.h"
 #include "setup/uViewSetupQUVN4.h"
-#include "setup/uWizardApplySettings.h"
+#include "setup/wizards/uWizardApplySettings.h"
 #include "sim/SimQUVN4.h"
 
 #include <QAction>

@@ -4,9 +4,9 @@
 //                              file: "missing<TAB>PATH" or "new<TAB>PATH".
 // Exits non-zero with the error text on failure.
 
-#include "app/uDataFilesCache.h"
-#include "app/uDataFilesPrepareThread.h"
-#include "app/uQuvZipFileAddToDB.h"
+#include "app/datafiles/uDataFilesCache.h"
+#include "app/datafiles/uDataFilesPrepareThread.h"
+#include "app/datafiles/uQuvZipFileAddToDB.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -3,7 +3,7 @@
 // first and last time in ns since 2000, minimum, maximum), or with --samples every sample
 // (name<TAB>ns since 2000<TAB>value). Exits non-zero with the error for a file it cannot read.
 
-#include "app/uQuvZipFileAddToViewer.h"
+#include "app/viewer/uQuvZipFileAddToViewer.h"
 #include "core/ubQuvZipFileRead.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,179 @@
+#include "app/viewer/uViewerPointBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <span>
+
+namespace quv {
+
+namespace {
+// NaN values (a sensor error) are drawn as they come but never win a minimum or maximum.
+bool lower(float a, float b) { return a < b || (std::isnan(b) && !std::isnan(a)); }
+bool higher(float a, float b) { return a > b || (std::isnan(b) && !std::isnan(a)); }
+}
+
+void TViewerPointBuffer::reserve(std::int64_t count)
+{
+    if (count <= 0)
+        return;
+    FTime.reserve(static_cast<size_t>(count));
+    FValue.reserve(static_cast<size_t>(count));
+}
+
+void TViewerPointBuffer::append(std::int64_t time, float value)
+{
+    if (!FTime.empty() && time < FTime.back())
+        FSorted = false;
+    FTime.push_back(time);
+    FValue.push_back(value);
+    if (FSorted && size() % kRun == 0 && static_cast<std::int64_t>(FRuns.size()) * kRun == size() - kRun)
+        summarize(size() - kRun);
+}
+
+void TViewerPointBuffer::finish()
+{
+    if (!FSorted) {
+        std::vector<std::int64_t> order(FTime.size());
+        std::iota(order.begin(), order.end(), std::int64_t(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [this](std::int64_t a, std::int64_t b) { return FTime[a] < FTime[b]; });
+        std::vector<std::int64_t> t(FTime.size());
+        std::vector<float> v(FValue.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            t[i] = FTime[static_cast<size_t>(order[i])];
+            v[i] = FValue[static_cast<size_t>(order[i])];
+        }
+        FTime.swap(t);
+        FValue.swap(v);
+        FSorted = true;
+    }
+    FRuns.clear();
+    FRuns.reserve(FTime.size() / kRun);
+    for (std::int64_t from = 0; from + kRun <= size(); from += kRun)
+        summarize(from);
+}
+
+void TViewerPointBuffer::clear()
+{
+    FTime = {};
+    FValue = {};
+    FRuns = {};
+    FSorted = true;
+}
+
+std::int64_t TViewerPointBuffer::bytes() const
+{
+    return static_cast<std::int64_t>(FTime.capacity() * sizeof(std::int64_t) + FValue.capacity() * sizeof(float)
+                                     + FRuns.capacity() * sizeof(Run));
+}
+
+void TViewerPointBuffer::summarize(std::int64_t from)
+{
+    Run run{FValue[from], FValue[from], 0, 0};
+    for (std::int64_t i = 1; i < kRun; ++i) {
+        const float v = FValue[static_cast<size_t>(from + i)];
+        if (lower(v, run.lo)) {
+            run.lo = v;
+            run.loAt = static_cast<std::uint8_t>(i);
+        }
+        if (higher(v, run.hi)) {
+            run.hi = v;
+            run.hiAt = static_cast<std::uint8_t>(i);
+        }
+    }
+    FRuns.push_back(run);
+}
+
+std::int64_t TViewerPointBuffer::lowerBound(std::int64_t t) const
+{
+    return std::lower_bound(FTime.begin(), FTime.end(), t) - FTime.begin();
+}
+
+std::int64_t TViewerPointBuffer::indexAtOrBefore(std::int64_t t) const
+{
+    if (FTime.empty())
+        return 0;
+    const std::int64_t after = std::upper_bound(FTime.begin(), FTime.end(), t) - FTime.begin();
+    return after == 0 ? 0 : after - 1;
+}
+
+void TViewerPointBuffer::extremes(std::int64_t a, std::int64_t b, std::int64_t& loAt, std::int64_t& hiAt) const
+{
+    loAt = hiAt = a;
+    auto take = [&](float lo, float hi, std::int64_t iLo, std::int64_t iHi) {
+        if (lower(lo, FValue[static_cast<size_t>(loAt)]))
+            loAt = iLo;
+        if (higher(hi, FValue[static_cast<size_t>(hiAt)]))
+            hiAt = iHi;
+    };
+    auto takePoint = [&](std::int64_t i) {
+        const float v = FValue[static_cast<size_t>(i)];
+        take(v, v, i, i);
+    };
+    // Loose points up to a run boundary, whole runs from the summary, then the rest.
+    const std::int64_t runsEnd = static_cast<std::int64_t>(FRuns.size()) * kRun;
+    std::int64_t i = a;
+    for (; i < b && i % kRun != 0; ++i)
+        takePoint(i);
+    for (; i + kRun <= b && i + kRun <= runsEnd; i += kRun) {
+        const Run& r = FRuns[static_cast<size_t>(i / kRun)];
+        take(r.lo, r.hi, i + r.loAt, i + r.hiAt);
+    }
+    for (; i < b; ++i)
+        takePoint(i);
+}
+
+bool TViewerPointBuffer::valueRange(std::int64_t first, std::int64_t last, float& lo, float& hi) const
+{
+    first = std::max<std::int64_t>(first, 0);
+    last = std::min(last, size() - 1);
+    if (first > last)
+        return false;
+    std::int64_t loAt, hiAt;
+    extremes(first, last + 1, loAt, hiAt);
+    lo = FValue[static_cast<size_t>(loAt)];
+    hi = FValue[static_cast<size_t>(hiAt)];
+    return true;
+}
+
+void TViewerPointBuffer::reduce(std::int64_t t0, std::int64_t t1, int columns, std::vector<std::int64_t>& out,
+                                int perColumn) const
+{
+    perColumn = perColumn < 4 ? 2 : 4;
+    out.clear();
+    if (FTime.empty() || t1 < t0)
+        return;
+    columns = std::max(columns, 1);
+    const std::int64_t begin = std::max<std::int64_t>(lowerBound(t0) - 1, 0);
+    const std::int64_t end = std::min(indexAtOrBefore(t1) + 2, size());  // one past the point after t1
+    if (end - begin <= std::int64_t(perColumn) * columns) {
+        out.resize(static_cast<size_t>(end - begin));
+        std::iota(out.begin(), out.end(), begin);
+        return;
+    }
+    // Columns by time; the points outside [t0, t1] at both ends stand alone.
+    const double width = double(t1 - t0) / columns;
+    std::int64_t a = begin;
+    if (time(a) < t0)
+        out.push_back(a++);
+    const std::int64_t last = (end > a && time(end - 1) > t1) ? end - 1 : end;
+    for (int c = 0; c < columns && a < last; ++c) {
+        const std::int64_t edge = c + 1 == columns ? t1 + 1 : t0 + static_cast<std::int64_t>(std::ceil(width * (c + 1)));
+        const std::int64_t b = std::min(std::lower_bound(FTime.begin() + a, FTime.begin() + last, edge) - FTime.begin(), last);
+        if (b <= a)
+            continue;
+        std::int64_t loAt, hiAt;
+        extremes(a, b, loAt, hiAt);
+        const std::int64_t pick[4] = {a, std::min(loAt, hiAt), std::max(loAt, hiAt), b - 1};
+        const auto picks = perColumn == 4 ? std::span(pick) : std::span(pick).subspan(1, 2);
+        for (const std::int64_t i : picks)
+            if (out.empty() || out.back() < i)
+                out.push_back(i);
+        a = b;
+    }
+    if (last < end)
+        out.push_back(last);
+}
+
+} // namespace quv

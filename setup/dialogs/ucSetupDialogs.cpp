@@ -1,0 +1,51 @@
+#include "setup/dialogs/ucSetupDialogs.h"
+
+#include "core/uLangText.h"
+#include "core/utOrder.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QPushButton>
+
+namespace quv {
+
+int ConfirmWithTitle(const QString& title, const QString& text, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton)
+{
+    TQuvDlg& dialogs = QuvDlg();
+    if (ApplicationClosing.load() || !dialogs.presenter())
+        return ModalResultOf(defaultButton);
+    TMsgBoxRequest request = TQuvDlg::buildRequest(text, mtConfirmation, buttons, defaultButton);
+    request.title = title;
+    return dialogs.presenter()->present(request);
+}
+
+TOkCancelButtons AddOkCancelButtons(QDialog& dialog, QBoxLayout& layout, std::function<void()> onOk)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout.addLayout(row);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, std::move(onOk));
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return {ok, cancel};
+}
+
+QString OwnText(const char* english, const char* german)
+{
+    return QString::fromUtf8(CurrentLanguage() == langGerman ? german : english);
+}
+
+QString DamagedConfigFileText()
+{
+    return OwnText("The configuration file cannot be read: it is damaged or not a configuration file.",
+                   "Die Konfigurationsdatei kann nicht gelesen werden: Sie ist beschädigt oder keine "
+                   "Konfigurationsdatei.");
+}
+
+} // namespace quv

@@ -1,0 +1,107 @@
+#include "setup/wizards/ucModuleEntries.h"
+
+#include "comm/uWLAN.h"
+#include "comm/ucNetwork.h"
+#include "core/uLangText.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace quv {
+
+QString TextWithLimit(const TLangRes& text, int limit)
+{
+    return LoadLangText(text).replace(QStringLiteral("%d"), QString::number(limit));
+}
+
+QValidator* MaxCharsValidator(int chars, QObject* parent)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,%1}").arg(chars)), parent);
+}
+
+int WlanKeyLimit(bool longKeys)
+{
+    return longKeys ? kWlanLongKeyChars : kWlanSsidMaxChars;
+}
+
+QString WlanEntriesProblem(const QString& ssid, const QString& key, int keyLimit, const QString& host)
+{
+    if (ssid.size() > kWlanSsidMaxChars || ssid.toUtf8().size() > kWlanSsidMaxBytes)
+        return TextWithLimit(ltTheNetworkNameSSIDMay_60401, kWlanSsidMaxChars);
+    if (key.size() > keyLimit)
+        return TextWithLimit(ltTheNetworkKeyMayHave_60402, keyLimit);
+    if (host.size() > kWlanHostMaxChars)
+        return TextWithLimit(ltTheServerNameMayHave_60403, kWlanHostMaxChars);
+    return {};
+}
+
+TWlanKeyField MakeWlanKeyField(QWidget* parent, const std::function<void(int button)>& buttonClick)
+{
+    TWlanKeyField field;
+    field.edit = new QLineEdit(parent);
+    field.edit->setObjectName(QStringLiteral("edtWLAN_CFG_PWD"));
+    field.edit->setEchoMode(QLineEdit::Password); // typed, never shown
+    QStyle* style = parent->style();
+    field.writeKey = field.edit->addAction(style->standardIcon(QStyle::SP_DialogSaveButton), QLineEdit::TrailingPosition);
+    field.lockKey = field.edit->addAction(style->standardIcon(QStyle::SP_DialogCloseButton), QLineEdit::TrailingPosition);
+    QObject::connect(field.writeKey, &QAction::triggered, field.edit, [buttonClick] { buttonClick(0); });
+    QObject::connect(field.lockKey, &QAction::triggered, field.edit, [buttonClick] { buttonClick(1); });
+    SetWlanKeyUnlocked(*field.edit, *field.writeKey, *field.lockKey, false);
+    return field;
+}
+
+void SetWlanKeyUnlocked(QLineEdit& key, QAction& writeKey, QAction& lockKey, bool unlock)
+{
+    key.setReadOnly(!unlock);
+    key.setBackgroundRole(unlock ? QPalette::Base : QPalette::Window);
+    key.setAutoFillBackground(!unlock);
+    writeKey.setVisible(!unlock);
+    lockKey.setVisible(unlock);
+    if (!unlock)
+        key.clear();
+}
+
+QStringList VisibleWlanNetworks()
+{
+    QStringList names;
+    GetWlanNetworkList(true, names);
+    return names;
+}
+
+QStringList PcAdapterAddresses()
+{
+    QStringList texts;
+    ListAdapterAddresses(texts);
+    return texts;
+}
+
+QString AddressOfMenuEntry(const QString& text)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    return colon + 1 > 4 ? text.left(colon) : text;
+}
+
+bool IsValidBlePassword(const QString& password)
+{
+    if (password.size() > kBlePasswordChars)
+        return false;
+    return std::all_of(password.begin(), password.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+QValidator* BlePasswordValidator(QObject* parent)
+{
+    return new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[\\x{20}-\\x{7E}\\x{A0}-\\x{FF}]{0,%1}").arg(kBlePasswordChars)), parent);
+}
+
+QString BlePasswordProblem()
+{
+    return TextWithLimit(ltTheBLEPasswordMayHave_2080, kBlePasswordChars);
+}
+
+} // namespace quv

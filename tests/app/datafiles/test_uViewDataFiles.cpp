@@ -1,0 +1,389 @@
+// ctest-label: cache
+// The data files view over a cache in a temporary folder: grouping and its stored index, the
+// "New files" rule, missing files and their purge, the hand-over of a readout counted down to the
+// refresh, the threshold of the range selection, the time filter in local time, and damaged
+// files and caches. Caches are filled by the sqlite3 shell or by the real import.
+
+#include "app/datafiles/CacheTestSupport.h"
+#include "support/EventLoop.h"
+#include "support/HermeticHome.h"
+#include "support/ScopedTimeZone.h"
+
+#include "app/datafiles/uDataFilesGrid.h"
+#include "app/datafiles/uSelectedFiles.h"
+#include "app/datafiles/uViewDataFiles.h"
+#include "app/datafiles/ufDataFilesFilterBuilder.h"
+#include "app/datafiles/ufFilterByTime.h"
+#include "control/uControlHooks.h"
+#include "core/uApplicationSettings.h"
+#include "core/ucQuvDlg.h"
+#include "gui/uFrameLoadingOverlay.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace quv;
+using namespace quvtest;
+
+namespace {
+
+constexpr qint64 kSecond = 1'000'000'000LL;
+
+struct OpenCall {
+    QStringList files;
+    QList<qint64> counts;
+    QList<TDateTime> ends;
+    bool withRange = false;
+    bool wizard = false;
+};
+
+class ViewFixture : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<ScriptedSession> session;
+    TScriptedQuvDlgPresenter* dlg = nullptr;
+    std::vector<OpenCall> opened;
+
+    QString db() const { return dir.filePath(QStringLiteral("cache.sqlite")); }
+    QString folder() const { return dir.filePath(QStringLiteral("data")); }
+    QString data(const QString& name) const { return folder() + QLatin1Char('/') + name; }
+
+    void SetUp() override
+    {
+        QDir().mkpath(folder());
+        session = std::make_unique<ScriptedSession>(dir.filePath(QStringLiteral("settings.ini")));
+        dlg = session->dlg;
+    }
+    void TearDown() override
+    {
+        session.reset();
+        ControlHooks().addNewQUVFileList = nullptr;
+    }
+
+    std::unique_ptr<TViewDataFiles> makeView(bool init = true)
+    {
+        std::unique_ptr<TViewDataFiles> view(TQUVFrame::create<TViewDataFiles>(nullptr, nullptr));
+        view->setCacheParams({db(), TCacheOpenMode::omCreateUTF16, 10000});
+        view->setDataFolder(folder());
+        view->OpenInViewer = [this](TSelectedFiles& files, bool withRange) { record(files, withRange, false); };
+        view->RunRangeWizard = [this](TSelectedFiles& files) {
+            record(files, true, true);
+            return 1;
+        };
+        view->resize(1200, 700);
+        if (init) {
+            EXPECT_TRUE(view->initializeDB());
+            EXPECT_TRUE(spinUntil([&] { return view->Initialized() && view->FileProcessingCount() == 0; }));
+        }
+        return view;
+    }
+
+    void record(TSelectedFiles& files, bool withRange, bool wizard)
+    {
+        OpenCall call{{}, {}, {}, withRange, wizard};
+        for (int i = 0; i < files.Count(); ++i) {
+            call.files << files.Item(i)->FileName;
+            for (const auto& c : files.Item(i)->FChannelInfoList) {
+                call.counts << c->ValueCount;
+                call.ends << c->EndTime;
+            }
+        }
+        opened.push_back(call);
+    }
+
+    // Rows by the sqlite3 shell: (path, channel, count, record start "yyyy-mm-dd hh:mm:ss.zzz" UTC).
+    void insertRows(const QList<std::tuple<QString, QString, qint64, QString>>& rows)
+    {
+        TCacheConnection c;
+        ASSERT_TRUE(c.open({db(), TCacheOpenMode::omCreateUTF16, 1000}));
+        c.close();
+        QStringList sql;
+        for (const auto& [path, channel, count, start] : rows)
+            sql << QStringLiteral("insert into quv_data_files(serial_number, logger_name, model, channel, channel_unit, "
+                                  "record_start_time, record_end_time, data_file_path, recorded_values, "
+                                  "channel_start_time, channel_end_time) values ('1001', 'Logger', 'M', '%1', 'C', "
+                                  "'%4', '%4', '%2', %3, '%4', '%4');")
+                       .arg(channel, path)
+                       .arg(count)
+                       .arg(start);
+        sqlite(db(), {sql.join(QLatin1Char(' '))});
+    }
+
+    static int visibleDataRows(TViewDataFiles& view)
+    {
+        QAbstractItemModel* m = view.qgrDBDataFilesTableView->model();
+        int n = 0;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const int children = m->rowCount(m->index(r, 0));
+            n += children > 0 ? children : (view.GroupModel()->groupColumn() < 0 ? 1 : 0);
+        }
+        return n;
+    }
+};
+
+TEST_F(ViewFixture, GroupedByFileUntilRecordingIsClickedAgain)
+{
+    insertRows({{"/x/a.qrec", "T1", 1, "2024-01-01 10:00:00.000"}, {"/x/a.qrec", "T2", 1, "2024-01-01 10:00:00.000"},
+                {"/x/b.qrec", "T1", 1, "2024-01-01 10:00:00.000"}});
+    {
+        auto view = makeView();
+        EXPECT_TRUE(view->btnDFSortRecordID->isChecked());
+        EXPECT_EQ(view->GroupModel()->groupColumn(), dfcDataFilePath);
+        EXPECT_EQ(view->qgrDBDataFilesTableView->model()->rowCount(), 2);
+        view->btnDFSortRecordID->trigger();
+        EXPECT_FALSE(view->btnDFSortRecordID->isChecked());
+        EXPECT_EQ(view->GroupModel()->groupColumn(), -1);
+        EXPECT_EQ(AppSettings->DataFilesGroupingIndex(), 0);
+        view->btnDFSortSN->trigger();
+        EXPECT_EQ(AppSettings->DataFilesGroupingIndex(), 5);
+        EXPECT_EQ(view->qgrDBDataFilesTableView->model()->rowCount(), 1);
+        view->btnDFSortSN->trigger();
+    }
+    auto next = makeView();
+    EXPECT_EQ(next->GroupModel()->groupColumn(), -1);
+    EXPECT_EQ(next->qgrDBDataFilesTableView->model()->rowCount(), 3);
+}
+
+TEST_F(ViewFixture, NewFilesAreTheReadoutsAndTheLaterPreparations)
+{
+    makeSimpleDataFile(data("first.qrec"));
+    auto view = makeView();
+    EXPECT_EQ(view->TableModel()->rowCount(), 1);
+    EXPECT_TRUE(view->CurrentFiles().isEmpty());
+
+    // A readout hands over three files: the count runs down to 0, then the overlay goes and the
+    // table holds them.
+    for (const char* name : {"r1.qrec", "r2.qrec", "r3.qrec"})
+        makeSimpleDataFile(data(name));
+    QList<int> counts;
+    ASSERT_TRUE(ControlHooks().addNewQUVFileList);
+    ControlHooks().addNewQUVFileList({data("r1.qrec"), data("r2.qrec"), data("r3.qrec")}, true);
+    counts << view->FileProcessingCount();
+    ASSERT_TRUE(spinUntil([&] {
+        if (counts.last() != view->FileProcessingCount())
+            counts << view->FileProcessingCount();
+        return view->FileProcessingCount() == 0;
+    }));
+    EXPECT_EQ(counts.first(), 3);
+    EXPECT_EQ(counts.last(), 0);
+    EXPECT_EQ(view->LoadingOverlay(), nullptr);
+    EXPECT_EQ(view->TableModel()->rowCount(), 4);
+    EXPECT_EQ(view->CurrentFiles().size(), 3);
+
+    // The first preparation imported a file, so the files later preparations find count as new;
+    // the first preparation's own did not.
+    makeSimpleDataFile(data("later.qrec"));
+    view->verifyQUVFilesExist();
+    ASSERT_TRUE(spinUntil([&] { return !view->PreparationRunning() && view->FileProcessingCount() == 0; }));
+    EXPECT_TRUE(view->CurrentFiles().contains(data("later.qrec")));
+    EXPECT_FALSE(view->CurrentFiles().contains(data("first.qrec")));
+
+    view->btnDFSourceRecent->trigger();
+    EXPECT_EQ(visibleDataRows(*view), 4);
+    view->btnDFSourceRecent->trigger();
+    EXPECT_EQ(visibleDataRows(*view), 5);
+}
+
+TEST_F(ViewFixture, MissingFileIsRedUntilPurged)
+{
+    makeSimpleDataFile(data("keep.qrec"));
+    makeSimpleDataFile(data("gone.qrec"));
+    auto view = makeView();
+    ASSERT_EQ(view->TableModel()->rowCount(), 2);
+    EXPECT_FALSE(view->btnDFPurgeMissingFiles->isEnabled());
+    ASSERT_TRUE(QFile::remove(data("gone.qrec")));
+    view->verifyQUVFilesExist();
+    ASSERT_TRUE(spinUntil([&] { return !view->PreparationRunning() && view->FileProcessingCount() == 0; }));
+    EXPECT_EQ(view->MissingFiles(), QStringList{data("gone.qrec")});
+    EXPECT_TRUE(view->btnDFPurgeMissingFiles->isEnabled());
+    EXPECT_EQ(view->TableModel()->rowCount(), 2);
+    for (int r = 0; r < view->TableModel()->rowCount(); ++r) {
+        const bool missing = view->TableModel()->record(r).data_file_path == data("gone.qrec");
+        const QVariant bg = view->TableModel()->index(r, dfcChannel).data(Qt::BackgroundRole);
+        EXPECT_EQ(bg.isValid() && bg.value<QBrush>().color() == QColor(Qt::red), missing);
+    }
+    view->btnDFPurgeMissingFiles->trigger();
+    EXPECT_FALSE(view->btnDFPurgeMissingFiles->isEnabled());
+    EXPECT_EQ(view->TableModel()->rowCount(), 1);
+    EXPECT_EQ(sqlite(db(), {QStringLiteral("select count(*) from quv_data_files where data_file_path like '%gone%'")}),
+              QStringLiteral("0"));
+}
+
+TEST_F(ViewFixture, RangeSelectionFromTheThresholdOn)
+{
+    struct Case {
+        const char* name;
+        qint64 count;
+        bool wizard;
+    };
+    const Case cases[] = {{"at the limit", 5'000'000, true}, {"below it", 4'999'999, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(db());
+        opened.clear();
+        insertRows({{"/x/a.qrec", "T1", 10, "2024-01-01 10:00:00.000"}, {"/x/a.qrec", "T2", c.count, "2024-01-01 10:00:00.000"},
+                    {"/x/b.qrec", "T1", 10, "2024-01-01 10:00:00.000"}});
+        auto view = makeView();
+        view->btnDFViewFiles->trigger();
+        EXPECT_TRUE(opened.empty()) << "nothing selected";
+        EXPECT_FALSE(view->btnDFViewFiles->isEnabled());
+        view->qgrDBDataFilesTableView->selectAllRows(true);
+        EXPECT_TRUE(view->btnDFViewFiles->isEnabled());
+        view->btnDFViewFiles->trigger();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].wizard, c.wizard);
+        EXPECT_FALSE(opened[0].withRange && !c.wizard);
+        EXPECT_EQ(opened[0].files, (QStringList{"/x/a.qrec", "/x/b.qrec"}));
+        EXPECT_EQ(opened[0].counts, (QList<qint64>{10, c.count, 10}));
+    }
+}
+
+TEST_F(ViewFixture, SelectingAGroupSelectsItsRows)
+{
+    insertRows({{"/x/a.qrec", "T1", 1, "2024-01-01 10:00:00.000"}, {"/x/a.qrec", "T2", 1, "2024-01-01 10:00:00.000"},
+                {"/x/b.qrec", "T1", 1, "2024-01-01 10:00:00.000"}});
+    auto view = makeView();
+    TDataFilesGrid* grid = view->qgrDBDataFilesTableView;
+    QAbstractItemModel* m = grid->model();
+    grid->selectionModel()->select(m->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(grid->selectedSourceRows().size(), 2u);
+    EXPECT_EQ(grid->rowCheckState(m->index(0, 0)), Qt::Checked);
+    EXPECT_EQ(grid->headerCheckState(), Qt::PartiallyChecked);
+    grid->selectionModel()->select(m->index(0, 0, m->index(0, 0)), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    EXPECT_EQ(grid->rowCheckState(m->index(1, 0)), Qt::Unchecked);
+    view->btnDFViewFiles->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].counts.size(), 1);
+}
+
+TEST_F(ViewFixture, TimeFilterTakesLocalTimes)
+{
+    ScopedTimeZone berlin("Europe/Berlin");
+    // Recording starts in UTC; in Berlin (summer time, +2 h) they are 10:30, 11:30 and 12:30.
+    insertRows({{"/x/a.qrec", "T1", 1, "2024-07-01 08:30:00.000"}, {"/x/b.qrec", "T1", 1, "2024-07-01 09:30:00.000"},
+                {"/x/c.qrec", "T1", 1, "2024-07-01 10:30:00.000"}});
+    auto view = makeView();
+    TFormFilterByTime* dialog = view->TimeFilterDialog();
+    QTimer::singleShot(0, dialog, [&] {
+        // The first use presets the earliest and latest recording start, in local time.
+        EXPECT_EQ(FormatDateTime("hh:nn", dialog->BeginDateTime()), QStringLiteral("10:30"));
+        EXPECT_EQ(FormatDateTime("hh:nn", dialog->EndDateTime()), QStringLiteral("12:30"));
+        dialog->setRange(EncodeDateTime(2024, 7, 1, 11, 0), EncodeDateTime(2024, 7, 1, 12, 45));
+        dialog->btnApplyTimeFilteringToReport->click();
+    });
+    view->btnDFFilterTime->trigger();
+    EXPECT_TRUE(view->btnDFFilterTime->isChecked());
+    EXPECT_EQ(visibleDataRows(*view), 2);
+    // A second click turns the filter off without the dialog.
+    view->btnDFFilterTime->trigger();
+    EXPECT_FALSE(view->btnDFFilterTime->isChecked());
+    EXPECT_EQ(visibleDataRows(*view), 3);
+}
+
+TEST_F(ViewFixture, DamagedFileIsNamedOnceAndSkipped)
+{
+    makeSimpleDataFile(data("good.qrec"));
+    QFile bad(data("bad.qrec"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("garbage");
+    bad.close();
+    auto view = makeView();
+    EXPECT_EQ(view->TableModel()->rowCount(), 1);
+    ASSERT_EQ(dlg->shown.size(), 1u);
+    EXPECT_TRUE(dlg->shown[0].message.contains(data("bad.qrec")));
+    view->verifyQUVFilesExist();
+    ASSERT_TRUE(spinUntil([&] { return !view->PreparationRunning() && view->FileProcessingCount() == 0; }));
+    EXPECT_EQ(dlg->shown.size(), 1u);
+}
+
+TEST_F(ViewFixture, CacheThatCannotBeOpenedLeavesAnEmptyView)
+{
+    QFile f(db());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'z'));
+    f.close();
+    auto view = makeView(false);
+    EXPECT_FALSE(view->initializeDB());
+    EXPECT_FALSE(view->CacheOpen());
+    EXPECT_EQ(view->TableModel()->rowCount(), 0);
+    view->verifyQUVFilesExist();
+    EXPECT_FALSE(view->PreparationRunning());
+    view->btnDFViewFiles->trigger();
+    view->btnDFPurgeMissingFiles->trigger();
+    view->btnRTExportCSV->trigger();
+    ASSERT_EQ(dlg->shown.size(), 1u);
+    EXPECT_EQ(dlg->shown[0].message, QStringLiteral("No files selected for export."));
+    // The file is left as it was.
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(4096, 'z'));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewFixture, SearchBarFiltersOnlyWhileShownAndKeepsTheSelection)
+{
+    insertRows({{"/x/a.qrec", "Temperature", 1, "2024-01-01 10:00:00.000"}, {"/x/a.qrec", "Humidity", 1, "2024-01-01 10:00:00.000"},
+                {"/x/b.qrec", "Temperature", 1, "2024-01-01 10:00:00.000"}});
+    auto view = makeView();
+    view->qgrDBDataFilesTableView->selectAllRows(true);
+    view->btnDFSearchVisible->trigger();
+    EXPECT_FALSE(view->edSearch->isHidden());
+    EXPECT_EQ(view->edSearch->placeholderText(), QStringLiteral("Enter search text... "));
+    view->edSearch->setText(QStringLiteral("temp"));
+    view->applySearchText();
+    EXPECT_EQ(visibleDataRows(*view), 2);
+    EXPECT_EQ(view->qgrDBDataFilesTableView->selectedSourceRows().size(), 2u);
+    view->btnDFSearchVisible->trigger();
+    EXPECT_TRUE(view->edSearch->isHidden());
+    EXPECT_EQ(visibleDataRows(*view), 3);
+    // The rows the search hid come back unselected; the others keep their selection.
+    EXPECT_EQ(view->qgrDBDataFilesTableView->selectedSourceRows().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewFixture, FilterBuilderConditionsAndTheSerialNumberFilter)
+{
+    insertRows({{"/x/a.qrec", "T1", 3, "2024-01-01 10:00:00.000"}, {"/x/a.qrec", "T2", 30, "2024-01-01 10:00:00.000"},
+                {"/x/b.qrec", "T1", 300, "2024-01-01 10:00:00.000"}});
+    sqlite(db(), {QStringLiteral("update quv_data_files set serial_number = '2002' where data_file_path = '/x/b.qrec'")});
+    auto view = makeView();
+    TFormDataFilesFilterBuilder builder(nullptr, {dfcSerialNumber, dfcChannel, dfcRecordedValues});
+    struct Case {
+        const char* name;
+        std::vector<TFilterCondition> items;
+        bool all;
+        int rows;
+    };
+    const Case cases[] = {
+        {"count above 10", {{dfcRecordedValues, foGreater, "10"}}, true, 2},
+        {"count as a number, not as text", {{dfcRecordedValues, foLess, "100"}}, true, 2},
+        {"both", {{dfcRecordedValues, foGreater, "10"}, {dfcChannel, foEquals, "T1"}}, true, 1},
+        {"either", {{dfcRecordedValues, foLess, "10"}, {dfcSerialNumber, foBeginsWith, "20"}}, false, 2},
+        {"contains ignores case", {{dfcChannel, foContains, "t2"}}, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        builder.setConditions({c.items, c.all});
+        // The dialog gives back what it was given.
+        const TFilterConditions back = builder.conditions();
+        ASSERT_EQ(back.items.size(), c.items.size());
+        EXPECT_EQ(back.matchAll, c.all);
+        view->FilterModel()->setConditions(back);
+        view->qgrDBDataFilesTableView->expandAllGroups();
+        EXPECT_EQ(visibleDataRows(*view), c.rows);
+    }
+    view->showViewFilteredForSN(QStringLiteral("2002"));
+    EXPECT_EQ(visibleDataRows(*view), 1);
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// ctest-label: viewer
+// The viewer's point buffer: the reduced points of a range hold, per pixel column, the first,
+// lowest, highest and last raw point (or, for live series, only the lowest and highest), so the
+// drawn picture is that of every point, and the raw points themselves once they are few; checked
+// against a plain scan of the raw points.
+#include "app/viewer/uViewerPointBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+
+using namespace quv;
+
+namespace {
+
+TViewerPointBuffer noisy(int n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::normal_distribution<float> noise(0, 1);
+    TViewerPointBuffer b;
+    b.reserve(n);
+    for (int i = 0; i < n; ++i)
+        // Single-point spikes that thinning by sampling would lose.
+        b.append(std::int64_t(i) * 1000 + (i % 7), i % 9973 == 0 ? 500.0f : 10 * std::sin(i / 500.0f) + noise(gen));
+    b.finish();
+    return b;
+}
+
+} // namespace
+
+TEST(ViewerPointBuffer, ReducedPointsHoldEveryColumnsExtremes)
+{
+    TViewerPointBuffer b = noisy(200000, 1);
+    struct Case { const char* name; std::int64_t t0, t1; int columns, perColumn; };
+    const Case cases[] = {
+        {"whole", 0, 200000LL * 1000, 800, 4},
+        {"zoomed", 31'337'000, 95'000'000, 613, 4},
+        {"narrow columns", 5'000'000, 5'400'000, 97, 4},
+        {"whole, two a column", 0, 200000LL * 1000, 800, 2},
+        {"narrow columns, two a column", 5'000'000, 5'400'000, 97, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int64_t> picked;
+        b.reduce(c.t0, c.t1, c.columns, picked, c.perColumn);
+        ASSERT_TRUE(std::is_sorted(picked.begin(), picked.end()));
+        EXPECT_LE(picked.size(), size_t(c.perColumn * c.columns + 2));
+        EXPECT_GT(picked.size(), size_t(c.columns));
+        const std::set<std::int64_t> chosen(picked.begin(), picked.end());
+        // Every column's raw lowest and highest values are among the fed points.
+        const double width = double(c.t1 - c.t0) / c.columns;
+        std::int64_t i = b.lowerBound(c.t0);
+        for (int col = 0; col < c.columns; ++col) {
+            const std::int64_t edge = col + 1 == c.columns ? c.t1 + 1 : c.t0 + std::int64_t(std::ceil(width * (col + 1)));
+            float lo = INFINITY, hi = -INFINITY;
+            bool any = false;
+            for (; i < b.size() && b.time(i) < edge; ++i) {
+                lo = std::min(lo, b.value(i));
+                hi = std::max(hi, b.value(i));
+                any = true;
+            }
+            if (!any)
+                continue;
+            bool hasLo = false, hasHi = false;
+            for (const std::int64_t k : chosen)
+                if (b.time(k) >= c.t0 + std::int64_t(std::ceil(width * col)) - 1 && b.time(k) < edge) {
+                    hasLo = hasLo || b.value(k) == lo;
+                    hasHi = hasHi || b.value(k) == hi;
+                }
+            ASSERT_TRUE(hasLo && hasHi) << "column " << col;
+        }
+        // The points just outside the range lead the lines out of the picture.
+        EXPECT_LT(b.time(picked.front()), c.t0 == 0 ? 1 : c.t0);
+    }
+}
+
+TEST(ViewerPointBuffer, FewPointsAreFedRawAndOrderIsMended)
+{
+    TViewerPointBuffer b;
+    for (const auto& [t, v] : std::vector<std::pair<std::int64_t, float>>{{30, 3}, {10, 1}, {20, 2}, {40, NAN}})
+        b.append(t, v);
+    b.finish();
+    ASSERT_EQ(b.size(), 4);
+    EXPECT_EQ(b.time(0), 10);
+    EXPECT_EQ(b.value(2), 3);
+    std::vector<std::int64_t> picked;
+    b.reduce(15, 35, 100, picked);
+    EXPECT_EQ(picked, (std::vector<std::int64_t>{0, 1, 2, 3}));
+    float lo, hi;
+    ASSERT_TRUE(b.valueRange(0, 3, lo, hi));
+    EXPECT_EQ(lo, 1);  // a NaN never wins
+    EXPECT_EQ(hi, 3);
+    EXPECT_EQ(b.indexAtOrBefore(5), 0);
+    EXPECT_EQ(b.indexAtOrBefore(25), 1);
+    EXPECT_EQ(b.indexAtOrBefore(99), 3);
+
+    TViewerPointBuffer empty;
+    empty.reduce(0, 10, 10, picked);
+    EXPECT_TRUE(picked.empty());
+    EXPECT_FALSE(empty.valueRange(0, 0, lo, hi));
+}
+
+TEST(ViewerPointBuffer, TwelveBytesAPoint)
+{
+    TViewerPointBuffer b;
+    b.reserve(1'000'000);
+    for (int i = 0; i < 1'000'000; ++i)
+        b.append(i, float(i));
+    b.finish();
+    EXPECT_LE(b.bytes(), 1'000'000 * 13);
+}
