@@ -59,7 +59,7 @@ void WriteFamilyStatusLines(TFrameDatalogger& tile, const QString& memoryCapacit
                             const TTileRecordState& state)
 {
     tile.lblStatusLine1->setFormattedText(boldCaption(ltFreeMemory) + memoryCapacity);
-    tile.lblStatusLine2->setFormattedText(boldCaption(ltConfig) + FormatDateTimeByIndex(0, cfgTime));
+    tile.lblStatusLine2->setFormattedText(boldCaption(ltConfig) + FormatDateTimeOrNoneByIndex(0, cfgTime));
     const TTileStartState start = TileStartState(state);
     tile.lblStatusLine3->setFormattedText(start.line3);
     tile.setRecordStatus(start.recordStatus);

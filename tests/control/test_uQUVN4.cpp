@@ -245,7 +245,8 @@ TEST(QUVN4Texts, MemoryCapacity)
         {"state full", 0x0200, 1, 0, 4096, 0, "100%"},
         {"recording mode 1", 0x0200, 0, 1, 4096, 0, "100%"},
         {"recording mode 2 counts pages", 0x0200, 0, 2, 4096, 0, "50%"},
-        {"2.24 reports its fill", 0x0218, 1, 1, 4096, 37, "37%"},
+        {"2.24 reports its fill", 0x0218, 1, 1, 4096, 37, "63%"},
+        {"2.24 with a fill beyond the memory", 0x0218, 0, 0, 4096, 250, "0%"},
         {"2.23 does not", 0x0217, 0, 0, 4096, 37, "50%"},
         {"page outside the ring", 0x0200, 0, 0, 9000, 0, "0%"},
     };
