@@ -235,7 +235,7 @@ TEST(TileStatus, LineThreeAndRecordStatusByTheFirstConditionThatHolds)
         {"armed by time", {false, 0, 0x01, 2, start}, QStringLiteral("[B]Start type:[/B] am ") + startText, 3},
         {"armed by button", {false, 0, 0x01, 3, 0}, QStringLiteral("[B]Start type:[/B] durch Taster"), 3},
         {"armed by input", {false, 0, 0x01, 4, 0}, QStringLiteral("[B]Start type:[/B] durch Steuereingang"), 3},
-        {"armed, other start", {false, 0, 0x01, 1, 0}, QString(), 0},
+        {"armed for an immediate start", {false, 0, 0x01, 1, 0}, QString(), 3},
         {"idle", {false, 0, 0, 2, start}, QString(), 2},
     };
     for (const Case& c : cases) {
