@@ -75,7 +75,7 @@ void TViewSetupQUVN4::openConnectionTest()
         return;
     const TConnectionTestRef test = connectionTestOf(live->hasWLAN());
     if (test)
-        test(*controller);
+        test(*controller, window());
     else if (TBaseGUIApplication* app = GUIApplication())
         app->showWorkInProgressDialog();
 }

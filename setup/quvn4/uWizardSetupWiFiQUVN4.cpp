@@ -274,9 +274,9 @@ void TWizardSetupWiFiQUVN4::cmbWLAN_CFG_HOSTActivated(int index)
         cmbWLAN_CFG_HOST->setEditText(AddressOfMenuEntry(cmbWLAN_CFG_HOST->itemText(index)));
 }
 
-void RunConnectionTestWiFi(TController& controller)
+void RunConnectionTestWiFi(TController& controller, QWidget* owner)
 {
-    const auto wizard = TBaseWizard::create<TWizardSetupWiFiQUVN4>(nullptr, nullptr);
+    const auto wizard = TBaseWizard::create<TWizardSetupWiFiQUVN4>(owner, nullptr);
     wizard->ShowModalQuvCfg(&controller, nullptr);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QMenu>
+#include <QWindow>
 
 using namespace quv;
 using quvtest::spinFor;
@@ -77,6 +78,26 @@ TEST_F(WiFiConnectionTest, ActivateShowsTheJoinedModuleAndDeactivateSwitchesItOf
         EXPECT_TRUE(w.lblOrderFailure->text().isEmpty());
     }));
     EXPECT_TRUE(idle());
+}
+
+TEST_F(WiFiConnectionTest, StaysAboveTheWindowThatOpenedItAfterActivate)
+{
+    // A window manager keeps a dialog above the window it is transient for; one without an
+    // owner falls behind the main window once another dialog of the main window has closed.
+    window->show();
+    ASSERT_TRUE(open([&](W& w) {
+        const auto above = [&] {
+            EXPECT_EQ(w.parentWidget(), window.get());
+            EXPECT_EQ(w.windowType(), Qt::Dialog);
+            EXPECT_TRUE(w.isModal());
+            ASSERT_NE(w.windowHandle(), nullptr);
+            EXPECT_EQ(w.windowHandle()->transientParent(), window->windowHandle());
+        };
+        above();
+        clickAndWait(w.btnStartKE);
+        EXPECT_TRUE(w.isVisible());
+        above();
+    }));
 }
 
 TEST_F(WiFiConnectionTest, WrongKeyIsShownAndAnUnlockedKeyMendsIt)
