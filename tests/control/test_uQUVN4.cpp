@@ -1,5 +1,6 @@
 // ctest-label: model control
 #include "control/uQUVN4.h"
+#include "core/uLangText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -148,6 +149,23 @@ TEST(QUVN4Texts, WLANModuleState)
         EXPECT_EQ(s.getModulStateStr(), QString::fromLatin1(c.text)) << c.text;
         EXPECT_EQ(s.getModulStateInt(), c.active) << c.text;
     }
+
+    // Under the German interface the state words are German, padded alike.
+    SetLanguage(langGerman);
+    const Case german[] = {
+        {2, 0x00C0, -60, "Bereit     -60", 1},
+        {2, 0x0040, -70, "Verbunden  -70", 1},
+        {1, 0x00E0, -60, "Suche     ", 1},
+        {0, 0, 0, "Inaktiv", 2},
+    };
+    for (const Case& c : german) {
+        TKEWLANstateQUVN4 s;
+        s.modul_state = c.modul_state;
+        s.state = c.state;
+        s.rssi = c.rssi;
+        EXPECT_EQ(s.getModulStateStr(), QString::fromUtf8(c.text)) << c.text;
+    }
+    SetLanguage(langEnglish);
 
     TKEWLANstateQUVN4 s;
     s.state = 0x00C0;

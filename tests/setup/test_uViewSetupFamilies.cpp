@@ -49,9 +49,9 @@ protected:
 
 template <class Controller, class View>
 struct FamilyRig {
-    FamilyRig()
+    explicit FamilyRig(int language = langEnglish)
     {
-        SetLanguage(langEnglish);
+        SetLanguage(language);
         RegisterSetupClasses();
         controller = static_cast<SpyController<Controller>*>(
             ControllerList().add(TBaseController::create<SpyController<Controller>>(false)));
@@ -66,6 +66,7 @@ struct FamilyRig {
         delete view;
         delete tileFrame;
         ControllerList().remove(ControllerList().findID(controller->ControllerID()));
+        SetLanguage(langEnglish);
     }
 
     QWidget window;
@@ -215,6 +216,20 @@ TEST(SetupViewFamilies, BarsAndButtonsOfBothFamilies)
     for (QAction* zoom : {t2.view->btnPreviewZoom100, t2.view->btnPreviewZoomIn, t2.view->btnPreviewZoomOut,
                           t2.view->btnPreviewZoomFit, t2.view->btnPreviewZoomToPage})
         zoom->trigger();
+}
+
+TEST(SetupViewQUVN4, ConnectionTestTooltipsReadInTheInterfaceLanguage)
+{
+    struct Case {
+        int language;
+        const char* wlan;
+        const char* ble;
+    };
+    for (const Case& c : {Case{langEnglish, "WiFi Setup", "BLE setup"}, Case{langGerman, "WLAN-Einrichtung", "BLE-Einrichtung"}}) {
+        FamilyRig<TControllerQUVN4, TViewSetupQUVN4> n4(c.language);
+        EXPECT_EQ(n4.view->btnConfQUVWiFiSetup->toolTip(), QString::fromUtf8(c.wlan));
+        EXPECT_EQ(n4.view->btnConfQUVBLEOnePageSetup->toolTip(), QString::fromUtf8(c.ble));
+    }
 }
 
 TEST(TileStatus, LineThreeAndRecordStatusByTheFirstConditionThatHolds)
