@@ -170,8 +170,6 @@ void TWizardSetupWiFiQUVN4::loadLanguageRes()
     lblWLAN_CFG_SSID->setText(LoadLangText(ltNetworkSSID));
     lblWLAN_CFG_PWD->setText(LoadLangText(ltNetworkKeyWPA2));
     lblPWDNotice->setText(LoadLangText(ltWriteOnly));
-    actWriteKey->setText(LoadLangText(ltWriteKey));
-    actWriteKey->setToolTip(LoadLangText(ltWriteKey));
     chbSetupDestination->setTitle(LoadLangText(ltDestination));
     lblWLAN_DESTINATION->setText(LoadLangText(ltServerNameIP));
     lblWifiSetupHintHost->setText(TextWithLimit(ltMaxCharacters, kHostMaxChars));

@@ -6,6 +6,7 @@
 // (silent or noisy logger and module, a pulled logger) are reported in the window, and closing
 // the window while its order runs leaves the controller free.
 #include "core/ucQuvReg.h"
+#include "setup/quvn4/ModuleEntryChecks.h"
 #include "setup/quvn4/N4ConnectionTestRig.h"
 
 #include "setup/quvn4/uWizardSetupWiFiQUVN4.h"
@@ -98,6 +99,25 @@ TEST_F(WiFiConnectionTest, StaysAboveTheWindowThatOpenedItAfterActivate)
         EXPECT_TRUE(w.isVisible());
         above();
     }));
+}
+
+TEST_F(WiFiConnectionTest, TheLockedKeyLooksDisabledAndEveryButtonIsNamedInBothLanguages)
+{
+    for (const int language : {langEnglish, langGerman}) {
+        SetLanguage(language);
+        ASSERT_TRUE(open([&](W& w) {
+            SCOPED_TRACE(language);
+            EXPECT_EQ(w.edtKEStateState->text(), language == langGerman ? QStringLiteral("Inaktiv")
+                                                                          : QStringLiteral("inactive"));
+            quvtest::expectKeyFieldLook(*w.edtWLAN_CFG_PWD, false);
+            w.actWriteKey->trigger();
+            quvtest::expectKeyFieldLook(*w.edtWLAN_CFG_PWD, true);
+            quvtest::expectButtonsNamed(*w.edtWLAN_CFG_PWD);
+            w.actLockKey->trigger();
+            quvtest::expectKeyFieldLook(*w.edtWLAN_CFG_PWD, false);
+        }));
+    }
+    SetLanguage(langEnglish);
 }
 
 TEST_F(WiFiConnectionTest, WrongKeyIsShownAndAnUnlockedKeyMendsIt)
