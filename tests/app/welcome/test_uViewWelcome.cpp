@@ -31,6 +31,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -326,4 +327,21 @@ TEST(WelcomeMainWindow, NoticePageShowsTheImportantMessageTestButtonOpensTheLogg
     main.GUIApp()->WelcomeView()->btnTest->trigger();
     EXPECT_EQ(main.GUIApp()->CurrentView(), static_cast<TQUVView*>(main.GUIApp()->DataloggersView()));
     main.hide();
+}
+
+TEST(WelcomeMainWindow, AFailedMessageSetRequestLeavesTheStatusBarAlone)
+{
+    ASSERT_TRUE(quvtest::kHermetic);
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Quvanta", "Quvora").clear();
+    ResetRegistryConfig();
+    WebTestServer server;
+    ASSERT_TRUE(server.running());
+    server.serveTheProgram();
+    server.setRoutes({{kSetPath, WebTestServer::body("{}", 404)}});
+    TMainForm main;
+    main.setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(main));
+    main.statusBar()->clearMessage();
+    EXPECT_FALSE(main.GUIApp()->WelcomeView()->fetchQUVXInternetData());
+    EXPECT_FALSE(server.requests().empty());
+    EXPECT_TRUE(main.statusBar()->currentMessage().isEmpty()) << main.statusBar()->currentMessage().toStdString();
 }
