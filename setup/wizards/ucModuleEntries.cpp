@@ -71,7 +71,7 @@ void SetWlanKeyUnlocked(QLineEdit& key, QAction& writeKey, QAction& lockKey, boo
     QPalette look = key.parentWidget() ? key.parentWidget()->palette() : QPalette();
     if (!unlock)
         for (const auto group : {QPalette::Active, QPalette::Inactive})
-            for (const auto role : {QPalette::Base, QPalette::Text, QPalette::Button})
+            for (const auto role : {QPalette::Base, QPalette::Text})
                 look.setColor(group, role, look.color(QPalette::Disabled, role));
     key.setPalette(look);
     if (!unlock && key.hasFocus())

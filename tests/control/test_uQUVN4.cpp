@@ -123,47 +123,38 @@ TEST(QUVN4Capabilities, ModuleTypeAndConfigurationBits)
 TEST(QUVN4Texts, WLANModuleState)
 {
     struct Case {
+        int language;
         std::uint8_t modul_state;
         std::uint16_t state;
         std::int16_t rssi;
         const char* text;
         int active;
     };
+    // Under the German interface the state words are German, padded alike.
     const Case cases[] = {
-        {2, 0x00C0, -60, "ready      -60", 1},
-        {2, 0x0040, -70, "connected  -70", 1},
-        {2, 0x0020, -127, "joined     -127", 1},
-        {2, 0x0020, -128, "joined     ", 1},
-        {2, 0x0000, -60, "scanning  ", 1},
-        {1, 0x00E0, -60, "scanning  ", 1},
-        {3, 0, 0, "retry", 2},
-        {4, 0, 0, "get version", 2},
-        {0, 0x00E0, -60, "inactive", 2},
-        {9, 0, 0, "inactive", 2},
+        {langEnglish, 2, 0x00C0, -60, "ready      -60", 1},
+        {langEnglish, 2, 0x0040, -70, "connected  -70", 1},
+        {langEnglish, 2, 0x0020, -127, "joined     -127", 1},
+        {langEnglish, 2, 0x0020, -128, "joined     ", 1},
+        {langEnglish, 2, 0x0000, -60, "scanning  ", 1},
+        {langEnglish, 1, 0x00E0, -60, "scanning  ", 1},
+        {langEnglish, 3, 0, 0, "retry", 2},
+        {langEnglish, 4, 0, 0, "get version", 2},
+        {langEnglish, 0, 0x00E0, -60, "inactive", 2},
+        {langEnglish, 9, 0, 0, "inactive", 2},
+        {langGerman, 2, 0x00C0, -60, "Bereit     -60", 1},
+        {langGerman, 2, 0x0040, -70, "Verbunden  -70", 1},
+        {langGerman, 1, 0x00E0, -60, "Suche     ", 1},
+        {langGerman, 0, 0, 0, "Inaktiv", 2},
     };
     for (const Case& c : cases) {
-        TKEWLANstateQUVN4 s;
-        s.modul_state = c.modul_state;
-        s.state = c.state;
-        s.rssi = c.rssi;
-        EXPECT_EQ(s.getModulStateStr(), QString::fromLatin1(c.text)) << c.text;
-        EXPECT_EQ(s.getModulStateInt(), c.active) << c.text;
-    }
-
-    // Under the German interface the state words are German, padded alike.
-    SetLanguage(langGerman);
-    const Case german[] = {
-        {2, 0x00C0, -60, "Bereit     -60", 1},
-        {2, 0x0040, -70, "Verbunden  -70", 1},
-        {1, 0x00E0, -60, "Suche     ", 1},
-        {0, 0, 0, "Inaktiv", 2},
-    };
-    for (const Case& c : german) {
+        SetLanguage(c.language);
         TKEWLANstateQUVN4 s;
         s.modul_state = c.modul_state;
         s.state = c.state;
         s.rssi = c.rssi;
         EXPECT_EQ(s.getModulStateStr(), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(s.getModulStateInt(), c.active) << c.text;
     }
     SetLanguage(langEnglish);
 
