@@ -128,7 +128,7 @@ void TQuvExportJob::ExportToXLSX()
             sheet.beginRow();
             if (layout == 0) {
                 number.clear();
-                AppendExportNumber(number, static_cast<double>(t - t0) / 1e9, TExportNumberPattern::General15, '.');
+                AppendSecondsGeneral15(number, ExportSpan(t0, t), '.');
                 sheet.numberCell(number);
             } else {
                 timeCells.cells(ExportLocalMs(t, offset.at(t)), [&](const QString& text) { sheet.stringCell(text); });

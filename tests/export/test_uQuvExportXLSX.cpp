@@ -141,6 +141,20 @@ TEST(ExportXLSX, MissingAndNonFiniteValuesFollowTheMissingNumberChoice)
     }
 }
 
+TEST(ExportXLSX, SecondsStayExactForStampsFarApart)
+{
+    XlsxRig rig;
+    quvtest::writeExtremeStamps(rig.fileA);
+    TQuvExportJob job(rig.options());
+    job.Files().AddFile(rig.fileA);
+    ASSERT_TRUE(quvtest::runJob(job).isEmpty());
+    const QJsonArray rows = quvtest::readXlsx(rig.out);
+    ASSERT_EQ(rows.size(), 22);
+    EXPECT_EQ(rows[19], (QJsonArray{cell(0, "n"), cell(1, "n")}));
+    EXPECT_EQ(rows[20], (QJsonArray{cell(1.5e-6, "n"), cell(2, "n")}));
+    EXPECT_EQ(rows[21], (QJsonArray{cell(18000000000.0, "n"), cell(3, "n")}));
+}
+
 TEST(ExportXLSX, LocalTimeFollowsEachRow)
 {
     quvtest::ScopedTimeZone zone("Europe/Berlin");
