@@ -395,8 +395,10 @@ void TViewDataFiles::onImportFinished()
 {
     FFileProcessingCount = std::max(0, FFileProcessingCount - 1);
     if (FImports)
-        for (const TImportFailure& f : FImports->takeFailures())
+        for (const TImportFailure& f : FImports->takeFailures()) {
+            qWarning().noquote() << "data files import:" << f.error;
             FFailedFiles << f.path;
+        }
     TFrameLoadingOverlay* o = overlay();
     if (FFileProcessingCount > 0) {
         o->SetProgress(o->GetMax() - FFileProcessingCount);

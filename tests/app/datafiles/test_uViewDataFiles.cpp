@@ -7,7 +7,9 @@
 #include "app/datafiles/CacheTestSupport.h"
 #include "support/EventLoop.h"
 #include "support/HermeticHome.h"
+#include "support/MessageCapture.h"
 #include "support/ScopedTimeZone.h"
+#include "tools/datafile_fixture.h"
 
 #include "app/datafiles/uDataFilesGrid.h"
 #include "app/datafiles/uSelectedFiles.h"
@@ -287,15 +289,26 @@ TEST_F(ViewFixture, TimeFilterTakesLocalTimes)
 
 TEST_F(ViewFixture, DamagedFileIsNamedOnceAndSkipped)
 {
-    makeSimpleDataFile(data("good.qrec"));
+    // Garbage, and a file whose 200 descriptions would unfold to 200 MiB: both are skipped, the
+    // files beside them listed, and each bad one named with its reason in the log.
+    makeSimpleDataFile(data("a-good.qrec"));
+    makeSimpleDataFile(data("z-good.qrec"));
+    pyMake(data("hostile.qrec"), R"({"channels": [{"n": 0, "copies": 200, "zero_desc": 1048568, "blocks": [[[10, 1]]]}]})");
     QFile bad(data("bad.qrec"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("garbage");
     bad.close();
+    const MessageCapture log;
     auto view = makeView();
-    EXPECT_EQ(view->TableModel()->rowCount(), 1);
+    EXPECT_EQ(view->TableModel()->rowCount(), 2);
     ASSERT_EQ(dlg->shown.size(), 1u);
     EXPECT_TRUE(dlg->shown[0].message.contains(data("bad.qrec")));
+    EXPECT_TRUE(dlg->shown[0].message.contains(data("hostile.qrec")));
+    const std::vector<QString> messages = MessageCapture::messages();
+    for (const char* name : {"bad.qrec", "hostile.qrec"})
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const QString& m) {
+            return m.startsWith(QStringLiteral("data files import:")) && m.contains(data(QString::fromLatin1(name)));
+        })) << name;
     view->verifyQUVFilesExist();
     ASSERT_TRUE(spinUntil([&] { return !view->PreparationRunning() && view->FileProcessingCount() == 0; }));
     EXPECT_EQ(dlg->shown.size(), 1u);
