@@ -102,7 +102,8 @@ private:
     QRgb FColour;
 };
 
-// Points [0, count) of one series as runs between NaN values (a sensor error leaves a gap);
+// Points [0, count) of one series as runs between non-finite values (a sensor error or a damaged
+// page leaves a gap);
 // drawRun draws each run. run is scratch space.
 template <class PointAt, class DrawRun>
 void strokePoints(std::vector<QPointF>& run, std::size_t count, PointAt pointAt, DrawRun drawRun)
@@ -263,7 +264,7 @@ TAxisRange TViewerChart::dataRangeY() const
         float a, b;
         if (!s.Sensor->Shown || !s.Sensor->Points.valueRange(0, s.Sensor->Points.size() - 1, a, b))
             continue;
-        if (std::isnan(a) || std::isnan(b))
+        if (!std::isfinite(a) || !std::isfinite(b))
             continue;
         lo = any ? std::min(lo, a) : a;
         hi = any ? std::max(hi, b) : b;
