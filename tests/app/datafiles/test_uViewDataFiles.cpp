@@ -287,6 +287,23 @@ TEST_F(ViewFixture, TimeFilterTakesLocalTimes)
     EXPECT_EQ(visibleDataRows(*view), 3);
 }
 
+TEST_F(ViewFixture, FileReplacedUnderItsNameIsReadAgain)
+{
+    // A later recording written over a known file: the next check reads it again into its row.
+    makeSimpleDataFile(data("a.qrec"), QStringLiteral("T1"), 0, 3);
+    auto view = makeView();
+    ASSERT_EQ(view->TableModel()->rowCount(), 1);
+    const std::int64_t id = view->TableModel()->record(0).id;
+    EXPECT_EQ(view->TableModel()->record(0).recorded_values, 3);
+    makeSimpleDataFile(data("a.qrec"), QStringLiteral("T1"), 0, 7);
+    view->verifyQUVFilesExist();
+    ASSERT_TRUE(spinUntil([&] { return !view->PreparationRunning() && view->FileProcessingCount() == 0; }));
+    ASSERT_EQ(view->TableModel()->rowCount(), 1);
+    EXPECT_EQ(view->TableModel()->record(0).id, id);
+    EXPECT_EQ(view->TableModel()->record(0).recorded_values, 7);
+    EXPECT_EQ(view->TableModel()->record(0).channel_end_time, 6 * kSecond);
+}
+
 TEST_F(ViewFixture, DamagedFileIsNamedOnceAndSkipped)
 {
     // Garbage, and a file whose 200 descriptions would unfold to 200 MiB: both are skipped, the
