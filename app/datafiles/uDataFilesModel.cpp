@@ -217,12 +217,13 @@ Qt::ItemFlags TDataFilesTableModel::flags(const QModelIndex& index) const
 TDataFilesGroupModel::TDataFilesGroupModel(TDataFilesTableModel* source, QObject* parent)
     : QAbstractItemModel(parent), FSource(source)
 {
-    const auto reset = [this] {
-        beginResetModel();
+    // The reset begins while the old records are still in place: the views save their selection
+    // by record then, and take it back once the new records are grouped.
+    QObject::connect(FSource, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    QObject::connect(FSource, &QAbstractItemModel::modelReset, this, [this] {
         rebuild();
         endResetModel();
-    };
-    QObject::connect(FSource, &QAbstractItemModel::modelReset, this, reset);
+    });
     QObject::connect(FSource, &QAbstractItemModel::dataChanged, this,
                      [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) { repaintAll(roles); });
 }

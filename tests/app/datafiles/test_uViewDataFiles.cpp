@@ -216,6 +216,45 @@ TEST_F(ViewFixture, MissingFileIsRedUntilPurged)
               QStringLiteral("0"));
 }
 
+TEST_F(ViewFixture, PurgeKeepsTheSelectionOnItsFiles)
+{
+    // c.qrec selected, b.qrec purged before it: the selection stays on c, and the viewer opens c,
+    // grouped by file and without groups.
+    for (const int group : {int(dfcDataFilePath), -1}) {
+        SCOPED_TRACE(group);
+        QFile::remove(db());
+        for (const char* name : {"a.qrec", "b.qrec", "c.qrec", "d.qrec"})
+            makeSimpleDataFile(data(QString::fromLatin1(name)));
+        opened.clear();
+        auto view = makeView();
+        view->GroupModel()->setGroupColumn(group);
+        TDataFilesGrid* grid = view->qgrDBDataFilesTableView;
+        QAbstractItemModel* m = grid->model();
+        const auto selectFile = [&](const QModelIndex& parent, auto& self) -> void {
+            for (int r = 0; r < m->rowCount(parent); ++r) {
+                const QModelIndex index = m->index(r, 0, parent);
+                self(index, self);
+                const int row = view->GroupModel()->sourceRow(grid->filterModel()->mapToSource(index));
+                if (row >= 0 && view->TableModel()->record(row).data_file_path == data("c.qrec"))
+                    grid->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+        };
+        selectFile(QModelIndex(), selectFile);
+        ASSERT_EQ(grid->selectedSourceRows().size(), 1u);
+        ASSERT_TRUE(QFile::remove(data("b.qrec")));
+        view->verifyQUVFilesExist();
+        ASSERT_TRUE(spinUntil([&] { return !view->PreparationRunning() && view->FileProcessingCount() == 0; }));
+        view->btnDFPurgeMissingFiles->trigger();
+        ASSERT_EQ(view->TableModel()->rowCount(), 3);
+        const std::vector<int> rows = grid->selectedSourceRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(view->TableModel()->record(rows[0]).data_file_path, data("c.qrec"));
+        view->btnDFViewFiles->trigger();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].files, QStringList{data("c.qrec")});
+    }
+}
+
 TEST_F(ViewFixture, RangeSelectionFromTheThresholdOn)
 {
     struct Case {
