@@ -542,11 +542,11 @@ bool TViewerChart::DisplayedRange(const TViewerChartSource& source, std::int64_t
     const TViewerPointBuffer& p = source.Sensor->Points;
     if (p.empty())
         return false;
+    const std::int64_t tmax = source.List->TimeOfChartX(FRangeX.max);
     first = p.lowerBound(source.List->TimeOfChartX(FRangeX.min));
-    last = p.indexAtOrBefore(source.List->TimeOfChartX(FRangeX.max));
-    if (first >= p.size() || p.time(last) < p.time(first))
-        return false;
-    return true;
+    last = p.indexAtOrBefore(tmax);
+    // A series wholly left or wholly right of the view has no displayed point.
+    return first < p.size() && p.time(first) <= tmax && p.time(last) >= p.time(first);
 }
 
 void TViewerChart::renderPicture()
