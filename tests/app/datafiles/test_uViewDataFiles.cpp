@@ -405,10 +405,18 @@ TEST_F(ViewFixture, SearchBarFiltersOnlyWhileShownAndKeepsTheSelection)
     view->btnDFSearchVisible->trigger();
     EXPECT_FALSE(view->edSearch->isHidden());
     EXPECT_EQ(view->edSearch->placeholderText(), QStringLiteral("Enter search text... "));
+    const auto caption = [&](int group) {
+        QAbstractItemModel* m = view->qgrDBDataFilesTableView->model();
+        return m->index(group, 0).data().toString();
+    };
+    EXPECT_TRUE(caption(0).endsWith(QStringLiteral("a.qrec (2)"))) << caption(0).toStdString();
     view->edSearch->setText(QStringLiteral("temp"));
     view->applySearchText();
     EXPECT_EQ(visibleDataRows(*view), 2);
     EXPECT_EQ(view->qgrDBDataFilesTableView->selectedSourceRows().size(), 2u);
+    // A group's caption counts the rows the filter leaves it.
+    EXPECT_TRUE(caption(0).endsWith(QStringLiteral("a.qrec (1)"))) << caption(0).toStdString();
+    EXPECT_TRUE(caption(1).endsWith(QStringLiteral("b.qrec (1)"))) << caption(1).toStdString();
     view->btnDFSearchVisible->trigger();
     EXPECT_TRUE(view->edSearch->isHidden());
     EXPECT_EQ(visibleDataRows(*view), 3);
