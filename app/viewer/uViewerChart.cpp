@@ -103,8 +103,7 @@ private:
 };
 
 // Points [0, count) of one series as runs between non-finite values (a sensor error or a damaged
-// page leaves a gap);
-// drawRun draws each run. run is scratch space.
+// page leaves a gap); drawRun draws each run. run is scratch space.
 template <class PointAt, class DrawRun>
 void strokePoints(std::vector<QPointF>& run, std::size_t count, PointAt pointAt, DrawRun drawRun)
 {
