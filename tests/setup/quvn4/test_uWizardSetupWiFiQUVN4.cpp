@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QMenu>
+#include <QTimer>
 
 using namespace quv;
 using quvtest::spinFor;
@@ -32,7 +33,7 @@ protected:
     void SetUp() override
     {
         start(2);
-        withLogger([](quvsim::SimQUVN4& s) { s.accessPoint = quvsim::SimQUVN4::AccessPoint{"Home", "key1"}; });
+        withLogger([](quvsim::SimQUVN4& s) { s.accessPoints = {{"Home", "key1"}}; });
     }
     bool open(const std::function<void(W&)>& drive) { return runTest<W>(view->btnConfQUVWiFiSetup, drive); }
     static bool buttonsEnabled(const W& w)
@@ -82,7 +83,7 @@ TEST_F(WiFiConnectionTest, ActivateShowsTheJoinedModuleAndDeactivateSwitchesItOf
 TEST_F(WiFiConnectionTest, WrongKeyIsShownAndAnUnlockedKeyMendsIt)
 {
     const QString secret = QStringLiteral("Tr0ub4dor&3");
-    withLogger([&](quvsim::SimQUVN4& s) { s.accessPoint->key = secret.toStdString(); });
+    withLogger([&](quvsim::SimQUVN4& s) { s.accessPoints[0].key = secret.toStdString(); });
     ASSERT_TRUE(open([&](W& w) {
         clickAndWait(w.btnStartKE);
         EXPECT_EQ(w.edtKEStateState->text(), QStringLiteral("retry"));
@@ -117,6 +118,36 @@ TEST_F(WiFiConnectionTest, WrongKeyIsShownAndAnUnlockedKeyMendsIt)
         w.edtWLAN_CFG_PWDPropertiesButtonClick(1);
         EXPECT_TRUE(w.edtWLAN_CFG_PWD->text().isEmpty());
         EXPECT_TRUE(w.edtWLAN_CFG_PWD->isReadOnly());
+    }));
+}
+
+// Among several networks in reach, one whose name the module does not know fails as the module
+// reports it; the network picked from the scan, with its key, joins.
+TEST_F(WiFiConnectionTest, UnknownNetworkFailsAndOnePickedFromTheScanJoins)
+{
+    withLogger([](quvsim::SimQUVN4& s) {
+        s.accessPoints = {{"Office", "k-office", -71}, {"Lab", "k-lab", -48}};
+    });
+    ASSERT_TRUE(open([&](W& w) {
+        clickAndWait(w.btnStartKE);
+        EXPECT_EQ(w.edtKEStateState->text(), QStringLiteral("retry"));
+        EXPECT_EQ(w.edtKEStateResult->text(), QStringLiteral("[25] Wrong SSID"));
+
+        w.wlanNetworkList = [] { return QStringList{"Office", "Lab"}; };
+        QTimer::singleShot(50, &w, [&w] {
+            w.popWifiSetupSSID->actions()[1]->trigger();
+            w.popWifiSetupSSID->close();
+        });
+        w.btnWLAN_CFG_SSIDClick();
+        EXPECT_EQ(w.edtWLAN_CFG_SSID->text(), QStringLiteral("Lab"));
+        w.edtWLAN_CFG_PWDPropertiesButtonClick(0);
+        w.edtWLAN_CFG_PWD->setText(QStringLiteral("k-lab"));
+        clickAndWait(w.btnApplyKE);
+        w.tmrStateUpdateTimerTimer();
+        waitIdle();
+        clickAndWait(w.btnStartKE);
+        EXPECT_EQ(w.edtKEStateState->text(), QStringLiteral("connected  -48"));
+        EXPECT_EQ(w.edtKEStateResult->text(), QStringLiteral("[7] WiFi on"));
     }));
 }
 
