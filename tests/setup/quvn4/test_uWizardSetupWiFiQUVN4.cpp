@@ -283,10 +283,8 @@ TEST(WiFiConnectionTestLists, HostAndNetworkChoicesKeepWhatTheModuleNeeds)
 
 TEST_F(WiFiConnectionTest, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
-    saveScreenshots<W>(folder, QStringLiteral("n4-wifi-test"), [this] { SetUp(); }, [this] { return view->btnConfQUVWiFiSetup; });
+    QUV_SHOTS_OR_SKIP();
+    saveScreenshots<W>(QStringLiteral("n4-wifi-test"), [this] { SetUp(); }, [this] { return view->btnConfQUVWiFiSetup; });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // Finish which changes nothing leaves the logger as it was (state dumped before and after), that
 // each edit reaches the logger's bytes, the interval list, the start and stop rules, the
 // threshold pages' rules and the refusal of bad input.
+#include "support/Shots.h"
 #include "setup/quvt2/T2WizardRig.h"
 #include "support/ScopedTimeZone.h"
 
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QLayout>
 #include <gtest/gtest.h>
 
 using namespace quv;
@@ -509,4 +511,25 @@ TEST(RecordWizardQUVT2, ThresholdTextsAndTheMask)
     EXPECT_EQ(ComboIndexOfText({QStringLiteral("Off"), QStringLiteral("< T1")}, QStringLiteral("< t1")), 1);
     EXPECT_EQ(ComboIndexOfText({QStringLiteral("Off"), QStringLiteral("< T1")}, QStringLiteral("??")), 0);
     EXPECT_EQ(ComboIndexOfText({}, QStringLiteral("Off")), 0);
+}
+
+// With QUV_SHOTS_DIR set, saves pictures of every page (support/Shots.h).
+TEST(RecordWizardQUVT2, Screenshots)
+{
+    QUV_SHOTS_OR_SKIP();
+    T2WizardRig rig(true);
+    ASSERT_TRUE(rig.readAll());
+    for (const int language : quvtest::shotLanguages()) {
+        SetLanguage(language);
+        rig.runWizard<W>(orderReadCfgRecord, [&](W& w) {
+            for (int page = 0; page < w.pageCount(); ++page) {
+                w.showPage(page);
+                QCoreApplication::processEvents();
+                w.layout()->activate();
+                quvtest::saveShot(w, QStringLiteral("t2-record-wizard"), QString::number(page), language);
+            }
+            w.btnCancel->click();
+        });
+    }
+    SetLanguage(langEnglish);
 }
