@@ -435,7 +435,14 @@ TEST_F(RoadTest, Screenshots)
             m.curve = true;
             m.rtcNow = quvtest::secondsSince2000(QDateTime::currentDateTimeUtc());
         });
-    ble->with([](quvsim::SimQUVT2& m) { dynamic_cast<quvsim::SimQUVN4&>(m).keType = 1; });
+    // The tiles in their states: the WLAN logger recording, the BLE logger armed for a start time.
+    wlan->with([](quvsim::SimQUVT2& m) { m.recCtrl = 0x03; });
+    ble->with([](quvsim::SimQUVT2& m) {
+        dynamic_cast<quvsim::SimQUVN4&>(m).keType = 1;
+        m.recCtrl = 0x01;
+        m.store.startMode = 2;
+        m.store.rtcStart = m.rtcNow + 86400;
+    });
     for (RoadLogger* sim : {t2, wlan, ble})
         plug(*sim);
     openMainWindow();

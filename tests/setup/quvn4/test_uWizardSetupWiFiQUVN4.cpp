@@ -6,6 +6,7 @@
 // (silent or noisy logger and module, a pulled logger) are reported in the window, and closing
 // the window while its order runs leaves the controller free.
 #include "core/ucQuvReg.h"
+#include "support/Shots.h"
 #include "setup/quvn4/N4ConnectionTestRig.h"
 
 #include "setup/quvn4/uWizardSetupWiFiQUVN4.h"
@@ -285,6 +286,18 @@ TEST_F(WiFiConnectionTest, Screenshots)
 {
     QUV_SHOTS_OR_SKIP();
     saveScreenshots<W>(QStringLiteral("n4-wifi-test"), [this] { SetUp(); }, [this] { return view->btnConfQUVWiFiSetup; });
+    // The module's own failure: the network refuses its key.
+    for (const int language : quvtest::shotLanguages()) {
+        TearDown();
+        SetUp();
+        withLogger([](quvsim::SimQUVN4& s) { s.accessPoints[0].key = "another key"; });
+        SetLanguage(language);
+        open([&](W& w) {
+            clickAndWait(w.btnStartKE);
+            quvtest::saveShot(w, QStringLiteral("n4-wifi-test"), QStringLiteral("wrong-key"), language);
+        });
+    }
+    SetLanguage(langEnglish);
 }
 
 } // namespace
