@@ -3,7 +3,6 @@
 // Finish which changes nothing leaves the logger as it was and that its edits reach the
 // logger's bytes, the channel rows and their pictures, the quantity edits through the channel
 // format dialog (a fake here) and the warning of a calibrated channel.
-#include "support/Shots.h"
 #include "setup/quvt2/T2WizardRig.h"
 
 #include "core/uApplicationSettings.h"
@@ -14,7 +13,6 @@
 #include "setup/quvt2/uWizardSettingsRecordQUVT2.h"
 
 #include <QApplication>
-#include <QLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -257,17 +255,5 @@ TEST(DeviceWizardQUVT2, Screenshots)
     QUV_SHOTS_OR_SKIP();
     T2WizardRig rig(true);
     ASSERT_TRUE(rig.readAll());
-    for (const int language : quvtest::shotLanguages()) {
-        SetLanguage(language);
-        rig.runWizard<W>(orderReadCfgDevice, [&](W& w) {
-            for (int page = 0; page < w.pageCount(); ++page) {
-                w.showPage(page);
-                QCoreApplication::processEvents();
-                w.layout()->activate();
-                quvtest::saveShot(w, QStringLiteral("t2-device-wizard"), QString::number(page), language);
-            }
-            w.btnCancel->click();
-        });
-    }
-    SetLanguage(langEnglish);
+    rig.saveShots<W>(orderReadCfgDevice, QStringLiteral("t2-device-wizard"));
 }

@@ -3,7 +3,6 @@
 // Finish which changes nothing leaves the logger as it was (state dumped before and after), that
 // each edit reaches the logger's bytes, the interval list, the start and stop rules, the
 // threshold pages' rules and the refusal of bad input.
-#include "support/Shots.h"
 #include "setup/quvt2/T2WizardRig.h"
 #include "support/ScopedTimeZone.h"
 
@@ -17,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QLayout>
 #include <gtest/gtest.h>
 
 using namespace quv;
@@ -519,17 +517,5 @@ TEST(RecordWizardQUVT2, Screenshots)
     QUV_SHOTS_OR_SKIP();
     T2WizardRig rig(true);
     ASSERT_TRUE(rig.readAll());
-    for (const int language : quvtest::shotLanguages()) {
-        SetLanguage(language);
-        rig.runWizard<W>(orderReadCfgRecord, [&](W& w) {
-            for (int page = 0; page < w.pageCount(); ++page) {
-                w.showPage(page);
-                QCoreApplication::processEvents();
-                w.layout()->activate();
-                quvtest::saveShot(w, QStringLiteral("t2-record-wizard"), QString::number(page), language);
-            }
-            w.btnCancel->click();
-        });
-    }
-    SetLanguage(langEnglish);
+    rig.saveShots<W>(orderReadCfgRecord, QStringLiteral("t2-record-wizard"));
 }
