@@ -141,7 +141,7 @@ MemSample SimQUVT2::sampleAt(int ch, std::int64_t ticks) const
 
 void SimQUVT2::followCurve()
 {
-    const double seconds = static_cast<double>(deviceMs_) / 1000.0;
+    const double seconds = static_cast<double>(nowTicks()) / ticksPerSecond();
     for (std::size_t ch = 0; ch < store.channels.size(); ++ch) {
         T2Channel& c = store.channels[ch];
         const Scale k = shownScale(c);
