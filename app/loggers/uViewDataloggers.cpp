@@ -647,6 +647,7 @@ void TViewDataloggers::onSetupFinished(TController& controller, bool aborted)
 
 void TViewDataloggers::onRealTimeFinished(TController& controller, bool aborted)
 {
+    const std::int32_t id = controller.ControllerID();
     CounterRealTime = std::max(0, CounterRealTime - 1);
     if (aborted)
         controller.setRTSelected(false);
@@ -660,7 +661,10 @@ void TViewDataloggers::onRealTimeFinished(TController& controller, bool aborted)
         else if (auto* app = dynamic_cast<TGUIApplication*>(GUIApplication()); app && app->ViewerView())
             app->ViewerView()->InitializeRT();
     }
-    refreshTile(controller, viewUPDATE);
+    // The wizard's modal loop may have let the removal timer run: find the controller again.
+    const int index = ControllerList().findID(id);
+    if (index >= 0)
+        refreshTile(*ControllerList().getItem(index), viewUPDATE);
 }
 
 int TViewDataloggers::selectRecords()

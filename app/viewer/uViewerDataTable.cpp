@@ -17,12 +17,30 @@ void TViewerDataTableModel::setSources(const std::vector<TViewerChartSource>* so
     beginResetModel();
     FSources = sources;
     FTimeTitle = timeTitle;
+    FRows = pointRows();
+    endResetModel();
+}
+
+int TViewerDataTableModel::pointRows() const
+{
     std::int64_t rows = 0;
     if (FSources)
         for (const auto& s : *FSources)
             rows = std::max(rows, s.Sensor->Points.size());
-    FRows = static_cast<int>(std::min<std::int64_t>(rows, std::numeric_limits<int>::max()));
-    endResetModel();
+    return static_cast<int>(std::min<std::int64_t>(rows, std::numeric_limits<int>::max()));
+}
+
+// Only the new rows are announced: a reset would have the view measure every row again.
+void TViewerDataTableModel::pointsAdded()
+{
+    const int rows = pointRows();
+    if (rows > FRows) {
+        beginInsertRows({}, FRows, rows - 1);
+        FRows = rows;
+        endInsertRows();
+    }
+    if (FRows > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(FRows - 1, columnCount() - 1), {Qt::DisplayRole});
 }
 
 int TViewerDataTableModel::rowCount(const QModelIndex& parent) const
@@ -56,9 +74,11 @@ QVariant TViewerDataTableModel::headerData(int section, Qt::Orientation orientat
         return section + 1;
     if (!FSources || section / 2 >= static_cast<int>(FSources->size()))
         return {};
-    const TQuvViewerSensor& sensor = *(*FSources)[static_cast<size_t>(section / 2)].Sensor;
-    // The series' value lists: the time list and the value list named by the unit.
-    const QString title = sensor.Name;
+    const TViewerChartSource& source = (*FSources)[static_cast<size_t>(section / 2)];
+    const TQuvViewerSensor& sensor = *source.Sensor;
+    // The series' value lists: the time list and the value list named by the unit. A live
+    // series' title names its logger, as channels of several loggers share the table.
+    const QString title = source.List->IsRealTime() && sensor.LineSeries ? sensor.LineSeries->name() : sensor.Name;
     return section % 2 == 0 ? title + QStringLiteral(" - ") + FTimeTitle
                             : title + QStringLiteral(" - ") + (sensor.ValueUnit.isEmpty() ? QStringLiteral("Y") : sensor.ValueUnit);
 }

@@ -15,6 +15,8 @@ public:
 
     // The sources must stay until the next call (or a call with none).
     void setSources(const std::vector<TViewerChartSource>* sources, const QString& timeTitle);
+    // The sources' points have grown (a live refresh): new rows appear, the shown ones update.
+    void pointsAdded();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -22,6 +24,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    int pointRows() const;
     const std::vector<TViewerChartSource>* FSources = nullptr;
     QString FTimeTitle;
     int FRows = 0;
