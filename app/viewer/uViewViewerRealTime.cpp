@@ -29,10 +29,10 @@
 #include <QLineSeries>
 #include <QScreen>
 #include <QStandardItemModel>
-#include <QTableView>
-#include <QTimer>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTimer>
 #include <QTreeView>
 #include <climits>
 #include <utility>

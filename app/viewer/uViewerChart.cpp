@@ -447,7 +447,6 @@ void TViewerChart::drawSeries(QPainter& painter)
     painter.restore();
 }
 
-
 // A live series in a plain one-pixel pen goes straight into the picture's pixels; any other
 // through the painter, which is clipped to the plot.
 template <class PointAt>
