@@ -117,6 +117,13 @@ protected:
         return rows;
     }
     bool exportEnded() const { return viewer->BusyMode() == vbmNone; }
+    // The logger goes as the removal timer lets it go: once its orders (the set-up's first
+    // refresh, which fails without a port) have ended.
+    static void removeLogger(TController* c)
+    {
+        ASSERT_TRUE(spinUntil([c] { return !c->isOrderBusy() && c->queuedOrderCount() == 0; }, 20000));
+        ControllerList().remove(ControllerList().findID(c->ControllerID()));
+    }
     // The chart's pixel at an offset from where a sensor's last point is drawn.
     QColor besideLastPoint(const TViewerSensorList& list, int dx)
     {
@@ -217,8 +224,7 @@ TEST_F(LiveViewTest, CompletionsAppendStampedPointsAndARemovedLoggerIsSkipped)
     EXPECT_LE(viewer->LiveRedrawCount() - before, 2);
 
     // The second logger goes (its port was inactive too long); the view skips it from then on.
-    const std::int32_t goneID = second->ControllerID();
-    ControllerList().remove(ControllerList().findID(goneID));
+    removeLogger(second);
     viewer->btnRTSettingsRefreshClick();
     EXPECT_TRUE(b.ControllerGone);
     EXPECT_EQ(viewer->qgTableSeries()->item(1, TViewViewer::tcChannelRTValue)->text(),
@@ -277,7 +283,7 @@ TEST_F(LiveViewTest, ARemovedLoggersLineEndsVisiblyAndItsPointsAreExported)
     const QColor colour = b.Sensor(0)->LineSeries->color();
     EXPECT_NE(besideLastPoint(b, 3), colour);
 
-    ControllerList().remove(ControllerList().findID(second->ControllerID()));
+    removeLogger(second);
     viewer->btnRTSettingsRefreshClick();
     viewer->FlushLiveRedraw();
     ASSERT_TRUE(b.ControllerGone);
@@ -425,8 +431,12 @@ TEST_F(LiveViewTest, Screenshots)
     openLive({{first, 0}, {first, 1}, {second, 0}, {second, 1}});
     for (int i = 0; i < 600; ++i, now += 5 * kSecondNs) {
         complete(first, float(20 + 2 * std::sin(i / 40.0)));
-        complete(second, float(18 + 3 * std::cos(i / 55.0)));
+        if (i < 480)
+            complete(second, float(18 + 3 * std::cos(i / 55.0)));
     }
+    // The second logger has gone: its row says so and its lines end in a mark.
+    removeLogger(second);
+    viewer->btnRTSettingsRefreshClick();
     viewer->FlushLiveRedraw();
     quvtest::spinFor(300);
     QDir().mkpath(folder);
