@@ -9,6 +9,7 @@
 // slowest refresh from its tick to the last completion. "bench_realtime <ticks> [table]" runs a
 // shorter hour, or with the value table shown instead of the chart.
 #include "tests/support/EventLoop.h"
+#include "bench/BenchLoggerSupport.h"
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
 #include "app/loggers/uViewDataloggers.h"
@@ -38,10 +39,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
 using namespace quv;
+using quvbench::BenchPorts;
+using quvbench::allIdle;
 
 namespace {
 
@@ -67,6 +72,10 @@ public:
     bool measuring = false;
     double longestMs = 0;
     QString longestWhat;  // receiver and event type of the longest
+    // The same by the thread's own processor time: what the event cost without the time the
+    // loaded machine kept the thread waiting.
+    double longestCpuMs = 0;
+    QString longestCpuWhat;
 
     bool notify(QObject* receiver, QEvent* event) override
     {
@@ -74,13 +83,20 @@ public:
             return nested(receiver, event);
         QElapsedTimer timer;
         timer.start();
+        const double cpu0 = threadCpuSeconds();
         const int type = event->type();  // the event may be gone once handled
         const char* receiverClass = receiver->metaObject()->className();
         const bool result = nested(receiver, event);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double cpuMs = (threadCpuSeconds() - cpu0) * 1e3;
+        const auto what = [&] { return QStringLiteral("%1 event %2").arg(QString::fromLatin1(receiverClass)).arg(type); };
         if (measuring && ms > longestMs) {
             longestMs = ms;
-            longestWhat = QStringLiteral("%1 event %2").arg(QString::fromLatin1(receiverClass)).arg(type);
+            longestWhat = what();
+        }
+        if (measuring && cpuMs > longestCpuMs) {
+            longestCpuMs = cpuMs;
+            longestCpuWhat = what();
         }
         return result;
     }
@@ -89,18 +105,28 @@ private:
     bool nested(QObject* receiver, QEvent* event)
     {
         const bool gui = QThread::currentThread() == thread();
+        const bool paint = gui && measuring && event->type() == QEvent::Paint;
+        const char* receiverClass = receiver->metaObject()->className();
+        QElapsedTimer timer;
+        timer.start();
         FDepth += gui ? 1 : 0;
         const bool result = QApplication::notify(receiver, event);
         FDepth -= gui ? 1 : 0;
+        if (paint) {
+            auto& [longest, total] = paints[receiverClass];
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            longest = std::max(longest, ms);
+            total += ms;
+        }
         return result;
     }
-    int FDepth = 0;
-};
 
-class BenchPorts : public PortSource {
 public:
-    QList<PortInfo> ports() const override { return list; }
-    QList<PortInfo> list;
+    // Paint events by widget class: the longest and the sum, for a closer look.
+    std::map<std::string, std::pair<double, double>> paints;
+
+private:
+    int FDepth = 0;
 };
 
 struct Simulated {
@@ -148,14 +174,6 @@ Simulated startLogger(bool secondFamily, std::uint32_t serial)
     store.tasks = {task};
     s.logger->start();
     return s;
-}
-
-bool allIdle()
-{
-    for (int i = 0; i < ControllerList().Count(); ++i)
-        if (ControllerList().getItem(i)->isOrderBusy())
-            return false;
-    return true;
 }
 
 bool allReady()
@@ -305,9 +323,14 @@ int main(int argc, char** argv)
     std::printf("figure refresh_slowest_ms %.2f ms\n", slowest);
     std::printf("figure refreshes_late %d ticks\n", late);
     std::printf("figure full_redraws %lld redraws\n", static_cast<long long>(viewer->ChartMain()->FullRedraws()));
-    if (qEnvironmentVariableIsSet("QUV_BENCH_SLOW"))
-        std::fprintf(stderr, "longest: %s\n", qPrintable(app.longestWhat));
+    if (qEnvironmentVariableIsSet("QUV_BENCH_SLOW")) {
+        std::fprintf(stderr, "longest: %s; by processor time: %s\n", qPrintable(app.longestWhat),
+                     qPrintable(app.longestCpuWhat));
+        for (const auto& [name, times] : app.paints)
+            std::fprintf(stderr, "paint %s: longest %.2f ms, total %.1f ms\n", name.c_str(), times.first, times.second);
+    }
     std::printf("figure gui_stall_max_ms %.2f ms\n", app.longestMs);
+    std::printf("figure gui_stall_max_cpu_ms %.2f ms\n", app.longestCpuMs);
     std::printf("figure gui_cpu_steady %.2f %%\n", cpuPercent);
     goal("gui_stall_max_ms", "<=", kStallGoalMs, app.longestMs <= kStallGoalMs);
     goal("gui_cpu_steady", "<=", kCpuGoalPercent, cpuPercent <= kCpuGoalPercent);

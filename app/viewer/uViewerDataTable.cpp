@@ -18,6 +18,7 @@ void TViewerDataTableModel::setSources(const std::vector<TViewerChartSource>* so
     FSources = sources;
     FTimeTitle = timeTitle;
     FRows = pointRows();
+    noteShown();
     endResetModel();
 }
 
@@ -30,17 +31,35 @@ int TViewerDataTableModel::pointRows() const
     return static_cast<int>(std::min<std::int64_t>(rows, std::numeric_limits<int>::max()));
 }
 
-// Only the new rows are announced: a reset would have the view measure every row again.
+// Points are only ever appended, so only the new rows are announced: a reset would have the view
+// measure and draw every row again.
 void TViewerDataTableModel::pointsAdded()
 {
+    if (!FSources)
+        return;
+    // A column shorter than the table gets its new values in rows that are there already.
+    for (size_t i = 0; i < FSources->size() && i < FShown.size(); ++i) {
+        const int column = static_cast<int>(i) * 2;
+        const int from = static_cast<int>(FShown[i]);
+        const int to = static_cast<int>(std::min<std::int64_t>((*FSources)[i].Sensor->Points.size(), FRows)) - 1;
+        if (to >= from)
+            Q_EMIT dataChanged(index(from, column), index(to, column + 1), {Qt::DisplayRole});
+    }
     const int rows = pointRows();
     if (rows > FRows) {
         beginInsertRows({}, FRows, rows - 1);
         FRows = rows;
         endInsertRows();
     }
-    if (FRows > 0 && columnCount() > 0)
-        Q_EMIT dataChanged(index(0, 0), index(FRows - 1, columnCount() - 1), {Qt::DisplayRole});
+    noteShown();
+}
+
+void TViewerDataTableModel::noteShown()
+{
+    FShown.clear();
+    if (FSources)
+        for (const auto& s : *FSources)
+            FShown.push_back(s.Sensor->Points.size());
 }
 
 int TViewerDataTableModel::rowCount(const QModelIndex& parent) const

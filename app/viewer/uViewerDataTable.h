@@ -15,7 +15,7 @@ public:
 
     // The sources must stay until the next call (or a call with none).
     void setSources(const std::vector<TViewerChartSource>* sources, const QString& timeTitle);
-    // The sources' points have grown (a live refresh): new rows appear, the shown ones update.
+    // The sources' points have grown (a live refresh): the new rows appear.
     void pointsAdded();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -25,9 +25,11 @@ public:
 
 private:
     int pointRows() const;
+    void noteShown();
     const std::vector<TViewerChartSource>* FSources = nullptr;
     QString FTimeTitle;
     int FRows = 0;
+    std::vector<std::int64_t> FShown;  // each source's points when the view last heard of them
 };
 
 } // namespace quv
