@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     }
     std::printf("figure startup_time %.1f ms\n", ms);
     std::printf("figure startup_rss %.1f MiB\n", rss);
-    std::printf("goal startup_time <= 1000 ms %s\n", ms <= 1000.0 ? "met" : "missed");
-    std::printf("goal startup_rss <= 150 MiB %s\n", rss <= 150.0 ? "met" : "missed");
+    std::printf("goal startup_time <= 300 ms %s\n", ms <= 300.0 ? "met" : "missed");
+    std::printf("goal startup_rss <= 60 MiB %s\n", rss <= 60.0 ? "met" : "missed");
     return code;
 }
