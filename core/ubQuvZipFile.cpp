@@ -222,6 +222,18 @@ bool ZipArchive::hasEntry(const QString& name) const
     return FZip && zip_name_locate(FZip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
+qint64 ZipArchive::entrySize(const QString& name) const
+{
+    if (!FZip)
+        return -1;
+    const zip_int64_t index = zip_name_locate(FZip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (index < 0 || zip_stat_index(FZip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return -1;
+    return static_cast<qint64>(std::min<zip_uint64_t>(st.size, INT64_MAX));
+}
+
 QByteArray ZipArchive::readEntry(const QString& name, qint64 maxBytes) const
 {
     if (!FZip)
@@ -482,6 +494,18 @@ bool TQuvZipChannel::BeginReadout()
 QByteArray TQuvZipChannel::readBlock(std::uint32_t k) const
 {
     return archive().readEntry(entryName(kDataKind, k), kQuvZipBlockBytes);
+}
+
+std::int64_t TQuvZipChannel::GetStoredValueCount() const
+{
+    std::int64_t values = 0;
+    for (std::uint32_t k = 0;; ++k) {
+        const qint64 bytes = archive().entrySize(entryName(kDataKind, k));
+        if (bytes < 0)
+            return values;
+        // A larger block is refused when it is read; until then it counts as full.
+        values += std::min<qint64>(bytes, kQuvZipBlockBytes) / kQuvZipValueSize;
+    }
 }
 
 bool TQuvZipChannel::GetNextValue(std::int64_t& time, float& value, bool& newBlock)

@@ -30,6 +30,8 @@ public:
 
     void addEntry(const QString& name, QByteArray bytes);
     bool hasEntry(const QString& name) const;
+    // The entry's uncompressed size as the archive states it; -1 when there is no such entry.
+    qint64 entrySize(const QString& name) const;
     // The whole entry; an entry larger than maxBytes is refused as damage.
     QByteArray readEntry(const QString& name, qint64 maxBytes) const;
     // Writes the archive under its name (via a temporary beside it) and flushes it to disk.
@@ -177,6 +179,8 @@ public:
     bool GetRangeInfo(std::int64_t& amount, std::int64_t& tmin, std::int64_t& tmax) const;
     int GetBlockCount() const;
     bool BeginReadout();
+    // The values GetNextValue hands out, from the data blocks' stated sizes (none is read).
+    std::int64_t GetStoredValueCount() const;
     bool GetNextValue(std::int64_t& time, float& value, bool& newBlock);
     bool BeginReadoutDataInfo();
     bool GetNextDataInfo(TQuvZipChannelDataInfo& info);
