@@ -6,6 +6,7 @@
 // Entry names use backslashes ("CHANNELS\CHANNEL_0\ChData_0") and are looked up ignoring case.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -43,10 +44,14 @@ public:
 private:
     ZipArchive(::zip* za, QString path);
     [[noreturn]] void fail(const QString& what) const;
+    // The index of the entry of that name, ignoring case; -1 when there is none.
+    std::int64_t locate(const QString& name) const;
 
     ::zip* FZip;
     QString FPath;
     std::vector<QByteArray> FKeep;  // libzip reads the entry bytes only at commit
+    mutable QHash<QByteArray, std::int64_t> FIndex;  // folded entry names, built at the first lookup
+    mutable bool FIndexed = false;
 };
 
 // One (time, value) record of a data block: int64 ns since 2000 and an IEEE single, little-endian.
