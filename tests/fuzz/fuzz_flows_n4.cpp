@@ -5,8 +5,7 @@
 // byte chooses whether the link fixes the answers' CRC; each order's byte comes before the
 // answers it consumes. An order ends or fails with EQuv; nothing may crash or leak.
 #include "FakeLink.h"
-#include "control/uControllerQUVN4.h"
-#include "control/uTaskQUVN4.h"
+#include "FlowController.h"
 #include "support/HermeticHome.h"
 
 #include <QCoreApplication>
@@ -24,12 +23,6 @@ bool gFixCrc = false;
 class InputLink : public quvfuzz::FakeLink {
 public:
     InputLink() : FakeLink(*gInput, gFixCrc) {}
-};
-
-class FuzzControllerQUVN4 : public quv::TControllerQUVN4 {
-public:
-    FuzzControllerQUVN4() : TControllerQUVN4(false) {}
-    quv::TBaseTransferRef getREF_Transfer() const override { return &quv::newInstance<quv::TBaseTransfer, InputLink>; }
 };
 
 constexpr int kMaxOrders = 8;
@@ -56,17 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gInput = &in;
     gFixCrc = (in.byte() & 1) != 0;
     {
-        FuzzControllerQUVN4 controller;
-        quv::TQuvPort quvPort;
-        quvPort.comport = port;
-        quvPort.id_class = 0x6617;
-        quvPort.id_ver_pc = 0x0218;
-        quvPort.id_sn = 8150;
-        controller.setQuvPort(quvPort);
-        controller.initialize();
-        controller.Transfer()->setTiming({20, 0, 0});
-        controller.Task()->setDeviceWait([](int) {});
-        controller.TaskQUVN4()->setModuleTiming({50, 0});
+        quvfuzz::FlowControllerQUVN4<InputLink> controller(port, {20, 0, 0}, 50);
         auto order = quv::orderReadInitialInfo;
         for (int n = 0; n < kMaxOrders && in.left() > 0; ++n) {
             try {
@@ -75,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             order = static_cast<quv::TOrder>(in.byte() % quv::kOrderCount);
         }
-        controller.shutdown();
     }
     gInput = nullptr;
     return 0;

@@ -3,14 +3,13 @@
 // every reading command of both families, the WLAN module's frames, a data file, a settings text,
 // the models' JSON and configuration files.
 #include "ConfigFileFuzz.h"
+#include "FlowController.h"
 #include "FrameCalls.h"
 #include "GuardedCall.h"
 #include "app/datafiles/uDataFilesCache.h"
 #include "app/datafiles/uQuvZipFileAddToDB.h"
 #include "comm/ubTransferCom.h"
-#include "control/uControllerQUVN4.h"
 #include "control/uQUVN4.h"
-#include "control/uTaskQUVN4.h"
 #include "control/uQUVT2.h"
 #include "core/ubExceptions.h"
 #include "core/ubQuvZipFile.h"
@@ -183,15 +182,6 @@ public:
     }
 };
 
-class FlowController : public quv::TControllerQUVN4 {
-public:
-    FlowController() : TControllerQUVN4(false) {}
-    quv::TBaseTransferRef getREF_Transfer() const override
-    {
-        return &quv::newInstance<quv::TBaseTransfer, FlowRecordingLink>;
-    }
-};
-
 // The simulated second-family logger's answers to the first reading and the orders after it,
 // each order behind its byte, as the flows target reads them.
 void flowSeeds()
@@ -204,17 +194,8 @@ void flowSeeds()
     QByteArray seed(1, 0);
     gFlowAnswers = &seed;
     {
-        FlowController controller;
-        quv::TQuvPort port;
-        port.comport = QString::fromStdString(sim.slavePath());
-        port.id_class = 0x6617;
-        port.id_ver_pc = 0x0218;
-        port.id_sn = 8150;
-        controller.setQuvPort(port);
-        controller.initialize();
-        controller.Transfer()->setTiming({200, 40, 5});
-        controller.Task()->setDeviceWait([](int) {});
-        controller.TaskQUVN4()->setModuleTiming({200, 0});
+        quvfuzz::FlowControllerQUVN4<FlowRecordingLink> controller(QString::fromStdString(sim.slavePath()),
+                                                                   {200, 40, 5}, 200);
         const quv::TOrder orders[] = {quv::orderReadInitialInfo, quv::orderReadAllSections,
                                       quv::orderUpdateLoggerState, quv::orderRecordsList,
                                       quv::orderUpdateSensorData};
@@ -226,7 +207,6 @@ void flowSeeds()
             } catch (const quv::EQuv&) {
             }
         }
-        controller.shutdown();
     }
     gFlowAnswers = nullptr;
     writeSeed("fuzz_flows_n4", QStringLiteral("read"), seed);
