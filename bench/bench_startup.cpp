@@ -33,7 +33,10 @@ class TimedStartup : public quv::TQuvoraStartup {
 public:
     std::vector<std::pair<const char*, double>> steps;
 
-    void initialiseApplication() override { timed("initialise_application", [&] { TQuvoraStartup::initialiseApplication(); }); }
+    void initialiseApplication() override
+    {
+        timed("initialise_application", [&] { TQuvoraStartup::initialiseApplication(); });
+    }
     void settleInstallState() override { timed("install_state", [&] { TQuvoraStartup::settleInstallState(); }); }
     void showSplash() override { timed("splash", [&] { TQuvoraStartup::showSplash(); }); }
     void createForms() override { timed("forms", [&] { TQuvoraStartup::createForms(); }); }

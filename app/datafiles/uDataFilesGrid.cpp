@@ -156,7 +156,9 @@ void TDataFilesGrid::selectAllRows(bool on)
 void TDataFilesGrid::expandAllGroups()
 {
     const int top = model() ? model()->rowCount() : 0;
-    const auto isGroupRow = [this](int row) { return FProxy->groupModel()->isGroup(FProxy->mapToSource(model()->index(row, 0))); };
+    const auto isGroupRow = [this](int row) {
+        return FProxy->groupModel()->isGroup(FProxy->mapToSource(model()->index(row, 0)));
+    };
     setRootIsDecorated(top > 0 && isGroupRow(0));
     // Laid out before the captions span their rows: a layout with spanning rows looks each of
     // its rows up among them, while a span set afterwards changes only its own row.

@@ -9,10 +9,10 @@
 #include <QVariant>
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <QThread>
-#include <memory>
 
 namespace quv {
 

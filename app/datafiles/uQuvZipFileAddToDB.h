@@ -1,9 +1,9 @@
 #pragma once
 // The import of data files into the data files cache: one job per file, run on a bounded pool
 // (never one thread per file), each pool thread with a connection of its own that its jobs
-// share, and one transaction per file, so that a file lands whole or not at all. A job posts WM_QUV_LOADER_NOTIFY to its window
-// with wParam 0 (the file's rows are written) or 2 (the file could not be read or written) and
-// lParam 0.
+// share, and one transaction per file, so that a file lands whole or not at all. A job posts
+// WM_QUV_LOADER_NOTIFY to its window with wParam 0 (the file's rows are written) or 2 (the file
+// could not be read or written) and lParam 0.
 
 #include "app/datafiles/uDataFilesCache.h"
 #include "platform/WindowMessages.h"

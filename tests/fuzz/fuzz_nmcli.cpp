@@ -10,7 +10,10 @@ namespace {
 
 class OutputService : public quv::TWlanService {
 public:
-    OutputService(QByteArray devices, QByteArray networks) : devices_(std::move(devices)), networks_(std::move(networks)) {}
+    OutputService(QByteArray devices, QByteArray networks)
+        : devices_(std::move(devices)), networks_(std::move(networks))
+    {
+    }
     std::uint32_t open() override { return 0; }
     std::uint32_t enumInterfaces(QList<quv::TWlanInterfaceInfo>& interfaces) override
     {

@@ -270,7 +270,8 @@ TEST_F(CacheFixture, PoolThreadAfterAFailedWriteImportsTheNextFile)
     pool.start(windowHandle(&window), file("c.qrec"));
     ASSERT_TRUE(spinUntil([&] { return window.done == 2; }));
     ASSERT_EQ(pool.takeFailures().size(), 1u);
-    EXPECT_EQ(sqlite(db(), {QStringLiteral("select channel from quv_data_files order by channel")}), QStringLiteral("T1\nT3"));
+    EXPECT_EQ(sqlite(db(), {QStringLiteral("select channel from quv_data_files order by channel")}),
+              QStringLiteral("T1\nT3"));
 }
 
 TEST_F(CacheFixture, DamagedOrForeignCacheDoesNotOpen)
