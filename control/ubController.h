@@ -15,6 +15,7 @@
 #include "comm/ubTransferCom.h"
 #include "control/uControlHooks.h"
 #include "control/uFileWriter.h"
+#include "control/ucModelCopies.h"
 #include "control/ubGUIDatalogger.h"
 #include "control/ubRecordInfo.h"
 #include "control/ubThread.h"
@@ -121,6 +122,11 @@ public:
     TTransferCom* Transfer() const { return typed<TTransferCom>(TBaseController::Transfer()); }
     TRecordInfoList* RecordInfoList() const { return typed<TRecordInfoList>(TBaseController::RecordInfoList()); }
     TFileWriter* FileWriter() const { return typed<TFileWriter>(TBaseController::FileWriter()); }
+    // The live, work and stored copies change hands only here.
+    TModelCopies& Copies() { return FCopies; }
+    const TModelCopies& Copies() const { return FCopies; }
+    // The model the running order reads into and writes from (worker).
+    TQUV* OrderModel() const { return FCopies.orderModel(); }
 
 protected:
     void doStartOrder(TOrder order, bool& handled) override;
@@ -147,6 +153,7 @@ protected:
     QString FSettingsFile;
     bool FDisconDuringSetup = false;
     QDateTime FSetupLastChange;
+    TModelCopies FCopies;
 
 private:
     void startSectionOrder(TOrder order, bool& handled);

@@ -1016,6 +1016,9 @@ inline constexpr TLangRes ltTheNetworkNameSSIDMay_60401{60401,
     "The network name (SSID) may have at most %d characters and 32 bytes."};
 inline constexpr TLangRes ltTheNetworkKeyMayHave_60402{60402, "The network key may have at most %d characters."};
 inline constexpr TLangRes ltTheServerNameMayHave_60403{60403, "The server name may have at most %d characters."};
+inline constexpr TLangRes ltAnotherDataLoggerOnThePort_60450{60450,
+    "The data logger on this port is not the one this configuration was read from. Nothing was written. Read the "
+    "configuration of this data logger first."};
 
 // The second family's record wizard, radio pages.
 inline constexpr TLangRes ltTheBLEPasswordMayHave_2080{2080,

@@ -32,6 +32,7 @@ enum TQuvExceptionCode : std::uint8_t {
     tecFORMAT = 20,
     tecCHANNEL_READ_FAILED = 21,
     tecSETUP_READ_FAILED = 22,
+    tecANOTHER_LOGGER = 23, // the logger on the port is not the one the configuration is of
 };
 
 class EQuv : public std::runtime_error {
