@@ -73,18 +73,6 @@ void tickAll(Rig& rig, bool TSection::*flag)
         rig.section(o).*flag = true;
 }
 
-template <class Rig>
-void forgetEverything(Rig& rig)
-{
-    // What the setup view's discard does: the edits go and every section is read afresh.
-    rig.controller->Copies().discard();
-    for (const TOrder o : {orderReadCfgDevice, orderReadCfgRecord, orderReadCfgCalibration}) {
-        TSection& s = rig.section(o);
-        s.isRead = s.isChanged = s.enqWrite = s.enqSave = s.enqLoad = false;
-    }
-    rig.controller->Task()->ResetAllSections();
-}
-
 template <class Rig, class Model>
 struct Road {
     const char* name;
@@ -118,13 +106,19 @@ QString saveSections(Rig& rig, const QString& path, std::initializer_list<TOrder
     return path.left(path.lastIndexOf(QLatin1Char('.'))) + rig.controller->getConfigFileExtension();
 }
 
+// The file comes from another controller of a logger like this one; this controller knows
+// only the logger's initial information when it loads the file and applies it.
 template <class Rig>
 void loadSectionsAndApply(Rig& rig, TOrder section)
 {
     const QTemporaryDir dir;
-    readEverything(rig);
-    const QString file = saveSections(rig, dir.filePath(QStringLiteral("one.cfg")), {section});
-    forgetEverything(rig);
+    QString file;
+    {
+        Rig source;
+        readEverything(source);
+        file = saveSections(source, dir.filePath(QStringLiteral("one.cfg")), {section});
+    }
+    rig.expectSuccess(orderReadInitialInfo);
     rig.section(section).enqLoad = true;
     rig.controller->setSettingsFile(file);
     rig.expectSuccess(orderLoadConfig);
@@ -142,18 +136,17 @@ void swapLoggerThenApply(Rig& rig, const std::function<void()>& apply)
     apply();
 }
 
-// The reading stops answering in the channel details, after the channel list was read, and is
-// cancelled there.
+// The reading stops answering once the logger was asked (code, sub), and is cancelled there.
 template <class Rig>
-void cancelHalfway(Rig& rig, TOrder order)
+void cancelHalfway(Rig& rig, TOrder order, int code, int sub)
 {
     rig.sim->clearLog();
     rig.controller->startOrder(order, rig.respond.handle());
-    const auto detailAsked = [](const std::vector<quvsim::LogEntry>& log) {
-        return std::any_of(log.begin(), log.end(), [](const auto& e) { return e.code() == 7 && e.sub() == 6; });
+    const auto asked = [code, sub](const std::vector<quvsim::LogEntry>& log) {
+        return std::any_of(log.begin(), log.end(), [&](const auto& e) { return e.code() == code && e.sub() == sub; });
     };
-    EXPECT_TRUE(rig.sim->waitFor(detailAsked, 20000));
-    rig.sim->injectFault(quvsim::Fault::Silent, 1000000, 7);
+    EXPECT_TRUE(rig.sim->waitFor(asked, 20000));
+    rig.sim->injectFault(quvsim::Fault::Silent, 1000000);
     rig.controller->cancelOrder();
     spinUntil([&rig] { return !rig.controller->isOrderBusy(); }, 20000);
     rig.sim->clearFaults();
@@ -218,15 +211,6 @@ TEST(ModelCopiesT2, EveryRoadChangesOnlyWhatTheUserChanged)
              readEverything(rig);
              finishWizard<T2Rig, TQUVT2>(rig, orderReadCfgCalibration, [](TQUVT2& m) { m.QUVNAME = QStringLiteral("Old"); });
              swapLoggerThenApply(rig, [&rig] { expectRefusedAsAnotherLogger(rig, orderApplyConfig); });
-         },
-         kNothing},
-        {"a reading cancelled halfway, then read again",
-         [](T2Rig& rig) {
-             rig.expectSuccess(orderReadInitialInfo);
-             cancelHalfway(rig, orderReadCfgCalibration);
-             rig.expectSuccess(orderReadAllSections);
-             tickAll(rig, &TSection::enqWrite);
-             rig.expectSuccess(orderApplyConfig);
          },
          kNothing},
     };
@@ -300,6 +284,15 @@ TEST(ModelCopiesN4, EveryRoadChangesOnlyWhatTheUserChanged)
              rig.controller->QUVWork()->WLAN_CFG_SSID = QStringLiteral("Office");
              afterModuleWarning(rig);
              swapLoggerThenApply(rig, [&rig] { expectRefusedAsAnotherLogger(rig, orderWriteSettingsKE); });
+         },
+         kNothing},
+        {"a device reading cancelled after the display, then read again",
+         [](N4Rig& rig) {
+             rig.expectSuccess(orderReadInitialInfo);
+             cancelHalfway(rig, orderReadCfgDevice, 3, 37); // the display's last request
+             rig.expectSuccess(orderReadAllSections);
+             tickAll(rig, &TSection::enqWrite);
+             rig.expectSuccess(orderApplyConfig);
          },
          kNothing},
     };
