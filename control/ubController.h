@@ -32,6 +32,8 @@
 
 namespace quv {
 
+class TConfigFileFamily;
+
 // The order a configuration wizard's result asks for; none for 1 (kept in memory), 2 (cancelled)
 // and every other value.
 std::optional<TOrder> OrderOfWizardResult(int result);
@@ -71,6 +73,8 @@ public:
     virtual TRecordInfoRef getREF_RecordInfo() const { return &newInstance<TBaseRecordInfo, TRecordInfoQUV>; }
     // Extension of the configuration files, with its dot.
     virtual QString getConfigFileExtension() const { return QStringLiteral(".quvcfg"); }
+    // How the family's configuration files are read and written; none without a family.
+    virtual const TConfigFileFamily* ConfigFileFamily() const { return nullptr; }
 
     // --- called by the task on the worker thread ---
     // Binds the link to the running worker and opens the logger's port.

@@ -1019,6 +1019,8 @@ inline constexpr TLangRes ltTheServerNameMayHave_60403{60403, "The server name m
 inline constexpr TLangRes ltAnotherDataLoggerOnThePort_60450{60450,
     "The data logger on this port is not the one this configuration was read from. Nothing was written. Read the "
     "configuration of this data logger first."};
+inline constexpr TLangRes ltAVirtualDataLoggerHasNoDevice_60451{60451,
+    "A virtual data logger has no device: its configuration cannot be written to one."};
 
 // The second family's record wizard, radio pages.
 inline constexpr TLangRes ltTheBLEPasswordMayHave_2080{2080,
