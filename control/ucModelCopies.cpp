@@ -66,9 +66,7 @@ bool TModelCopies::editing() const
 
 void TModelCopies::store()
 {
-    const std::scoped_lock lock(FMutex);
-    if (bound())
-        FStored->copyFrom(*FWork);
+    takeWork(false);
 }
 
 void TModelCopies::discard()
@@ -95,28 +93,27 @@ void TModelCopies::startWork(From from)
 
 void TModelCopies::read(bool intoLive)
 {
+    takeWork(intoLive);
+}
+
+void TModelCopies::applied()
+{
+    takeWork(true);
+}
+
+void TModelCopies::loaded()
+{
+    takeWork(false);
+}
+
+void TModelCopies::takeWork(bool intoLive)
+{
     const std::scoped_lock lock(FMutex);
     if (!bound())
         return;
     FStored->copyFrom(*FWork);
     if (intoLive)
         FLive->copyFrom(*FWork);
-}
-
-void TModelCopies::applied()
-{
-    const std::scoped_lock lock(FMutex);
-    if (!bound())
-        return;
-    FStored->copyFrom(*FWork);
-    FLive->copyFrom(*FWork);
-}
-
-void TModelCopies::loaded()
-{
-    const std::scoped_lock lock(FMutex);
-    if (bound())
-        FStored->copyFrom(*FWork);
 }
 
 void TModelCopies::readPart(const std::function<void(TQUV& target, const TQUV& source)>& part)

@@ -74,6 +74,8 @@ public:
 
 private:
     bool bound() const { return FLive && FWork && FStored; }
+    // The stored copy, and the live one when asked, become the work copy.
+    void takeWork(bool intoLive);
 
     mutable std::mutex FMutex;
     TQUV* FLive = nullptr;

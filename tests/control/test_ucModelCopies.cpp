@@ -167,22 +167,28 @@ void expectRefusedAsAnotherLogger(Rig& rig, TOrder order)
     EXPECT_EQ(done.value, tecANOTHER_LOGGER);
 }
 
+// A Finish of each section's wizard that changes nothing, then Apply.
+template <class Rig, class Model>
+std::vector<Road<Rig, Model>> passThroughRoads()
+{
+    const auto passThrough = [](TOrder section) {
+        return [section](Rig& rig) {
+            readEverything(rig);
+            finishWizard<Rig, Model>(rig, section, {});
+            rig.expectSuccess(orderApplyConfig);
+        };
+    };
+    return {{"device wizard passes through", passThrough(orderReadCfgDevice), kNothing},
+            {"recording wizard passes through", passThrough(orderReadCfgRecord), kNothing},
+            {"calibration wizard passes through", passThrough(orderReadCfgCalibration), kNothing}};
+}
+
 } // namespace
 
 TEST(ModelCopiesT2, EveryRoadChangesOnlyWhatTheUserChanged)
 {
-    using R = Road<T2Rig, TQUVT2>;
-    const auto passThrough = [](TOrder section) {
-        return [section](T2Rig& rig) {
-            readEverything(rig);
-            finishWizard<T2Rig, TQUVT2>(rig, section, {});
-            rig.expectSuccess(orderApplyConfig);
-        };
-    };
-    const std::vector<R> roads = {
-        {"device wizard passes through", passThrough(orderReadCfgDevice), kNothing},
-        {"recording wizard passes through", passThrough(orderReadCfgRecord), kNothing},
-        {"calibration wizard passes through", passThrough(orderReadCfgCalibration), kNothing},
+    std::vector<Road<T2Rig, TQUVT2>> roads = passThroughRoads<T2Rig, TQUVT2>();
+    roads.insert(roads.end(), {
         {"the name edited",
          [](T2Rig& rig) {
              readEverything(rig);
@@ -213,24 +219,14 @@ TEST(ModelCopiesT2, EveryRoadChangesOnlyWhatTheUserChanged)
              swapLoggerThenApply(rig, [&rig] { expectRefusedAsAnotherLogger(rig, orderApplyConfig); });
          },
          kNothing},
-    };
+    });
     runRoads<T2Rig, TQUVT2>(roads, [] { return writtenBefore(std::make_unique<T2Rig>()); });
 }
 
 TEST(ModelCopiesN4, EveryRoadChangesOnlyWhatTheUserChanged)
 {
-    using R = Road<N4Rig, TQUVN4>;
-    const auto passThrough = [](TOrder section) {
-        return [section](N4Rig& rig) {
-            readEverything(rig);
-            finishWizard<N4Rig, TQUVN4>(rig, section, {});
-            rig.expectSuccess(orderApplyConfig);
-        };
-    };
-    const std::vector<R> roads = {
-        {"device wizard passes through", passThrough(orderReadCfgDevice), kNothing},
-        {"recording wizard passes through", passThrough(orderReadCfgRecord), kNothing},
-        {"calibration wizard passes through", passThrough(orderReadCfgCalibration), kNothing},
+    std::vector<Road<N4Rig, TQUVN4>> roads = passThroughRoads<N4Rig, TQUVN4>();
+    roads.insert(roads.end(), {
         {"a refresh while the display is edited",
          [](N4Rig& rig) {
              readEverything(rig);
@@ -295,7 +291,7 @@ TEST(ModelCopiesN4, EveryRoadChangesOnlyWhatTheUserChanged)
              rig.expectSuccess(orderApplyConfig);
          },
          kNothing},
-    };
+    });
     runRoads<N4Rig, TQUVN4>(roads, [] {
         auto rig = writtenBefore(std::make_unique<N4Rig>());
         rig->controller->setWLANWarningIntervals(1, 1);
