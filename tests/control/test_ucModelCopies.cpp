@@ -286,7 +286,7 @@ TEST(ModelCopiesN4, EveryRoadChangesOnlyWhatTheUserChanged)
          [](N4Rig& rig) {
              rig.expectSuccess(orderReadInitialInfo);
              cancelHalfway(rig, orderReadCfgDevice, 3, 37); // the display's last request
-             rig.expectSuccess(orderReadAllSections);
+             ASSERT_EQ(rig.run(orderReadAllSections).kind, kOrderSucceeded); // nothing to apply else
              tickAll(rig, &TSection::enqWrite);
              rig.expectSuccess(orderApplyConfig);
          },
