@@ -5,6 +5,7 @@
 // The rig also keeps every Qt message of the test, so that a test can show that a secret never
 // reached a log.
 
+#include "support/Shots.h"
 #include "setup/N4SetupSupport.h"
 
 #include "control/uControllerQUVN4.h"
@@ -16,6 +17,7 @@
 #include "setup/uViewSetupQUVN4.h"
 #include "setup/wizards/ubWizardSetupKE.h"
 #include "sim/SimQUVN4.h"
+#include "support/MessageCapture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -32,36 +34,6 @@
 namespace quvtest {
 
 using namespace quv;
-
-// Every Qt message while it lives, from any thread.
-class MessageCapture {
-public:
-    MessageCapture() { previous_ = qInstallMessageHandler(&MessageCapture::handle); }
-    ~MessageCapture() { qInstallMessageHandler(previous_); }
-    static std::vector<QString> messages()
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        return store();
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        store().push_back(text);
-    }
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static std::vector<QString>& store()
-    {
-        static std::vector<QString> s;
-        return s;
-    }
-    QtMessageHandler previous_ = nullptr;
-};
 
 // The simulated logger left a request unanswered.
 inline bool unansweredRequest(const std::vector<quvsim::LogEntry>& log)
@@ -157,13 +129,13 @@ protected:
             EXPECT_EQ(entry.note.find(secret.toStdString()), std::string::npos) << entry.note;
     }
 
-    // Saves the dialog after Activate, with a working logger and with one pulled first, in both
-    // languages, into folder as <name>-ok-en.png and so on. restart sets the logger up anew.
+    // Saves the dialog after Activate, with a working logger and with one pulled first, as
+    // <name>-ok-<lang>.png and <name>-fail-<lang>.png (support/Shots.h). restart sets the logger up anew.
     template <class W>
-    void saveScreenshots(const QString& folder, const QString& name, const std::function<void()>& restart,
+    void saveScreenshots(const QString& name, const std::function<void()>& restart,
                          const std::function<QAction*()>& button)
     {
-        for (const int language : {langEnglish, langGerman})
+        for (const int language : shotLanguages())
             for (const bool pulled : {false, true}) {
                 TearDown();
                 restart();
@@ -173,9 +145,7 @@ protected:
                         sim->disconnect();
                     clickAndWait(w.btnStartKE);
                     spinFor(200);
-                    w.grab().save(QStringLiteral("%1/%2-%3-%4.png")
-                                      .arg(folder, name, pulled ? QStringLiteral("fail") : QStringLiteral("ok"),
-                                           language == langGerman ? QStringLiteral("de") : QStringLiteral("en")));
+                    saveShot(w, name, pulled ? QStringLiteral("fail") : QStringLiteral("ok"), language);
                 });
             }
         SetLanguage(langEnglish);
