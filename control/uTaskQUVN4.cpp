@@ -33,7 +33,7 @@ TCommandQUVN4& TTaskQUVN4::cmd() const
 
 TQUVN4& TTaskQUVN4::work() const
 {
-    auto* model = dynamic_cast<TQUVN4*>(controller().QUVWork());
+    auto* model = dynamic_cast<TQUVN4*>(controller().OrderModel());
     if (!model)
         throw EQuv(tecSETUP_READ_FAILED, QStringLiteral("No second-family model"));
     return *model;
@@ -52,6 +52,14 @@ bool TTaskQUVN4::Execute(TOrder order)
     if (const std::optional<bool> result = runModuleOrder(order))
         return *result;
     return TTask::Execute(order);
+}
+
+bool TTaskQUVN4::ReadIdentity(std::uint16_t& deviceClass, std::uint32_t& serial)
+{
+    std::uint16_t version = 0, versionPc = 0, appId = 0;
+    cmd().GetClass(deviceClass, version, versionPc);
+    cmd().F1_3_getSN(serial, appId);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1027,6 +1027,12 @@ inline constexpr TLangRes ltModuleGetVersion_60445{60445, "get version"};
 inline constexpr TLangRes ltModuleInactive_60446{60446, "inactive"};
 inline constexpr TLangRes ltWiFiSetup_60447{60447, "WiFi Setup"};
 inline constexpr TLangRes ltDoNotWriteKey_60448{60448, "Do not write key"};
+// A write refused: another logger on the port, or a virtual one.
+inline constexpr TLangRes ltAnotherDataLoggerOnThePort_60450{60450,
+    "The data logger on this port is not the one this configuration was read from. Nothing was written. Read the "
+    "configuration of this data logger first."};
+inline constexpr TLangRes ltAVirtualDataLoggerHasNoDevice_60451{60451,
+    "A virtual data logger has no device: its configuration cannot be written to one."};
 
 // The second family's record wizard, radio pages.
 inline constexpr TLangRes ltTheBLEPasswordMayHave_2080{2080,

@@ -96,6 +96,38 @@ TEST(DeviceWizardQUVT2, APassThroughFinishChangesNothingAndEditsReachTheLogger)
     EXPECT_EQ(rig.stored().RTC_RULE, 1);
 }
 
+TEST(DeviceWizardQUVT2, ALiveViewPollingBesideTheWizardLeavesItsEdits)
+{
+    T2WizardRig rig;
+    ASSERT_TRUE(rig.readAll());
+    quvtest::RecordingWindow liveView{'L', rig.log, true};
+    liveView.controller = rig.controller;
+    const int result = rig.runWizard<W>(orderReadCfgDevice, [&](W& w) {
+        w.setQuantityEditor([](TQuantityEdit& edit) {
+            edit.user.bEnabled = true;
+            edit.user.sName = QStringLiteral("Dew");
+            edit.user.sUnit = QStringLiteral("F");
+            return true;
+        });
+        clickEdit(w, 1, W::tbcDisplayParameterEdit);
+        // The live view's refreshes go on while the wizard is open.
+        for (int poll = 0; poll < 2; ++poll) {
+            rig.controller->startOrder(orderUpdateSensorData, liveView.handle());
+            quvtest::spinUntil([&] { return !rig.controller->isOrderBusy(); }, 30000);
+        }
+        w.chkApplySettings->setChecked(true);
+        w.btnFinish->click();
+    });
+    EXPECT_EQ(result, wrApply);
+    ASSERT_NE(rig.done(), nullptr);
+    EXPECT_EQ(rig.done()->kind, kOrderSucceeded);
+    rig.withLogger([](quvsim::SimQUVT2& t2) {
+        const quvsim::T2Level& disp = t2.store.channels[1].level[2];
+        EXPECT_EQ(std::string(disp.name.begin(), disp.name.begin() + 3), "Dew");
+        EXPECT_EQ(disp.unit[0], 'F');
+    });
+}
+
 TEST(DeviceWizardQUVT2, ChannelRowsAndTheirPictures)
 {
     quvtest::T2ModelRig rig;
