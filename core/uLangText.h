@@ -1021,4 +1021,9 @@ inline constexpr TLangRes ltTheServerNameMayHave_60403{60403, "The server name m
 inline constexpr TLangRes ltTheBLEPasswordMayHave_2080{2080,
     "The BLE password may have at most %d characters, and only characters of the Western European set (Latin-1)."};
 
+// Number fields and values a logger cannot take.
+inline constexpr TLangRes ltPleaseEnterANumberFromTo{3600, "Please enter a number from %2 to %3 for \"%1\"."};
+inline constexpr TLangRes ltTheReferencePointsNeedDifferent{3601, "The two reference points need different setpoints and different actual values."};
+inline constexpr TLangRes ltTheStepSizeMustBeAbove0{3602, "\"%s\" must be greater than 0."};
+
 } // namespace quv

@@ -180,8 +180,8 @@ void StoreTaskRates(const TTaskSlots& combos, const TTaskSlots& fastPeaks, TMTas
 // The position of a cell text in a condition list: trimmed, ASCII case ignored, first match; 0
 // when none matches.
 int ComboIndexOfText(const QStringList& items, const QString& value);
-// A threshold cell as a number: an optional sign, digits with "." or "," as decimal mark; none
-// for any other text and for a value the logger's 4-byte float cannot hold.
+// A threshold cell as a number, read as every number field reads it (the logger keeps a 4-byte
+// float).
 std::optional<double> ThresholdOf(const QString& text);
 // A threshold as the cell shows it: up to 15 significant digits, the program's decimal mark.
 QString ThresholdText(double value);
@@ -204,10 +204,10 @@ struct TLimitsUsePage {
 TLimitsUsePage MakeLimitsUsePage(QWidget& wizard);
 void LoadLimitsUseTexts(const TLimitsUsePage& page, QString& title, QString& description);
 
-// The thresholds table (qgTableLimits) with `columns` columns: T1 and T2 typed against the
-// family's mask (a regular expression), the conditions chosen from their lists. The header
+// The thresholds table (qgTableLimits) with `columns` columns: T1 and T2 typed as numbers, the
+// conditions chosen from their lists. The header
 // captions follow the current language through SetLimitsTableHeader.
-QTableWidget* MakeLimitsTable(QWidget& parent, int columns, const QString& mask);
+QTableWidget* MakeLimitsTable(QWidget& parent, int columns);
 void SetLimitsTableHeader(QTableWidget& table);
 // The channel of each row, and whether it has an entry in the limit list: a list shorter than the
 // channel list shows the channel with the defaults and does not store it.

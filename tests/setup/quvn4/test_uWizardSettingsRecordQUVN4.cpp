@@ -461,10 +461,10 @@ TEST_F(RecordWizardN4, RefusedEntriesKeepTheWizardOpenAndStoreNothing)
              w.dtEdtStopAt->setDateTime(w.dtEdtStartAt->dateTime());
          },
          QStringLiteral("Aborted because the stop time is invalid!")},
-        {[](Wizard& w) { setCell(w, 1, Wizard::tcLimitL1, QStringLiteral("1,5")); },
-         QStringLiteral("Missing number: 3 Move, T1 \"1,5\"")},
-        {[](Wizard& w) { setCell(w, 0, Wizard::tcLimitL2, QStringLiteral("+2")); },
-         QStringLiteral("Missing number: 1 Temp, T2 \"+2\"")},
+        {[](Wizard& w) { setCell(w, 1, Wizard::tcLimitL1, QStringLiteral("1.2,5")); },
+         QStringLiteral("Missing number: 3 Move, T1 \"1.2,5\"")},
+        {[](Wizard& w) { setCell(w, 0, Wizard::tcLimitL2, QStringLiteral("1e5")); },
+         QStringLiteral("Missing number: 1 Temp, T2 \"1e5\"")},
     };
     TQUVN4 before;
     before.copyFrom(*rig.controller->QUVStored());
