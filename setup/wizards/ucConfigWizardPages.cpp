@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -263,13 +264,8 @@ int PassedOverPageTarget(const TBaseWizard& wizard, int fromIndex, int toIndex, 
 
 int IntervalIndexOfRate(const std::vector<std::uint32_t>& values, std::uint32_t rate)
 {
-    const int count = static_cast<int>(values.size());
-    if (count < 2)
-        return 0;
-    for (int k = 1; k < count; ++k)
-        if (values[static_cast<std::size_t>(k)] > rate)
-            return k - 1;
-    return count - 1;
+    const auto found = std::find(values.begin(), values.end(), rate);
+    return found == values.end() ? -1 : static_cast<int>(found - values.begin());
 }
 
 std::vector<std::uint32_t> OfferedIntervalValues(const std::vector<TIntervalRow>& rows, std::uint32_t minRate)
@@ -296,7 +292,7 @@ QCheckBox* TaskSlotFastPeak(const TTaskSlots& slots, int slot)
 }
 
 QComboBox* MakeIntervalCombo(int task, const std::vector<TIntervalRow>& rows, const QString& suffix,
-                             std::uint32_t minRate, bool recording, std::uint32_t rate)
+                             std::uint32_t minRate, std::uint32_t ticksPerSecond, bool recording, std::uint32_t rate)
 {
     auto* combo = new QComboBox;
     combo->setObjectName(QStringLiteral("cbxTaskRate%1").arg(task));
@@ -307,9 +303,17 @@ QComboBox* MakeIntervalCombo(int task, const std::vector<TIntervalRow>& rows, co
         const QString text = QString::fromLatin1(row.text);
         combo->addItem(text.endsWith(QLatin1Char(' ')) ? text + suffix : text, row.value);
     }
+    int index = recording ? IntervalIndexOfRate(OfferedIntervalValues(rows, minRate), rate) : 0;
+    if (index < 0) {
+        // A rate the list does not offer is the logger's own: shown in seconds and kept.
+        index = 1;
+        while (index < combo->count() && combo->itemData(index).toUInt() < rate)
+            ++index;
+        combo->insertItem(index, NumberText(static_cast<double>(rate) / ticksPerSecond) + QStringLiteral(" s"), rate);
+    }
     combo->setMaxVisibleItems(combo->count());
     combo->setProperty("task", task);
-    combo->setCurrentIndex(recording ? IntervalIndexOfRate(OfferedIntervalValues(rows, minRate), rate) : 0);
+    combo->setCurrentIndex(index);
     return combo;
 }
 
@@ -339,10 +343,9 @@ void StoreTaskRates(const TTaskSlots& combos, const TTaskSlots& fastPeaks, TMTas
         const std::uint32_t v = combo->itemData(std::max(combo->currentIndex(), 0)).toUInt();
         task->MeasRate = v;
         setRecActive(t, v != 0);
-        task->Options = 0;
+        // Only the fast-peak bit is the wizard's; the other option bits stay as read.
         const QCheckBox* fastPeak = TaskSlotFastPeak(fastPeaks, i);
-        if (fastPeak && !fastPeaks[static_cast<std::size_t>(i)]->isHidden() && fastPeak->isChecked())
-            task->setFastPeak(true);
+        task->setFastPeak(fastPeak && !fastPeaks[static_cast<std::size_t>(i)]->isHidden() && fastPeak->isChecked());
     }
     const int fixed = tasks.findTaskID(fixedID);
     if (auto* task = fixed >= 0 ? dynamic_cast<TMTaskQUVRates*>(tasks.getItem(fixed)) : nullptr) {

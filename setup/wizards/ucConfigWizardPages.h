@@ -148,8 +148,7 @@ struct TIntervalRow {
     const char* text;
     std::uint32_t value;
 };
-// The item a rate selects among the offered values: the longest value not above it, "off" below
-// the first row, the last row above the last.
+// The position of a rate among the offered values; -1 for a rate they do not hold.
 int IntervalIndexOfRate(const std::vector<std::uint32_t>& values, std::uint32_t rate);
 // The values offered to a task: 0 ("off") first, then every row of at least minRate.
 std::vector<std::uint32_t> OfferedIntervalValues(const std::vector<TIntervalRow>& rows, std::uint32_t minRate);
@@ -163,10 +162,10 @@ using TTaskSlots = std::array<QWidget*, kTaskSlots>;
 QComboBox* TaskSlotCombo(const TTaskSlots& slots, int slot);
 QCheckBox* TaskSlotFastPeak(const TTaskSlots& slots, int slot);
 // The interval combo of task `task`: "off" (0), then each row of at least minRate carrying its
-// value (a text that ends in a blank followed by `suffix`); the item the rate selects while the
-// task records, else "off".
+// value (a text that ends in a blank followed by `suffix`); the rate selected while the task
+// records, else "off". A rate no row offers gets a row of its own in seconds, in its place.
 QComboBox* MakeIntervalCombo(int task, const std::vector<TIntervalRow>& rows, const QString& suffix,
-                             std::uint32_t minRate, bool recording, std::uint32_t rate);
+                             std::uint32_t minRate, std::uint32_t ticksPerSecond, bool recording, std::uint32_t rate);
 // The fast-peak box of task `task`, ticked when fast peak is available and on.
 QCheckBox* MakeFastPeakBox(int task, bool available, bool active);
 // The shown rows into the tasks: the interval, whether the task records (setRecActive of the task
