@@ -1025,5 +1025,6 @@ inline constexpr TLangRes ltTheBLEPasswordMayHave_2080{2080,
 inline constexpr TLangRes ltPleaseEnterANumberFromTo{3600, "Please enter a number from %2 to %3 for \"%1\"."};
 inline constexpr TLangRes ltTheReferencePointsNeedDifferent{3601, "The two reference points need different setpoints and different actual values."};
 inline constexpr TLangRes ltTheStepSizeMustBeAbove0{3602, "\"%s\" must be greater than 0."};
+inline constexpr TLangRes ltTheLoggerNameMayHaveAtMost{3603, "The logger name may have at most %d characters."};
 
 } // namespace quv

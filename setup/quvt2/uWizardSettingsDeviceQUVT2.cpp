@@ -123,7 +123,8 @@ TWizardSettingsDeviceQUVT2::TWizardSettingsDeviceQUVT2(QWidget* AOwner, TBaseCon
     };
     txtEdtDeviceName = new QLineEdit;
     txtEdtDeviceName->setObjectName(QStringLiteral("txtEdtDeviceName"));
-    // The logger keeps twelve characters: more cannot be typed, so none is cut unseen.
+    // The logger keeps twelve characters: more cannot be typed, so none is cut unseen. A longer
+    // name read from the logger is shown whole (setValues).
     txtEdtDeviceName->setMaxLength(kNameLength);
     pnlQUVName = line("pnlQUVName", lblDeviceName, txtEdtDeviceName);
     lblDeviceName->setObjectName(QStringLiteral("lblDeviceName"));
@@ -232,7 +233,9 @@ bool TWizardSettingsDeviceQUVT2::setValues()
     if (!model)
         return false;
     pnlQUVName->show();
-    txtEdtDeviceName->setText(model->QUVNAME);
+    FLoadedName = model->QUVNAME;
+    txtEdtDeviceName->setMaxLength(std::max<int>(kNameLength, FLoadedName.size()));
+    txtEdtDeviceName->setText(FLoadedName);
     // A scheme the list does not know shows no item.
     cbxRtcRule->setCurrentIndex(model->RTC_RULE < cbxRtcRule->count() ? model->RTC_RULE : -1);
     fillChannelGrid();
@@ -386,7 +389,9 @@ void TWizardSettingsDeviceQUVT2::rEdtParameterEditSupressedPropertiesButtonClick
 
 void TWizardSettingsDeviceQUVT2::storeDeviceValues(TQUVT2& model) const
 {
-    model.QUVNAME = txtEdtDeviceName->text();
+    // An untouched name stays as read, also one longer than the logger takes from us.
+    if (txtEdtDeviceName->text() != FLoadedName)
+        model.QUVNAME = txtEdtDeviceName->text();
     model.RTC_RULE = cbxRtcRule->currentIndex() == 1 ? 1 : 0;
     if (AppSettings)
         AppSettings->setDeviceSettingsSkipFirstPage(chkSkipFirstPage->isChecked());
@@ -397,6 +402,12 @@ int TWizardSettingsDeviceQUVT2::ApplyWizzard()
     TQUVT2* model = work();
     if (!model || !FSection)
         return wrCancelled;
+    const QString name = txtEdtDeviceName->text();
+    if (name != FLoadedName && name.size() > kNameLength) {
+        QuvDlg().ShowErrMsg(LoadLangText(ltTheLoggerNameMayHaveAtMost).replace(QStringLiteral("%d"),
+                                                                                QString::number(kNameLength)));
+        return 0;
+    }
     storeDeviceValues(*model);
     return commitConfiguration(chkApplySettings->isChecked(), chkSaveSettings->isChecked());
 }

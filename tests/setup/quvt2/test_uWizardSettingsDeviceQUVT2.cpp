@@ -143,6 +143,37 @@ TEST(DeviceWizardQUVT2, AShorterNameReadsBackAloneAfterTheSectionClear)
     }
 }
 
+TEST(DeviceWizardQUVT2, ALongerNameReadIsShownWholeAndKeptUntilTheUserEditsIt)
+{
+    T2WizardRig rig;
+    rig.withLogger([](quvsim::SimQUVT2& t2) { t2.store.quvName = quvtest::simText<24>("Cold store west wing"); });
+    ASSERT_TRUE(rig.readAll());
+    const std::string before = rig.loggerState();
+    TScopedScriptedQuvDlg boxes;
+    int result = rig.runWizard<W>(orderReadCfgDevice, [](W& w) {
+        EXPECT_EQ(w.txtEdtDeviceName->text(), QStringLiteral("Cold store west wing"));
+        w.chkApplySettings->setChecked(true);
+        w.btnFinish->click();
+    });
+    EXPECT_EQ(result, wrApply);
+    ASSERT_NE(rig.done(), nullptr);
+    EXPECT_EQ(rig.done()->kind, kOrderSucceeded);
+    EXPECT_EQ(rig.loggerState(), before) << "the whole name written back";
+
+    // Edited, the name must fit the logger's twelve characters.
+    result = rig.runWizard<W>(orderReadCfgDevice, [](W& w) {
+        w.txtEdtDeviceName->setText(QStringLiteral("Cold store east"));
+        w.chkApplySettings->setChecked(true);
+        w.btnFinish->click();
+        EXPECT_TRUE(w.isVisible());
+        w.btnCancel->click();
+    });
+    EXPECT_EQ(result, wrCancelled);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].message, QStringLiteral("The logger name may have at most 12 characters."));
+    EXPECT_EQ(rig.loggerState(), before);
+}
+
 TEST(DeviceWizardQUVT2, ChannelRowsAndTheirPictures)
 {
     quvtest::T2ModelRig rig;
