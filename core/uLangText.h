@@ -1013,9 +1013,11 @@ inline constexpr TLangRes ltLoggerDisconnected_60060{60060, "disconnected"};
 inline constexpr TLangRes ltTargetFileChosenTwice_60061{60061, "The file %s is already the target of another logger in this export. Please choose another name."};
 inline constexpr TLangRes ltOnly01Or2DecimalPlaces_60400{60400, "Only 0, 1, or 2 decimal places are supported."};
 inline constexpr TLangRes ltTheNetworkNameSSIDMay_60401{60401,
-    "The network name (SSID) may have at most %d characters and 32 bytes."};
-inline constexpr TLangRes ltTheNetworkKeyMayHave_60402{60402, "The network key may have at most %d characters."};
-inline constexpr TLangRes ltTheServerNameMayHave_60403{60403, "The server name may have at most %d characters."};
+    "The network name (SSID) may have at most %d bytes; a letter beyond ASCII takes two or more."};
+inline constexpr TLangRes ltTheNetworkKeyMayHave_60402{60402,
+    "The network key may have at most %d bytes; a letter beyond ASCII takes two or more."};
+inline constexpr TLangRes ltTheServerNameMayHave_60403{60403,
+    "The server name may have at most %d bytes; a letter beyond ASCII takes two or more."};
 
 // The second family's record wizard, radio pages.
 inline constexpr TLangRes ltTheBLEPasswordMayHave_2080{2080,
@@ -1026,5 +1028,6 @@ inline constexpr TLangRes ltPleaseEnterANumberFromTo{3600, "Please enter a numbe
 inline constexpr TLangRes ltTheReferencePointsNeedDifferent{3601, "The two reference points need different setpoints and different actual values."};
 inline constexpr TLangRes ltTheStepSizeMustBeAbove0{3602, "\"%s\" must be greater than 0."};
 inline constexpr TLangRes ltTheLoggerNameMayHaveAtMost{3603, "The logger name may have at most %d characters."};
+inline constexpr TLangRes ltCannotHoldTheCharacter{3604, "\"%1\" cannot hold the character \"%2\"."};
 
 } // namespace quv

@@ -7,6 +7,7 @@
 #include "core/ubSections.h"
 #include "core/ucConvert.h"
 #include "core/ucQuvDlg.h"
+#include "setup/wizards/ucModuleEntries.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -403,9 +404,11 @@ int TWizardSettingsDeviceQUVT2::ApplyWizzard()
     if (!model || !FSection)
         return wrCancelled;
     const QString name = txtEdtDeviceName->text();
-    if (name != FLoadedName && name.size() > kNameLength) {
-        QuvDlg().ShowErrMsg(LoadLangText(ltTheLoggerNameMayHaveAtMost).replace(QStringLiteral("%d"),
-                                                                                QString::number(kNameLength)));
+    const QString problem = name.size() > kNameLength && name != FLoadedName
+                                ? TextWithLimit(ltTheLoggerNameMayHaveAtMost, kNameLength)
+                                : LoggerTextProblem(name, lblDeviceName->text());
+    if (!problem.isEmpty()) {
+        QuvDlg().ShowErrMsg(problem);
         return 0;
     }
     storeDeviceValues(*model);

@@ -360,11 +360,26 @@ TEST_F(DeviceWizardN4, RefusedEntriesKeepTheWizardOpenAndStoreNothing)
     };
     const Case cases[] = {
         {[](Wizard& w) { w.edtWLAN_CFG_SSID->setText(QString(33, QLatin1Char('n'))); },
-         QStringLiteral("The network name (SSID) may have at most 27 characters and 32 bytes.")},
+         QStringLiteral("The network name (SSID) may have at most 27 bytes; a letter beyond ASCII takes two or more.")},
         {[](Wizard& w) { w.edtWLAN_CFG_SSID->setText(QString(11, QChar(0x00FC)) + QStringLiteral("abcdefghijk")); },
-         QStringLiteral("The network name (SSID) may have at most 27 characters and 32 bytes.")},
+         QStringLiteral("The network name (SSID) may have at most 27 bytes; a letter beyond ASCII takes two or more.")},
+        {[](Wizard& w) {
+             // A pasted key longer than the module takes is refused, not cut.
+             w.edtWLAN_CFG_PWDPropertiesButtonClick(0);
+             w.edtWLAN_CFG_PWD->setText(QString(28, QLatin1Char('k')));
+         },
+         QStringLiteral("The network key may have at most 27 bytes; a letter beyond ASCII takes two or more.")},
+        {[](Wizard& w) {
+             w.edtWLAN_CFG_PWDPropertiesButtonClick(0);
+             w.edtWLAN_CFG_PWD->setText(QString(26, QLatin1Char('k')) + QStringLiteral("\u20AC"));
+         },
+         QStringLiteral("The network key may have at most 27 bytes; a letter beyond ASCII takes two or more.")},
+        {[](Wizard& w) { w.txtEdtDeviceName->setText(QStringLiteral("Keller \u20AC1")); },
+         QStringLiteral("\"Logger name\" cannot hold the character \"\u20AC\".")},
+        {[](Wizard& w) { w.txtEdtDeviceName->setText(QStringLiteral("Cellar \U0001F600")); },
+         QStringLiteral("\"Logger name\" cannot hold the character \"\U0001F600\".")},
         {[](Wizard& w) { w.edtWLAN_CFG_HOST->setText(QString(56, QLatin1Char('h'))); },
-         QStringLiteral("The server name may have at most 55 characters.")},
+         QStringLiteral("The server name may have at most 55 bytes; a letter beyond ASCII takes two or more.")},
         {[](Wizard& w) { w.graphic[1].vedYStep->clear(); },
          QStringLiteral("Please enter a number for \"step size\".")},
         {[](Wizard& w) { w.medTimeLogo->setText(QStringLiteral("-")); },
