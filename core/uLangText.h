@@ -1029,5 +1029,6 @@ inline constexpr TLangRes ltTheReferencePointsNeedDifferent{3601, "The two refer
 inline constexpr TLangRes ltTheStepSizeMustBeAbove0{3602, "\"%s\" must be greater than 0."};
 inline constexpr TLangRes ltTheLoggerNameMayHaveAtMost{3603, "The logger name may have at most %d characters."};
 inline constexpr TLangRes ltCannotHoldTheCharacter{3604, "\"%1\" cannot hold the character \"%2\"."};
+inline constexpr TLangRes ltTheSecondTimeWindowMustLie{3605, "The second time window must start after the first one ends, and end after it starts."};
 
 } // namespace quv
