@@ -455,35 +455,26 @@ TEST_F(DeviceWizardN4, DisplayNumbersTakeBothSeparatorsInBothLanguages)
             EXPECT_EQ(n4.n4.graphics[1].ystep, floatBits(1.75f));
         });
         // Every field names itself when it refuses a text.
-        for (const auto field : {&Wizard::medTimeOff, &Wizard::medTimeLogo}) {
+        const std::pair<std::function<QLineEdit*(Wizard&)>, const TLangRes*> fields[] = {
+            {[](Wizard& w) { return w.medTimeOff; }, &ltDisplayOffS},
+            {[](Wizard& w) { return w.medTimeLogo; }, &ltRestartWithLogoS},
+            {[](Wizard& w) { return w.graphic[0].vedYMin; }, &ltMinimum},
+            {[](Wizard& w) { return w.graphic[0].vedYStep; }, &ltStepSize},
+            {[](Wizard& w) { return w.graphic[1].vedYMin; }, &ltMinimum},
+            {[](Wizard& w) { return w.graphic[1].vedYStep; }, &ltStepSize},
+        };
+        for (const auto& [field, caption] : fields) {
             dialogs->shown.clear();
-            const QString caption = LoadLangText(field == &Wizard::medTimeOff ? ltDisplayOffS : ltRestartWithLogoS);
-            rig.runWizard([&](Wizard& w) {
-                (w.*field)->setText(QStringLiteral("12x"));
+            rig.runWizard([&field = field](Wizard& w) {
+                field(w)->setText(QStringLiteral("1.2,5"));
                 w.btnFinish->click();
                 EXPECT_TRUE(w.isVisible());
                 w.btnCancel->click();
             });
             ASSERT_EQ(dialogs->shown.size(), 1U);
-            EXPECT_TRUE(dialogs->shown[0].message.contains(QLatin1Char('"') + caption + QLatin1Char('"')))
-                << dialogs->shown[0].message.toStdString();
+            const QString quoted = QLatin1Char('"') + LoadLangText(*caption) + QLatin1Char('"');
+            EXPECT_TRUE(dialogs->shown[0].message.contains(quoted)) << dialogs->shown[0].message.toStdString();
         }
-        for (int g = 0; g < 2; ++g)
-            for (const auto field : {&Wizard::GraphControls::vedYMin, &Wizard::GraphControls::vedYStep}) {
-                dialogs->shown.clear();
-                const QString caption =
-                    LoadLangText(field == &Wizard::GraphControls::vedYMin ? ltMinimum : ltStepSize);
-                rig.runWizard([&](Wizard& w) {
-                    auto& c = w.graphic[static_cast<std::size_t>(g)];
-                    (c.*field)->setText(QStringLiteral("1.2,5"));
-                    w.btnFinish->click();
-                    EXPECT_TRUE(w.isVisible());
-                    w.btnCancel->click();
-                });
-                ASSERT_EQ(dialogs->shown.size(), 1U);
-                EXPECT_TRUE(dialogs->shown[0].message.contains(QLatin1Char('"') + caption + QLatin1Char('"')))
-                    << dialogs->shown[0].message.toStdString();
-            }
     }
     RegistryConfig.iRegLocDecimalSeparator = 0;
     SetLanguage(langEnglish);
