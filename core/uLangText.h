@@ -1018,6 +1018,16 @@ inline constexpr TLangRes ltTheNetworkKeyMayHave_60402{60402,
     "The network key may have at most %d bytes; a letter beyond ASCII takes two or more."};
 inline constexpr TLangRes ltTheServerNameMayHave_60403{60403,
     "The server name may have at most %d bytes; a letter beyond ASCII takes two or more."};
+// The WLAN module's state words, the WLAN test's command hint and the key field's lock button.
+inline constexpr TLangRes ltModuleScanning_60440{60440, "scanning"};
+inline constexpr TLangRes ltModuleJoined_60441{60441, "joined"};
+inline constexpr TLangRes ltModuleConnected_60442{60442, "connected"};
+inline constexpr TLangRes ltModuleReady_60443{60443, "ready"};
+inline constexpr TLangRes ltModuleRetry_60444{60444, "retry"};
+inline constexpr TLangRes ltModuleGetVersion_60445{60445, "get version"};
+inline constexpr TLangRes ltModuleInactive_60446{60446, "inactive"};
+inline constexpr TLangRes ltWiFiSetup_60447{60447, "WiFi Setup"};
+inline constexpr TLangRes ltDoNotWriteKey_60448{60448, "Do not write key"};
 
 // The second family's record wizard, radio pages.
 inline constexpr TLangRes ltTheBLEPasswordMayHave_2080{2080,

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kLabelSpacingPx = 120;   // room for one two-line time label
 constexpr int kTimeLabelRoom = 52;     // below the plot: two label lines and the axis title
+constexpr double kLabelInset = 2;      // least room between a time label and the chart's edge
 constexpr int kDragThresholdPx = 5;
 constexpr int kCursorGripPx = 4;
 constexpr double kMsPerDay = 86'400'000.0;
@@ -102,8 +103,8 @@ private:
     QRgb FColour;
 };
 
-// Points [0, count) of one series as runs between NaN values (a sensor error leaves a gap);
-// drawRun draws each run. run is scratch space.
+// Points [0, count) of one series as runs between non-finite values (a sensor error or a damaged
+// page leaves a gap); drawRun draws each run. run is scratch space.
 template <class PointAt, class DrawRun>
 void strokePoints(std::vector<QPointF>& run, std::size_t count, PointAt pointAt, DrawRun drawRun)
 {
@@ -263,7 +264,7 @@ TAxisRange TViewerChart::dataRangeY() const
         float a, b;
         if (!s.Sensor->Shown || !s.Sensor->Points.valueRange(0, s.Sensor->Points.size() - 1, a, b))
             continue;
-        if (std::isnan(a) || std::isnan(b))
+        if (!std::isfinite(a) || !std::isfinite(b))
             continue;
         lo = any ? std::min(lo, a) : a;
         hi = any ? std::max(hi, b) : b;
@@ -496,17 +497,34 @@ void TViewerChart::drawTimeGrid(QPainter& painter) const
     }
 }
 
+std::vector<TViewerChart::TTimeLabel> TViewerChart::TimeLabels() const
+{
+    std::vector<TTimeLabel> labels;
+    const QRectF plot = PlotArea();
+    const QFontMetricsF metrics(font());
+    const double lineHeight = metrics.height();
+    for (double x = std::ceil(FRangeX.min / FLabelStep) * FLabelStep; x <= FRangeX.max; x += FLabelStep) {
+        const QString text = labelOf(x, FLabelStep);
+        double textWidth = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+        const double boxWidth = std::ceil(textWidth) + 2;
+        const double centre = MapToPosition({x, FRangeY.min}).x();
+        const double left =
+            std::clamp(centre - boxWidth / 2, kLabelInset, std::max(kLabelInset, width() - kLabelInset - boxWidth));
+        labels.push_back({QRectF(left, plot.bottom() + 4, boxWidth, 2 * lineHeight), text});
+    }
+    return labels;
+}
+
 void TViewerChart::drawTimeLabels(QPainter& painter) const
 {
     const QRectF plot = PlotArea();
     const QFontMetrics metrics(font());
     painter.setPen(palette().color(QPalette::WindowText));
     const int lineHeight = metrics.height();
-    for (double x = std::ceil(FRangeX.min / FLabelStep) * FLabelStep; x <= FRangeX.max; x += FLabelStep) {
-        const double px = MapToPosition({x, FRangeY.min}).x();
-        const QRectF box(px - kLabelSpacingPx / 2.0, plot.bottom() + 4, kLabelSpacingPx, 2 * lineHeight);
-        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, labelOf(x, FLabelStep));
-    }
+    for (const TTimeLabel& label : TimeLabels())
+        painter.drawText(label.box, Qt::AlignHCenter | Qt::AlignTop, label.text);
     QFont bold = font();
     bold.setBold(true);
     painter.setFont(bold);
@@ -541,11 +559,11 @@ bool TViewerChart::DisplayedRange(const TViewerChartSource& source, std::int64_t
     const TViewerPointBuffer& p = source.Sensor->Points;
     if (p.empty())
         return false;
+    const std::int64_t tmax = source.List->TimeOfChartX(FRangeX.max);
     first = p.lowerBound(source.List->TimeOfChartX(FRangeX.min));
-    last = p.indexAtOrBefore(source.List->TimeOfChartX(FRangeX.max));
-    if (first >= p.size() || p.time(last) < p.time(first))
-        return false;
-    return true;
+    last = p.indexAtOrBefore(tmax);
+    // A series wholly left or wholly right of the view has no displayed point.
+    return first < p.size() && p.time(first) <= tmax && p.time(last) >= p.time(first);
 }
 
 void TViewerChart::renderPicture()

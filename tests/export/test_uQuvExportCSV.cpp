@@ -219,6 +219,20 @@ TEST(ExportCSV, RangeBoundsAtWholeMilliseconds)
     EXPECT_EQ(rows[20], row({"2.123057", "2.000", ""}));
 }
 
+TEST(ExportCSV, SecondsStayExactForStampsFarApart)
+{
+    CsvRig rig;
+    quvtest::writeExtremeStamps(rig.fileA);
+    TQuvExportJob job(rig.options());
+    job.Files().AddFile(rig.fileA);
+    ASSERT_TRUE(quvtest::runJob(job).isEmpty());
+    const auto rows = quvtest::readCsv(rig.out, QStringLiteral(";"));
+    ASSERT_EQ(rows.size(), 22u);
+    EXPECT_EQ(rows[19], row({"0.000000", "1.000"}));
+    EXPECT_EQ(rows[20], row({"0.000002", "2.000"}));
+    EXPECT_EQ(rows[21], row({"18000000000.000000", "3.000"}));
+}
+
 TEST(ExportCSV, TimeLayoutsKeepTheFirstSamplesOffset)
 {
     quvtest::ScopedTimeZone zone("Europe/Berlin");

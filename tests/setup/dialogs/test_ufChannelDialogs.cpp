@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 #include <QValidator>
 
@@ -143,6 +144,33 @@ TEST_F(ChannelDialogsTest, FormatDialogShowsTheRecordAndHandsBackTheCustomQuanti
     });
     EXPECT_FALSE(dialog.Execute(data));
     EXPECT_EQ(data.sUserName, before.sUserName);
+}
+
+TEST_F(ChannelDialogsTest, FormatDialogIsAsWideAsItsTitleNeedsInBothLanguages)
+{
+    // A window manager elides a title wider than its bar; the bar also holds an icon and buttons.
+    for (const int language : {langEnglish, langGerman}) {
+        dialogs.reset();
+        SetLanguage(language);
+        dialogs = std::make_unique<TSetupDialogs>(nullptr);
+        for (const int mode : {0, 1}) {
+            TChannelFormatData data = sample();
+            data.mode = mode;
+            int needed = 0;
+            int width = 0;
+            whenModal<TfrmChannelFormat>([&](TfrmChannelFormat& d) {
+                QFont bold = d.font();
+                bold.setBold(true);
+                needed = QFontMetrics(bold).horizontalAdvance(d.windowTitle()) +
+                         4 * d.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &d);
+                width = d.width();
+                d.btnCancel->click();
+            });
+            frmChannelFormat()->Execute(data);
+            EXPECT_GE(width, needed) << language << " " << mode;
+        }
+    }
+    SetLanguage(langEnglish);
 }
 
 TEST_F(ChannelDialogsTest, FormatDialogRefusesAGainThatIsNoNumber)

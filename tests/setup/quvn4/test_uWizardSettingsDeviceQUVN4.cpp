@@ -3,6 +3,7 @@
 // of a logger read through the controller, that a Finish without edits writes the logger back
 // unchanged, that edits reach the logger's bytes, the network name and key rules, and the
 // refused entries.
+#include "setup/quvn4/ModuleEntryChecks.h"
 #include "control/ControlTestSupport.h"
 #include "control/N4LoggerRig.h"
 #include "control/uControllerQUVN4.h"
@@ -254,6 +255,24 @@ TEST_F(DeviceWizardN4, NoChannelGridCaptionIsCutInEitherLanguage)
             for (int column = 0; column < Wizard::ColumnCount; ++column)
                 EXPECT_GE(header.sectionSize(column), header.sectionSizeHint(column))
                     << "column " << column << ", language " << language;
+            w.btnCancel->click();
+        });
+    }
+    SetLanguage(langEnglish);
+}
+
+TEST_F(DeviceWizardN4, TheLockedKeyLooksDisabledAndEveryFieldButtonIsNamed)
+{
+    Rig rig;
+    for (const int language : {langEnglish, langGerman}) {
+        SetLanguage(language);
+        rig.runWizard([&](Wizard& w) {
+            SCOPED_TRACE(language);
+            w.showPage(Wizard::wzpWiFiSettings);
+            QCoreApplication::processEvents();
+            quvtest::expectKeyFieldLook(*w.edtWLAN_CFG_PWD, false);
+            for (const QLineEdit* field : {w.edtWLAN_CFG_SSID, w.edtWLAN_CFG_PWD, w.edtWLAN_CFG_HOST})
+                quvtest::expectButtonsNamed(*field);
             w.btnCancel->click();
         });
     }

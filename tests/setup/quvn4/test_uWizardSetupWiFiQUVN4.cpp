@@ -6,12 +6,14 @@
 // (silent or noisy logger and module, a pulled logger) are reported in the window, and closing
 // the window while its order runs leaves the controller free.
 #include "core/ucQuvReg.h"
+#include "setup/quvn4/ModuleEntryChecks.h"
 #include "setup/quvn4/N4ConnectionTestRig.h"
 
 #include "setup/quvn4/uWizardSetupWiFiQUVN4.h"
 
 #include <QComboBox>
 #include <QMenu>
+#include <QWindow>
 
 using namespace quv;
 using quvtest::spinFor;
@@ -77,6 +79,45 @@ TEST_F(WiFiConnectionTest, ActivateShowsTheJoinedModuleAndDeactivateSwitchesItOf
         EXPECT_TRUE(w.lblOrderFailure->text().isEmpty());
     }));
     EXPECT_TRUE(idle());
+}
+
+TEST_F(WiFiConnectionTest, StaysAboveTheWindowThatOpenedItAfterActivate)
+{
+    // A window manager keeps a dialog above the window it is transient for; one without an
+    // owner falls behind the main window once another dialog of the main window has closed.
+    window->show();
+    ASSERT_TRUE(open([&](W& w) {
+        const auto above = [&] {
+            EXPECT_EQ(w.parentWidget(), window.get());
+            EXPECT_EQ(w.windowType(), Qt::Dialog);
+            EXPECT_TRUE(w.isModal());
+            ASSERT_NE(w.windowHandle(), nullptr);
+            EXPECT_EQ(w.windowHandle()->transientParent(), window->windowHandle());
+        };
+        above();
+        clickAndWait(w.btnStartKE);
+        EXPECT_TRUE(w.isVisible());
+        above();
+    }));
+}
+
+TEST_F(WiFiConnectionTest, TheLockedKeyLooksDisabledAndEveryButtonIsNamedInBothLanguages)
+{
+    for (const int language : {langEnglish, langGerman}) {
+        SetLanguage(language);
+        ASSERT_TRUE(open([&](W& w) {
+            SCOPED_TRACE(language);
+            EXPECT_EQ(w.edtKEStateState->text(), language == langGerman ? QStringLiteral("Inaktiv")
+                                                                          : QStringLiteral("inactive"));
+            quvtest::expectKeyFieldLook(*w.edtWLAN_CFG_PWD, false);
+            w.actWriteKey->trigger();
+            quvtest::expectKeyFieldLook(*w.edtWLAN_CFG_PWD, true);
+            quvtest::expectButtonsNamed(*w.edtWLAN_CFG_PWD);
+            w.actLockKey->trigger();
+            quvtest::expectKeyFieldLook(*w.edtWLAN_CFG_PWD, false);
+        }));
+    }
+    SetLanguage(langEnglish);
 }
 
 TEST_F(WiFiConnectionTest, WrongKeyIsShownAndAnUnlockedKeyMendsIt)
