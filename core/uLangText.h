@@ -1035,10 +1035,12 @@ inline constexpr TLangRes ltTheBLEPasswordMayHave_2080{2080,
 
 // Number fields and values a logger cannot take.
 inline constexpr TLangRes ltPleaseEnterANumberFromTo{3600, "Please enter a number from %2 to %3 for \"%1\"."};
-inline constexpr TLangRes ltTheReferencePointsNeedDifferent{3601, "The two reference points need different setpoints and different actual values."};
+inline constexpr TLangRes ltTheReferencePointsNeedDifferent{3601,
+    "The two reference points need different setpoints and different actual values."};
 inline constexpr TLangRes ltTheStepSizeMustBeAbove0{3602, "\"%s\" must be greater than 0."};
 inline constexpr TLangRes ltTheLoggerNameMayHaveAtMost{3603, "The logger name may have at most %d characters."};
 inline constexpr TLangRes ltCannotHoldTheCharacter{3604, "\"%1\" cannot hold the character \"%2\"."};
-inline constexpr TLangRes ltTheSecondTimeWindowMustLie{3605, "The second time window must start after the first one ends, and end after it starts."};
+inline constexpr TLangRes ltTheSecondTimeWindowMustLie{3605,
+    "The second time window must start after the first one ends, and end after it starts."};
 
 } // namespace quv

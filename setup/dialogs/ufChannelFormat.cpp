@@ -171,10 +171,9 @@ void TfrmChannelFormat::storeData(TChannelFormatData& data) const
 
 void TfrmChannelFormat::btnOKClick()
 {
-    for (const auto& [field, caption] : {std::pair{sedGain, Label4}, std::pair{sedOfs, Label5}}) {
+    for (const auto& [field, caption] : {std::pair{sedGain, Label4}, std::pair{sedOfs, Label5}})
         if (RefuseNumberField(*field, caption->text()))
             return;
-    }
     accept();
 }
 

@@ -33,7 +33,8 @@ constexpr std::uint16_t kLevelOpen = 0x0002;
 constexpr std::uint16_t kLimitsConsidered = 0x0004;
 constexpr std::uint16_t kAlarmAcknowledge = 0x0010;
 constexpr std::uint16_t kLedFlashes = 0x0040;
-constexpr std::uint16_t kManagedOptions = kRingMemoryOff | kLevelOpen | kLimitsConsidered | kAlarmAcknowledge | kLedFlashes;
+constexpr std::uint16_t kManagedOptions =
+    kRingMemoryOff | kLevelOpen | kLimitsConsidered | kAlarmAcknowledge | kLedFlashes;
 
 } // namespace
 
