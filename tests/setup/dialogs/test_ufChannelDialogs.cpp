@@ -3,6 +3,7 @@
 // fields (lengths, masks, display formats), the calculation and what each hands back on OK and
 // on Cancel. The dialogs run modally, driven while they are shown.
 #include "setup/SetupTestSupport.h"
+#include "support/Shots.h"
 
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
@@ -267,3 +268,38 @@ TEST_F(ChannelDialogsTest, TaskRenameTakesUpToEightCharacters)
 }
 
 } // namespace
+
+// With QUV_SHOTS_DIR set, saves pictures of the format dialog for both quantities, its
+// calculator and the task rename dialog (support/Shots.h).
+TEST_F(ChannelDialogsTest, Screenshots)
+{
+    QUV_SHOTS_OR_SKIP();
+    for (const int language : quvtest::shotLanguages()) {
+        SetLanguage(language);
+        dialogs.reset(); // made anew, with its texts in this language
+        dialogs = std::make_unique<TSetupDialogs>(nullptr);
+        for (const int mode : {0, 1}) {
+            TChannelFormatData data = sample();
+            data.mode = mode;
+            whenModal<TfrmChannelFormat>([&](TfrmChannelFormat& d) {
+                quvtest::saveShot(d, QStringLiteral("channel-format"), mode == 0 ? QStringLiteral("base") : QStringLiteral("output"), language);
+                if (mode == 0) {
+                    whenModal<TfrmChannelCalc>([&](TfrmChannelCalc& c) {
+                        quvtest::saveShot(c, QStringLiteral("channel-calculator"), QString(), language);
+                        c.btnCancel->click();
+                    });
+                    d.spbCalc->click();
+                }
+                d.btnCancel->click();
+            });
+            frmChannelFormat()->Execute(data);
+        }
+        TMTaskInfoData task{1, QStringLiteral("Climate")};
+        whenModal<TfrmTaskRename>([&](TfrmTaskRename& d) {
+            quvtest::saveShot(d, QStringLiteral("task-rename"), QString(), language);
+            d.btnCancel->click();
+        });
+        frmTaskRename()->Execute(task);
+    }
+    SetLanguage(langEnglish);
+}

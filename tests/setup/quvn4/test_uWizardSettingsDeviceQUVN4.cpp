@@ -4,6 +4,7 @@
 // unchanged, that edits reach the logger's bytes, the network name and key rules, and the
 // refused entries.
 #include "setup/quvn4/ModuleEntryChecks.h"
+#include "support/Shots.h"
 #include "control/ControlTestSupport.h"
 #include "control/N4LoggerRig.h"
 #include "control/uControllerQUVN4.h"
@@ -544,22 +545,19 @@ TEST(DeviceWizardN4Helpers, MenuEntries)
     EXPECT_EQ(AddressOfMenuEntry(QStringLiteral("noport")), QStringLiteral("noport"));
 }
 
-// With QUV_SHOTS_DIR set, saves pictures of every page in both languages.
+// With QUV_SHOTS_DIR set, saves pictures of every page (support/Shots.h).
 TEST_F(DeviceWizardN4, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
+    QUV_SHOTS_OR_SKIP();
     Rig rig;
-    for (const int language : {langEnglish, langGerman}) {
+    for (const int language : quvtest::shotLanguages()) {
         SetLanguage(language);
-        const QString suffix = language == langGerman ? QStringLiteral("-de") : QStringLiteral("-en");
         rig.runWizard([&](Wizard& w) {
             for (int page = 0; page < w.pageCount(); ++page) {
                 w.showPage(page);
                 w.Timer1Timer();
                 QCoreApplication::processEvents();
-                w.grab().save(folder + QStringLiteral("/n4-device-wizard-%1%2.png").arg(page).arg(suffix));
+                quvtest::saveShot(w, QStringLiteral("n4-device-wizard"), QString::number(page), language);
             }
             w.btnCancel->click();
         });
