@@ -116,10 +116,11 @@ void TTaskQUVN4::readGeneralInfo()
         c.F3_2_GetRecordControl(false, m.REC_STARTMODE, m.REC_STOPMODE, m.REC_OPT, config);
         TDateTime t = 0;
         const bool utc = m.hasUTC();
-        if (m.REC_STARTMODE == 2 && (utc ? c.F3_17_getRtcStartTimeLocal(t) : c.F3_17_getRtcStartTime(t)))
-            m.REC_STARTTIME = t;
-        if (m.REC_STOPMODE == 2 && (utc ? c.F3_18_getRtcStopTimeLocal(t) : c.F3_18_getRtcStopTime(t)))
-            m.REC_STOPTIME = t;
+        // A time the logger cannot give leaves none: an older one would go out again on a write.
+        if (m.REC_STARTMODE == 2)
+            m.REC_STARTTIME = (utc ? c.F3_17_getRtcStartTimeLocal(t) : c.F3_17_getRtcStartTime(t)) ? t : 0;
+        if (m.REC_STOPMODE == 2)
+            m.REC_STOPTIME = (utc ? c.F3_18_getRtcStopTimeLocal(t) : c.F3_18_getRtcStopTime(t)) ? t : 0;
     });
     SectionDone[0] = true;
 }

@@ -135,11 +135,15 @@ void TTaskQUVN4::withWLANModule(const std::function<void(TKE&)>& talk)
         talk(ke);
         reopenForModule(kModuleBitRate);
     } catch (...) {
+        // The module's own error is what the user sees: a failing give-back must not hide it.
         try {
             reopenForModule(kModuleBitRate);
         } catch (...) {
         }
-        giveLinkBack();
+        try {
+            giveLinkBack();
+        } catch (...) {
+        }
         throw;
     }
     giveLinkBack();

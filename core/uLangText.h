@@ -1014,9 +1014,11 @@ inline constexpr TLangRes ltTargetFileChosenTwice_60061{60061, "The file %s is a
 inline constexpr TLangRes ltLoggerBusy_60062{60062, "busy with another order"};
 inline constexpr TLangRes ltOnly01Or2DecimalPlaces_60400{60400, "Only 0, 1, or 2 decimal places are supported."};
 inline constexpr TLangRes ltTheNetworkNameSSIDMay_60401{60401,
-    "The network name (SSID) may have at most %d characters and 32 bytes."};
-inline constexpr TLangRes ltTheNetworkKeyMayHave_60402{60402, "The network key may have at most %d characters."};
-inline constexpr TLangRes ltTheServerNameMayHave_60403{60403, "The server name may have at most %d characters."};
+    "The network name (SSID) may have at most %d bytes; a letter beyond ASCII takes two or more."};
+inline constexpr TLangRes ltTheNetworkKeyMayHave_60402{60402,
+    "The network key may have at most %d bytes; a letter beyond ASCII takes two or more."};
+inline constexpr TLangRes ltTheServerNameMayHave_60403{60403,
+    "The server name may have at most %d bytes; a letter beyond ASCII takes two or more."};
 // The WLAN module's state words, the WLAN test's command hint and the key field's lock button.
 inline constexpr TLangRes ltModuleScanning_60440{60440, "scanning"};
 inline constexpr TLangRes ltModuleJoined_60441{60441, "joined"};
@@ -1037,5 +1039,15 @@ inline constexpr TLangRes ltAVirtualDataLoggerHasNoDevice_60451{60451,
 // The second family's record wizard, radio pages.
 inline constexpr TLangRes ltTheBLEPasswordMayHave_2080{2080,
     "The BLE password may have at most %d characters, and only characters of the Western European set (Latin-1)."};
+
+// Number fields and values a logger cannot take.
+inline constexpr TLangRes ltPleaseEnterANumberFromTo{3600, "Please enter a number from %2 to %3 for \"%1\"."};
+inline constexpr TLangRes ltTheReferencePointsNeedDifferent{3601,
+    "The two reference points need different setpoints and different actual values."};
+inline constexpr TLangRes ltTheStepSizeMustBeAbove0{3602, "\"%s\" must be greater than 0."};
+inline constexpr TLangRes ltTheLoggerNameMayHaveAtMost{3603, "The logger name may have at most %d characters."};
+inline constexpr TLangRes ltCannotHoldTheCharacter{3604, "\"%1\" cannot hold the character \"%2\"."};
+inline constexpr TLangRes ltTheSecondTimeWindowMustLie{3605,
+    "The second time window must start after the first one ends, and end after it starts."};
 
 } // namespace quv

@@ -199,7 +199,6 @@ bool TWizardSetupWiFiQUVN4::setValues()
     edtWLAN_CFG_POR->setCursorPosition(0); // the version stands at the start of the text
     edtWLAN_CFG_SSID->setText(model->WLAN_CFG_SSID);
     FKeyLimit = WlanKeyLimit(model->WLAN_CFG_PWD63);
-    edtWLAN_CFG_PWD->setValidator(MaxCharsValidator(FKeyLimit, edtWLAN_CFG_PWD));
     lblPWDNotice->setText(TextWithLimit(ltWriteOnlyMaxCharacters, FKeyLimit));
     showModuleState();
     return true;
