@@ -384,16 +384,11 @@ void TWizardSettingsDeviceQUVN4::edtWLAN_CFG_PWDPropertiesButtonClick(int button
 
 void TWizardSettingsDeviceQUVN4::edtWLAN_CFG_SSIDPropertiesButtonClick()
 {
-    const auto choose = [this](const QStringList& networks) {
+    LoadNetworkListAside(this, wlanNetworkList, [this](const QStringList& networks) {
         const QString ssid = chooseFromMenu(edtWLAN_CFG_SSID, networks, false);
         if (!ssid.isEmpty())
             edtWLAN_CFG_SSID->setText(ssid);
-    };
-    if (!wlanNetworkList) {
-        choose({});
-        return;
-    }
-    LoadListAside(this, wlanNetworkList, choose);
+    });
 }
 
 void TWizardSettingsDeviceQUVN4::edtWLAN_CFG_HOSTPropertiesButtonClick(int button)

@@ -237,11 +237,7 @@ void TWizardSetupWiFiQUVN4::btnApplyKEClick()
 
 void TWizardSetupWiFiQUVN4::btnWLAN_CFG_SSIDClick()
 {
-    if (!wlanNetworkList) {
-        showNetworkMenu({});
-        return;
-    }
-    LoadListAside(this, wlanNetworkList, [this](const QStringList& names) { showNetworkMenu(names); });
+    LoadNetworkListAside(this, wlanNetworkList, [this](const QStringList& names) { showNetworkMenu(names); });
 }
 
 void TWizardSetupWiFiQUVN4::showNetworkMenu(const QStringList& names)

@@ -94,8 +94,12 @@ QStringList VisibleWlanNetworks()
     return names;
 }
 
-void LoadListAside(QWidget* window, std::function<QStringList()> list, std::function<void(const QStringList&)> done)
+void LoadNetworkListAside(QWidget* window, std::function<QStringList()> list, std::function<void(const QStringList&)> done)
 {
+    if (!list) {
+        done({});
+        return;
+    }
     TBaseGUIApplication* app = GUIApplication();
     TFrameLoadingOverlay* overlay = app ? app->SpawnLoadingOverlay(window) : new TFrameLoadingOverlay(window);
     overlay->SetMarquee(true);
