@@ -51,9 +51,10 @@ public:
     bool F3_16_GetRtcTimeUTC(TDateTime& rtc_time);
     bool F3_16_GetRtcTimeLocal(TDateTime& rtc_time);
     bool F3_17_GetRtcStartTimeUTC(TDateTime& rtc_time);
-    bool F3_17_GetRtcStartTimeLocal(TDateTime& rtc_time);
+    // pass, when given, tells which pass of a repeated hour the time is.
+    bool F3_17_GetRtcStartTimeLocal(TDateTime& rtc_time, TLocalPass* pass = nullptr);
     bool F3_18_GetRtcStopTimeUTC(TDateTime& rtc_time);
-    bool F3_18_GetRtcStopTimeLocal(TDateTime& rtc_time);
+    bool F3_18_GetRtcStopTimeLocal(TDateTime& rtc_time, TLocalPass* pass = nullptr);
     void F3_24_getLimitCfg(std::uint16_t& cfg);
 
     // --- code 4: write device configuration -----------------------------------------------
@@ -66,9 +67,11 @@ public:
     void F4_16_SetRtcTimeUTC(TDateTime rtc_time);
     void F4_16_SetRtcTimeLocal(TDateTime rtc_time);
     void F4_17_SetRtcStartTimeUTC(TDateTime rtc_time);
-    void F4_17_SetRtcStartTimeLocal(TDateTime rtc_time);
+    // A start time in a repeated hour takes the pass given; one in the gap of a forward change
+    // raises ELocalTimeInvalid before anything is sent.
+    void F4_17_SetRtcStartTimeLocal(TDateTime rtc_time, TLocalPass pass = TLocalPass::lpFirst);
     void F4_18_SetRtcStopTimeUTC(TDateTime rtc_time);
-    void F4_18_SetRtcStopTimeLocal(TDateTime rtc_time);
+    void F4_18_SetRtcStopTimeLocal(TDateTime rtc_time, TLocalPass pass = TLocalPass::lpSecond);
     void F4_24_setLimitCfg(std::uint16_t cfg);
 
     // --- code 7: the control word (the other channel reads are shared) --------------------
@@ -81,8 +84,9 @@ private:
     void putTime(TDateTime utc);
     TDateTime answerTime() const;
     bool readTime(int sub, TDateTime& utc);
-    bool readLocalTime(int sub, TDateTime& local);
+    bool readLocalTime(int sub, TDateTime& local, TLocalPass* pass = nullptr);
     void writeTime(int sub, TDateTime utc);
+    void writeTimeLocal(int sub, TDateTime local, TLocalPass pass);
 };
 
 } // namespace quv

@@ -108,10 +108,16 @@ void TTaskQUVN4::readGeneralInfo()
         c.F3_2_GetRecordControl(false, m.REC_STARTMODE, m.REC_STOPMODE, m.REC_OPT, config);
         TDateTime t = 0;
         const bool utc = m.hasUTC();
-        if (m.REC_STARTMODE == 2 && (utc ? c.F3_17_getRtcStartTimeLocal(t) : c.F3_17_getRtcStartTime(t)))
+        TLocalPass pass = TLocalPass::lpFirst;
+        if (m.REC_STARTMODE == 2 && (utc ? c.F3_17_getRtcStartTimeLocal(t, &pass) : c.F3_17_getRtcStartTime(t))) {
             m.REC_STARTTIME = t;
-        if (m.REC_STOPMODE == 2 && (utc ? c.F3_18_getRtcStopTimeLocal(t) : c.F3_18_getRtcStopTime(t)))
+            m.REC_STARTPASS = pass;
+        }
+        pass = TLocalPass::lpSecond;
+        if (m.REC_STOPMODE == 2 && (utc ? c.F3_18_getRtcStopTimeLocal(t, &pass) : c.F3_18_getRtcStopTime(t))) {
             m.REC_STOPTIME = t;
+            m.REC_STOPPASS = pass;
+        }
     });
     SectionDone[0] = true;
 }

@@ -10,6 +10,7 @@
 #include "control/uTaskQUVN4Model.h"
 #include "control/ubController.h"
 #include "core/ubExceptions.h"
+#include "core/ucConvert.h"
 #include "core/ucQuvDateTime.h"
 
 namespace quv {
@@ -28,6 +29,21 @@ enum LoggerSection : std::uint8_t {
 
 constexpr int kResetWaitMs = 1000;
 constexpr int kNameLength = 24;
+
+// A timed start or stop the logger cannot keep fails the write before anything is cleared.
+void refuseRecordTimesTheLoggerCannotKeep(const TQUVN4& m)
+{
+    const auto problemOf = [&](TDateTime local, TLocalPass pass) {
+        return m.hasUTC() ? DeviceSecondsProblem(local, pass) : DeviceBytesProblem(local);
+    };
+    QString problem;
+    if (m.REC_STARTMODE == 2)
+        problem = problemOf(m.REC_STARTTIME, m.REC_STARTPASS);
+    if (problem.isEmpty() && m.REC_STOPMODE == 2)
+        problem = problemOf(m.REC_STOPTIME, m.REC_STOPPASS);
+    if (!problem.isEmpty())
+        throw EQuv(problem);
+}
 
 } // namespace
 
@@ -57,6 +73,7 @@ void TTaskQUVN4::writeDeviceGroup()
         return;
     TCommandQUVN4& c = cmd();
     TQUVN4& m = work();
+    refuseRecordTimesTheLoggerCannotKeep(m);
     c.F2_17_clearSection(lsDeviceGroup);
     writeClock();
     cmdReadRTC();
@@ -77,9 +94,9 @@ void TTaskQUVN4::writeDeviceGroup()
     }
     const bool utc = m.hasUTC();
     if (m.REC_STARTMODE == 2)
-        utc ? c.F4_17_setRtcStartTimeLocal(m.REC_STARTTIME) : c.F4_17_setRtcStartTime(m.REC_STARTTIME);
+        utc ? c.F4_17_setRtcStartTimeLocal(m.REC_STARTTIME, m.REC_STARTPASS) : c.F4_17_setRtcStartTime(m.REC_STARTTIME);
     if (m.REC_STOPMODE == 2)
-        utc ? c.F4_18_setRtcStopTimeLocal(m.REC_STOPTIME) : c.F4_18_setRtcStopTime(m.REC_STOPTIME);
+        utc ? c.F4_18_setRtcStopTimeLocal(m.REC_STOPTIME, m.REC_STOPPASS) : c.F4_18_setRtcStopTime(m.REC_STOPTIME);
     std::uint8_t res = 0; // not kept
     c.F4_2_setRecordControl(m.REC_STARTMODE, m.REC_STOPMODE, m.REC_OPT, res);
     c.F2_16_activateSection(lsDeviceGroup);

@@ -5,6 +5,7 @@
 #include "control/uTaskQUVT2.h"
 
 #include "comm/uCommandQUVT2.h"
+#include "comm/ucUTC.h"
 #include "control/uQUVT2.h"
 #include "control/uTaskQUVT2Model.h"
 #include "control/ubController.h"
@@ -27,6 +28,18 @@ enum LoggerSection : std::uint8_t {
 };
 
 constexpr int kResetWaitMs = 1000;
+
+// A timed start or stop the logger cannot keep fails the write before anything is written.
+void refuseRecordTimesTheLoggerCannotKeep(const TQUVT2& m)
+{
+    QString problem;
+    if (m.REC_STARTMODE == 2)
+        problem = DeviceSecondsProblem(m.REC_STARTTIME, m.REC_STARTPASS);
+    if (problem.isEmpty() && m.REC_STOPMODE == 2)
+        problem = DeviceSecondsProblem(m.REC_STOPTIME, m.REC_STOPPASS);
+    if (!problem.isEmpty())
+        throw EQuv(problem);
+}
 
 } // namespace
 
@@ -120,9 +133,9 @@ void TTaskQUVT2::writeRecordMode()
     TQUVT2& m = work();
     c.F2_17_ClearSection(lsRecordMode);
     if (m.REC_STARTMODE == 2)
-        c.F4_17_SetRtcStartTimeLocal(m.REC_STARTTIME);
+        c.F4_17_SetRtcStartTimeLocal(m.REC_STARTTIME, m.REC_STARTPASS);
     if (m.REC_STOPMODE == 2)
-        c.F4_18_SetRtcStopTimeLocal(m.REC_STOPTIME);
+        c.F4_18_SetRtcStopTimeLocal(m.REC_STOPTIME, m.REC_STOPPASS);
     c.F4_2_SetRecordMode(m.REC_STARTMODE, m.REC_STOPMODE, m.REC_OPT2, m.REC_START_RESULT);
     c.F2_16_ActivateSection(lsRecordMode);
 }
@@ -136,6 +149,7 @@ void TTaskQUVT2::resetLogger()
 
 void TTaskQUVT2::writeDeviceSections()
 {
+    refuseRecordTimesTheLoggerCannotKeep(work());
     cmd().F4_16_SetRtcTimeLocal(CurrentDateTime()); // every write sets the logger's clock
     cmdReadRTC();
     writeNames();

@@ -33,9 +33,9 @@ std::int64_t localMs(TDateTime utc)
     return DateTimeToMs(UtcToLocal(utc));
 }
 
-std::int64_t utcNsOfLocalMs(std::int64_t ms)
+std::int64_t utcNsOfLocalMs(std::int64_t ms, TLocalPass pass)
 {
-    return DateTimeToNs2000(LocalToUtc(MsToDateTime(ms)));
+    return DateTimeToNs2000(LocalToUtc(MsToDateTime(ms), pass));
 }
 
 } // namespace
@@ -183,8 +183,8 @@ void TFrameDataFileTimeSelector::rangeChanged()
     const std::int64_t b = rncTimeSelection->selectionBegin(), e = rncTimeSelection->selectionEnd();
     // The range's ends stay exact where they meet the file's own span, so that an untouched end
     // still holds the file's last value.
-    FSelectedFileData->SelStartTime = b == rncTimeSelection->minimum() ? FOverallStart : utcNsOfLocalMs(b);
-    FSelectedFileData->SelEndTime = e == rncTimeSelection->maximum() ? FOverallEnd : utcNsOfLocalMs(e);
+    FSelectedFileData->SelStartTime = b == rncTimeSelection->minimum() ? FOverallStart : utcNsOfLocalMs(b, TLocalPass::lpFirst);
+    FSelectedFileData->SelEndTime = e == rncTimeSelection->maximum() ? FOverallEnd : utcNsOfLocalMs(e, TLocalPass::lpSecond);
     showSelectionInEdits();
     if (!FSelectorUsed) {
         FSelectorUsed = true;

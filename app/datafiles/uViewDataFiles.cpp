@@ -632,8 +632,8 @@ void TViewDataFiles::btnDFFilterTimeClick()
             // The dialog speaks local time, the cache stores UTC.
             TDataFilesTimeFilter time;
             time.column = dialog->ItemIndex();
-            time.begin = DateTimeToNs2000(LocalToUtc(dialog->BeginDateTime()));
-            time.end = DateTimeToNs2000(LocalToUtc(dialog->EndDateTime()));
+            time.begin = DateTimeToNs2000(LocalToUtc(dialog->BeginDateTime(), TLocalPass::lpFirst));
+            time.end = DateTimeToNs2000(LocalToUtc(dialog->EndDateTime(), TLocalPass::lpSecond));
             FProxy->setTimeFilter(time);
         }
     }
@@ -731,6 +731,24 @@ void TViewDataFiles::btnRTExportXLSXClick()
     exportSelection(qefXLSX, LoadLangText(ltExportSelectedFilesToXLSX));
 }
 
+namespace {
+// The first and last time of a channel as its data file holds them; both untouched when the file
+// cannot be read or has no such channel.
+void channelTimesOfFile(const QString& path, const QString& channel, std::int64_t& start, std::int64_t& end)
+{
+    TDataFileRows file;
+    QString error;
+    if (!ReadDataFileRows(path, file, error))
+        return;
+    for (const TDataFileRow& row : file.rows)
+        if (row.channel == channel) {
+            start = row.channel_start_time;
+            end = row.channel_end_time;
+            return;
+        }
+}
+} // namespace
+
 void TViewDataFiles::exportSelection(TQuvExportFormat format, const QString& dialogTitle)
 {
     expandAll();
@@ -749,18 +767,24 @@ void TViewDataFiles::exportSelection(TQuvExportFormat format, const QString& dia
         const TDataFilesRecord& r = FTable->record(row);
         paths << r.data_file_path;
         files.add(r.data_file_path, r.channel);
-        // A time the cache could not read takes no part in the range.
-        if (r.channel_start_time != kNoCacheTime)
-            first = std::min(first, r.channel_start_time);
-        if (r.channel_end_time != kNoCacheTime)
-            last = std::max(last, r.channel_end_time);
+        // A time the cache could not read comes from the file itself.
+        std::int64_t start = r.channel_start_time;
+        std::int64_t end = r.channel_end_time;
+        if (start == kNoCacheTime || end == kNoCacheTime)
+            channelTimesOfFile(r.data_file_path, r.channel, start, end);
+        if (start != kNoCacheTime)
+            first = std::min(first, start);
+        if (end != kNoCacheTime)
+            last = std::max(last, end);
+    }
+    if (first > last) {
+        QuvDlg().ShowWrnMsg(LoadLangText(ltTheSelectedFilesHoldNoValues));
+        return;
     }
     job.ProposedName = ExportProposedName(paths);
     job.Files = files.files();
-    if (first <= last) {
-        job.Start = UtcToLocal(Ns2000ToDateTime(first));
-        job.End = UtcToLocal(Ns2000ToDateTime(last));
-    }
+    job.Start = Ns2000ToDateTime(first);
+    job.End = Ns2000ToDateTime(last);
     RunExportCommand(this, job);
 }
 

@@ -1,5 +1,6 @@
 #include "setup/wizards/ucConfigWizardPages.h"
 
+#include "comm/ucUTC.h"
 #include "control/uControllerQUVT2.h"
 #include "core/uLangText.h"
 #include "core/ubQUV.h"
@@ -128,14 +129,10 @@ std::optional<double> thresholdOfItem(const QTableWidgetItem* item, const QRegul
     return ThresholdOf(item->text());
 }
 
-// False for a local time that the clock change skips.
-bool existsInLocalTime(TDateTime dt)
+// False for a local time that the clock change skips or that lies after the last device second.
+bool loggerCanKeep(TDateTime dt)
 {
-    const QDate date = DateOf(dt);
-    const QTime time = TimeOf(dt);
-    const QDateTime local(date, time, Qt::LocalTime);
-    return local.isValid() && local.date() == date && local.time().hour() == time.hour()
-           && local.time().minute() == time.minute();
+    return DeviceSecondsProblem(dt, TLocalPass::lpFirst).isEmpty();
 }
 
 } // namespace
@@ -156,6 +153,10 @@ QDateTimeEdit* MakeDateTimeEdit(QWidget* parent, const char* name)
     edit->setObjectName(QString::fromLatin1(name));
     edit->setCalendarPopup(false);
     edit->setTimeSpec(Qt::UTC);
+    // The times a logger's seconds since 2000 can hold.
+    TDateTime last = 0;
+    DeviceSecondsToLocal(last, DeviceSecondsLast);
+    edit->setDateTimeRange(WallClock(DateTime2000 + 1.0), WallClock(last));
     const TFormatSettings& f = FormatSettings();
     edit->setDisplayFormat(QtDateTimePattern(f.ShortDateFormat + QLatin1Char(' ') + f.LongTimeFormat));
     return edit;
@@ -237,12 +238,15 @@ void LoadStartOptionsTexts(const TStartOptions& o)
     o.chkRecLimits->setText(LoadLangText(ltConsiderThreshold));
 }
 
-void TStartTimes::load(const TStartOptions& options, TDateTime start, TDateTime stop)
+void TStartTimes::load(const TStartOptions& options, TDateTime start, TDateTime stop, TLocalPass startPass,
+                       TLocalPass stopPass)
 {
     const TDateTime now = CurrentDateTime();
     const auto recent = [now](TDateTime t) { return now - t > 1.0 ? now : t; };
     FLoadedStart = start;
     FLoadedStop = stop;
+    FLoadedStartPass = startPass;
+    FLoadedStopPass = stopPass;
     options.dtEdtStartAt->setDateTime(WallClock(recent(start)));
     options.dtEdtStopAt->setDateTime(WallClock(recent(stop)));
     FShownStart = options.dtEdtStartAt->dateTime();
@@ -261,16 +265,26 @@ TDateTime TStartTimes::stop(const TStartOptions& options) const
     return edit.dateTime() == FShownStop ? FLoadedStop : WallClockOf(edit);
 }
 
+TLocalPass TStartTimes::startPass(const TStartOptions& options) const
+{
+    return options.dtEdtStartAt->dateTime() == FShownStart ? FLoadedStartPass : TLocalPass::lpFirst;
+}
+
+TLocalPass TStartTimes::stopPass(const TStartOptions& options) const
+{
+    return options.dtEdtStopAt->dateTime() == FShownStop ? FLoadedStopPass : TLocalPass::lpSecond;
+}
+
 QString StartTimeProblem(const QDateTimeEdit& start, bool withStop, const QDateTimeEdit& stop)
 {
     const TDateTime startAt = WallClockOf(start);
     const TDateTime inAMinute = CurrentDateTime() + 1.0 / (24 * 60);
-    if (startAt < inAMinute || !existsInLocalTime(startAt))
+    if (startAt < inAMinute || !loggerCanKeep(startAt))
         return LoadLangText(ltAbortedBecauseTheStartTime);
     if (!withStop)
         return {};
     const TDateTime stopAt = WallClockOf(stop);
-    if (startAt >= stopAt || !existsInLocalTime(stopAt))
+    if (startAt >= stopAt || !loggerCanKeep(stopAt))
         return LoadLangText(ltAbortedBecauseTheStopTime);
     return {};
 }

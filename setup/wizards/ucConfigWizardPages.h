@@ -121,16 +121,22 @@ void LoadStartOptionsTexts(const TStartOptions& options);
 
 // The start and stop times as read and as their edits opened with them: a time more than a day
 // past opens as now, and an edit left as it opened gives back the time read, so that a Finish
-// that changes nothing writes nothing new.
+// that changes nothing writes nothing new (the pass of a time in a repeated hour included; a
+// changed time takes the first pass for the start and the second for the stop).
 class TStartTimes {
 public:
-    void load(const TStartOptions& options, TDateTime start, TDateTime stop);
+    void load(const TStartOptions& options, TDateTime start, TDateTime stop,
+              TLocalPass startPass = TLocalPass::lpFirst, TLocalPass stopPass = TLocalPass::lpSecond);
     TDateTime start(const TStartOptions& options) const;
     TDateTime stop(const TStartOptions& options) const;
+    TLocalPass startPass(const TStartOptions& options) const;
+    TLocalPass stopPass(const TStartOptions& options) const;
 
 private:
     TDateTime FLoadedStart = 0;
     TDateTime FLoadedStop = 0;
+    TLocalPass FLoadedStartPass = TLocalPass::lpFirst;
+    TLocalPass FLoadedStopPass = TLocalPass::lpSecond;
     QDateTime FShownStart;
     QDateTime FShownStop;
 };

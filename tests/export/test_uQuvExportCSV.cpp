@@ -207,7 +207,11 @@ TEST(ExportCSV, RangeBoundsAtWholeMilliseconds)
     quvtest::writeDataFile(rig.fileB, {{QStringLiteral("P"), QString(), {{t[3] + kSecond, 9.0f}}}});
     quvtest::ScopedTimeZone zone("Europe/Berlin");
     // What a caller does: the samples' times to local time (shown in the wizard) and back.
-    auto roundTrip = [](std::int64_t ns) { return LocalToUtc(UtcToLocal(Ns2000ToDateTime(ns))); };
+    auto roundTrip = [](std::int64_t ns) {
+        TLocalPass pass = TLocalPass::lpFirst;
+        const TDateTime local = UtcToLocal(Ns2000ToDateTime(ns), pass);
+        return LocalToUtc(local, pass);
+    };
     TQuvExportJob job(rig.options());
     job.Files().AddFile(rig.fileA);
     job.Files().AddFile(rig.fileB);
