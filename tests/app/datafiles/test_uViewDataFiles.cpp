@@ -8,6 +8,8 @@
 #include "support/EventLoop.h"
 #include "support/HermeticHome.h"
 #include "support/ScopedTimeZone.h"
+#include "core/uLangText.h"
+#include "core/ucQuvDateTime.h"
 
 #include "app/datafiles/uDataFilesGrid.h"
 #include "app/datafiles/uSelectedFiles.h"
@@ -384,6 +386,40 @@ TEST_F(ViewFixture, FilterBuilderConditionsAndTheSerialNumberFilter)
     }
     view->showViewFilteredForSN(QStringLiteral("2002"));
     EXPECT_EQ(visibleDataRows(*view), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewFixture, FilterBuilderComparesTimesAsInstants)
+{
+    const quvtest::ScopedTimeZone zone("Europe/Berlin");
+    // Across a year end: neither day-first nor month-first texts sort as the instants do.
+    insertRows({{"/x/a.qrec", "T1", 3, "2023-12-05 10:00:00.000"}, {"/x/b.qrec", "T1", 3, "2024-01-03 10:00:00.000"}});
+    auto view = makeView();
+    for (const int locDate : {1, 2, 3, 0}) {
+        ApplyFormatSettings(locDate, 0);
+        SCOPED_TRACE(FormatSettings().ShortDateFormat.toStdString());
+        const QString dec1 = FormatDateTimeByIndex(0, EncodeDateTime(2023, 12, 1));
+        const QString jan1 = FormatDateTimeByIndex(0, EncodeDateTime(2024, 1, 1, 12));
+        const struct {
+            TFilterCondition condition;
+            int rows;
+        } cases[] = {
+            {{dfcChannelStartTime, foGreater, dec1}, 2},
+            {{dfcChannelStartTime, foLess, jan1}, 1},
+            {{dfcChannelStartTime, foGreater, jan1}, 1},
+            {{dfcChannelStartTime, foLess, dec1}, 0},
+            {{dfcChannelStartTime, foLess, QStringLiteral("no date")}, 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.condition.value.toStdString());
+            view->FilterModel()->setConditions({{c.condition}, true});
+            view->qgrDBDataFilesTableView->expandAllGroups();
+            EXPECT_EQ(visibleDataRows(*view), c.rows);
+        }
+    }
 }
 
 } // namespace
