@@ -209,8 +209,20 @@ TDateTime QDateTimeToDateTime(const QDateTime& qdt)
     return DateTimeFromQt(qdt.date(), qdt.time());
 }
 
+TDateTime Ns2000FirstDateTime()
+{
+    return EncodeDateTime(1707, 9, 22, 0, 12, 44);
+}
+
+TDateTime Ns2000LastDateTime()
+{
+    return EncodeDateTime(2292, 4, 10, 23, 47, 16);
+}
+
 std::int64_t DateTimeToNs2000(TDateTime dt)
 {
+    if (!(dt >= Ns2000FirstDateTime() && dt <= Ns2000LastDateTime()))
+        throw std::out_of_range("date-time outside the nanosecond time base");
     // A day count near this century resolves about 0.6 us; rounding to whole microseconds keeps
     // exact values (whole seconds, milliseconds) exact.
     const double us = (dt - DateTime2000) * (static_cast<double>(MsPerDay) * 1000.0);

@@ -42,7 +42,12 @@ QDateTime DateTimeToQDateTime(TDateTime dt, Qt::TimeSpec spec = Qt::UTC);
 // The wall-clock fields of qdt in its own spec.
 TDateTime QDateTimeToDateTime(const QDateTime& qdt);
 
-// Nanoseconds since 2000-01-01 UTC of a UTC date-time, and back (no zone shift).
+// The first and last whole second that nanoseconds since 2000 in 64 bits hold: 1707-09-22
+// 00:12:44 and 2292-04-10 23:47:16 UTC.
+TDateTime Ns2000FirstDateTime();
+TDateTime Ns2000LastDateTime();
+// Nanoseconds since 2000-01-01 UTC of a UTC date-time, and back (no zone shift). Raises
+// std::out_of_range for a date-time outside the range above: a far date never wraps.
 std::int64_t DateTimeToNs2000(TDateTime dt);
 TDateTime Ns2000ToDateTime(std::int64_t ns);
 

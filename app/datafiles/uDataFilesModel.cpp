@@ -469,7 +469,12 @@ bool timeMatches(std::int64_t t, const TFilterCondition& c)
     if (!local || t == kNoCacheTime)
         return false;
     const bool less = c.op == foLess;
-    const std::int64_t bound = DateTimeToNs2000(LocalToUtc(*local, less ? TLocalPass::lpFirst : TLocalPass::lpSecond));
+    const TDateTime utc = LocalToUtc(*local, less ? TLocalPass::lpFirst : TLocalPass::lpSecond);
+    if (utc > Ns2000LastDateTime())
+        return less;  // every recorded time lies before it
+    if (utc < Ns2000FirstDateTime())
+        return !less;
+    const std::int64_t bound = DateTimeToNs2000(utc);
     return less ? t < bound : t > bound;
 }
 

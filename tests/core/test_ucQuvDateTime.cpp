@@ -47,6 +47,13 @@ TEST(TimeBase, NanosecondsSince2000)
     }
     // Sub-millisecond counts survive to the microsecond.
     EXPECT_EQ(DateTimeToNs2000(Ns2000ToDateTime(791'648'701'001'953'000)), 791'648'701'001'953'000);
+
+    // The ends of the 64-bit range (Python's datetime differences); past them an error, no wrap.
+    EXPECT_EQ(DateTimeToNs2000(EncodeDateTime(2292, 4, 10, 23, 47, 16)), 9'223'372'036'000'000'000);
+    EXPECT_EQ(DateTimeToNs2000(EncodeDateTime(1707, 9, 22, 0, 12, 44)), -9'223'372'036'000'000'000);
+    for (const TDateTime far : {EncodeDateTime(2292, 4, 10, 23, 47, 17), EncodeDateTime(1707, 9, 22, 0, 12, 43),
+                                EncodeDate(9999, 12, 31), Ns2000ToDateTime(INT64_MIN), 1.0e300})
+        EXPECT_THROW(DateTimeToNs2000(far), std::out_of_range);
 }
 
 TEST(TimeBase, QtConvertersAreExact)

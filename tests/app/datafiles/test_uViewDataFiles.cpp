@@ -287,6 +287,26 @@ TEST_F(ViewFixture, TimeFilterTakesLocalTimes)
     EXPECT_EQ(visibleDataRows(*view), 3);
 }
 
+TEST_F(ViewFixture, TimeFilterKeepsEveryRecordingOfItsPresetAndTakesFarDates)
+{
+    ScopedTimeZone berlin("Europe/Berlin");
+    // 02:30:00.250 in summer time and 02:45:00.750 in standard time: 02:00-03:00 comes twice.
+    insertRows({{"/x/a.qrec", "T1", 1, "2026-10-25 00:30:00.250"}, {"/x/b.qrec", "T1", 1, "2026-10-25 01:45:00.750"}});
+    auto view = makeView();
+    TFormFilterByTime* dialog = view->TimeFilterDialog();
+    QTimer::singleShot(0, dialog, [&] { dialog->btnApplyTimeFilteringToReport->click(); });
+    view->btnDFFilterTime->trigger();
+    EXPECT_EQ(visibleDataRows(*view), 2) << "the untouched preset";
+    view->btnDFFilterTime->trigger();
+    QTimer::singleShot(0, dialog, [&] {
+        dialog->setRange(EncodeDate(2026, 1, 1), EncodeDate(2999, 12, 31));
+        EXPECT_EQ(DateOf(dialog->EndDateTime()), QDate(2292, 4, 9)) << "the last day data files can hold";
+        dialog->btnApplyTimeFilteringToReport->click();
+    });
+    view->btnDFFilterTime->trigger();
+    EXPECT_EQ(visibleDataRows(*view), 2) << "an end far in the future";
+}
+
 TEST_F(ViewFixture, DamagedFileIsNamedOnceAndSkipped)
 {
     makeSimpleDataFile(data("good.qrec"));
