@@ -4,6 +4,7 @@
 #include "control/uControllerQUVT2.h"
 #include "core/uLangText.h"
 #include "core/ubQUV.h"
+#include "gui/ucLocalPassChoice.h"
 #include "setup/dialogs/uSetupDialogs.h"
 #include "setup/dialogs/ufChannelFormat.h"
 
@@ -130,9 +131,9 @@ std::optional<double> thresholdOfItem(const QTableWidgetItem* item, const QRegul
 }
 
 // False for a local time that the clock change skips or that lies after the last device second.
-bool loggerCanKeep(TDateTime dt)
+bool loggerCanKeep(TDateTime dt, TLocalPass pass)
 {
-    return DeviceSecondsProblem(dt, TLocalPass::lpFirst).isEmpty();
+    return DeviceSecondsProblem(dt, pass).isEmpty();
 }
 
 } // namespace
@@ -190,11 +191,17 @@ TStartOptions MakeStartOptions(QWidget& page, QVBoxLayout& layout, const TStartO
     o.chkStopTime = new QCheckBox(o.logRecStart);
     o.chkStopTime->setObjectName(QStringLiteral("chkStopTime"));
     o.dtEdtStopAt = MakeDateTimeEdit(o.logRecStart, "dtEdtStopAt");
+    o.cbxStartPass = new TLocalPassChoice(o.dtEdtStartAt, o.logRecStart, TLocalPass::lpFirst);
+    o.cbxStartPass->setObjectName(QStringLiteral("cbxStartPass"));
+    o.cbxStopPass = new TLocalPassChoice(o.dtEdtStopAt, o.logRecStart, TLocalPass::lpSecond);
+    o.cbxStopPass->setObjectName(QStringLiteral("cbxStopPass"));
     times->addWidget(o.lblStartAt, 0, 0);
     times->addWidget(o.dtEdtStartAt, 0, 1);
+    times->addWidget(o.cbxStartPass, 0, 2);
     times->addWidget(o.chkStopTime, 1, 0);
     times->addWidget(o.dtEdtStopAt, 1, 1);
-    times->setColumnStretch(2, 1);
+    times->addWidget(o.cbxStopPass, 1, 2);
+    times->setColumnStretch(3, 1);
     lines->addWidget(o.logRecStart);
     lines->addSpacing(12);
     if (between)
@@ -245,8 +252,8 @@ void TStartTimes::load(const TStartOptions& options, TDateTime start, TDateTime 
     const auto recent = [now](TDateTime t) { return now - t > 1.0 ? now : t; };
     FLoadedStart = start;
     FLoadedStop = stop;
-    FLoadedStartPass = startPass;
-    FLoadedStopPass = stopPass;
+    options.cbxStartPass->setPass(startPass);
+    options.cbxStopPass->setPass(stopPass);
     options.dtEdtStartAt->setDateTime(WallClock(recent(start)));
     options.dtEdtStopAt->setDateTime(WallClock(recent(stop)));
     FShownStart = options.dtEdtStartAt->dateTime();
@@ -265,26 +272,29 @@ TDateTime TStartTimes::stop(const TStartOptions& options) const
     return edit.dateTime() == FShownStop ? FLoadedStop : WallClockOf(edit);
 }
 
-TLocalPass TStartTimes::startPass(const TStartOptions& options) const
+TLocalPass TStartTimes::startPass(const TStartOptions& options)
 {
-    return options.dtEdtStartAt->dateTime() == FShownStart ? FLoadedStartPass : TLocalPass::lpFirst;
+    return options.cbxStartPass->pass();
 }
 
-TLocalPass TStartTimes::stopPass(const TStartOptions& options) const
+TLocalPass TStartTimes::stopPass(const TStartOptions& options)
 {
-    return options.dtEdtStopAt->dateTime() == FShownStop ? FLoadedStopPass : TLocalPass::lpSecond;
+    return options.cbxStopPass->pass();
 }
 
-QString StartTimeProblem(const QDateTimeEdit& start, bool withStop, const QDateTimeEdit& stop)
+QString StartTimeProblem(const TStartOptions& options, bool withStop)
 {
-    const TDateTime startAt = WallClockOf(start);
-    const TDateTime inAMinute = CurrentDateTime() + 1.0 / (24 * 60);
-    if (startAt < inAMinute || !loggerCanKeep(startAt))
+    // Compared as instants, each time in the pass chosen for it.
+    const TDateTime startAt = WallClockOf(*options.dtEdtStartAt);
+    const TLocalPass startPass = TStartTimes::startPass(options);
+    const TDateTime inAMinute = QDateTimeToDateTime(QDateTime::currentDateTimeUtc()) + 1.0 / (24 * 60);
+    if (LocalToUtc(startAt, startPass) < inAMinute || !loggerCanKeep(startAt, startPass))
         return LoadLangText(ltAbortedBecauseTheStartTime);
     if (!withStop)
         return {};
-    const TDateTime stopAt = WallClockOf(stop);
-    if (startAt >= stopAt || !loggerCanKeep(stopAt))
+    const TDateTime stopAt = WallClockOf(*options.dtEdtStopAt);
+    const TLocalPass stopPass = TStartTimes::stopPass(options);
+    if (LocalToUtc(startAt, startPass) >= LocalToUtc(stopAt, stopPass) || !loggerCanKeep(stopAt, stopPass))
         return LoadLangText(ltAbortedBecauseTheStopTime);
     return {};
 }
