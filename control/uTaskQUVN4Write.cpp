@@ -9,8 +9,8 @@
 #include "control/uQUVN4.h"
 #include "control/uTaskQUVN4Model.h"
 #include "control/ubController.h"
+#include "control/ucRecordTimes.h"
 #include "core/ubExceptions.h"
-#include "core/ucConvert.h"
 #include "core/ucQuvDateTime.h"
 
 namespace quv {
@@ -29,21 +29,6 @@ enum LoggerSection : std::uint8_t {
 
 constexpr int kResetWaitMs = 1000;
 constexpr int kNameLength = 24;
-
-// A timed start or stop the logger cannot keep fails the write before anything is cleared.
-void refuseRecordTimesTheLoggerCannotKeep(const TQUVN4& m)
-{
-    const auto problemOf = [&](TDateTime local, TLocalPass pass) {
-        return m.hasUTC() ? DeviceSecondsProblem(local, pass) : DeviceBytesProblem(local);
-    };
-    QString problem;
-    if (m.REC_STARTMODE == 2)
-        problem = problemOf(m.REC_STARTTIME, m.REC_STARTPASS);
-    if (problem.isEmpty() && m.REC_STOPMODE == 2)
-        problem = problemOf(m.REC_STOPTIME, m.REC_STOPPASS);
-    if (!problem.isEmpty())
-        throw EQuv(problem);
-}
 
 } // namespace
 
@@ -73,7 +58,9 @@ void TTaskQUVN4::writeDeviceGroup()
         return;
     TCommandQUVN4& c = cmd();
     TQUVN4& m = work();
-    refuseRecordTimesTheLoggerCannotKeep(m);
+    // A timed start or stop the logger cannot keep fails the write before anything is cleared.
+    if (const QString problem = RecordTimesProblem(m); !problem.isEmpty())
+        throw EQuv(problem);
     c.F2_17_clearSection(lsDeviceGroup);
     writeClock();
     cmdReadRTC();

@@ -5,10 +5,10 @@
 #include "control/uTaskQUVT2.h"
 
 #include "comm/uCommandQUVT2.h"
-#include "comm/ucUTC.h"
 #include "control/uQUVT2.h"
 #include "control/uTaskQUVT2Model.h"
 #include "control/ubController.h"
+#include "control/ucRecordTimes.h"
 #include "core/ubExceptions.h"
 #include "core/ucQuvDateTime.h"
 
@@ -28,18 +28,6 @@ enum LoggerSection : std::uint8_t {
 };
 
 constexpr int kResetWaitMs = 1000;
-
-// A timed start or stop the logger cannot keep fails the write before anything is written.
-void refuseRecordTimesTheLoggerCannotKeep(const TQUVT2& m)
-{
-    QString problem;
-    if (m.REC_STARTMODE == 2)
-        problem = DeviceSecondsProblem(m.REC_STARTTIME, m.REC_STARTPASS);
-    if (problem.isEmpty() && m.REC_STOPMODE == 2)
-        problem = DeviceSecondsProblem(m.REC_STOPTIME, m.REC_STOPPASS);
-    if (!problem.isEmpty())
-        throw EQuv(problem);
-}
 
 } // namespace
 
@@ -149,7 +137,9 @@ void TTaskQUVT2::resetLogger()
 
 void TTaskQUVT2::writeDeviceSections()
 {
-    refuseRecordTimesTheLoggerCannotKeep(work());
+    // A timed start or stop the logger cannot keep fails the write before anything is written.
+    if (const QString problem = RecordTimesProblem(work()); !problem.isEmpty())
+        throw EQuv(problem);
     cmd().F4_16_SetRtcTimeLocal(CurrentDateTime()); // every write sets the logger's clock
     cmdReadRTC();
     writeNames();
