@@ -42,10 +42,10 @@ public:
     void F2_6_startTasks(std::uint16_t tasks);
     void F2_8_startRecord(std::uint8_t& res);
     // Start at a local time of the PC, sent as device seconds.
-    void F2_8_1_startRecord(TDateTime rtc_time, std::uint8_t& res);
+    void F2_8_1_startRecord(TDateTime rtc_time, std::uint8_t& res, TLocalPass pass = TLocalPass::lpFirst);
     // The same with the zone of the start time in b2: bit 7 set, bit 6 summer time, bits 0-5
     // the offset in half hours (signed, low six bits).
-    void F2_8_1_startRecordLocal(TDateTime rtc_time, std::uint8_t& res);
+    void F2_8_1_startRecordLocal(TDateTime rtc_time, std::uint8_t& res, TLocalPass pass = TLocalPass::lpFirst);
     void F2_9_stopRecord();
     void F2_16_activateSection(std::uint8_t section);
     void F2_17_clearSection(std::uint8_t section);
@@ -63,7 +63,7 @@ public:
     // Device-seconds reads: false with the output untouched for an unset (erased) time.
     bool F3_1_0_getCfgTimeLocal(TDateTime& cfg_time);
     bool F3_1_1_getVarCfgTimeLocal(TDateTime& cfg_time);
-    void F4_1_0_setCfgTimeLocal(TDateTime cfg_time);
+    void F4_1_0_setCfgTimeLocal(TDateTime cfg_time, TLocalPass pass = TLocalPass::lpFirst);
     void F3_2_GetRecordControl(bool bOnline, std::uint8_t& startmode, std::uint8_t& stopmode, std::uint8_t& options,
                                std::uint8_t& config);
     void F4_2_setRecordControl(std::uint8_t startmode, std::uint8_t stopmode, std::uint8_t options, std::uint8_t& res);
@@ -90,7 +90,7 @@ public:
     bool F3_18_getRtcStopTimeLocal(TDateTime& rtc_time, TLocalPass* pass = nullptr);
     // Packed (older firmware).
     void F4_16_setRtcTime(TDateTime rtc_time);
-    void F4_16_setRtcTimeLocal(TDateTime rtc_time);
+    void F4_16_setRtcTimeLocal(TDateTime rtc_time, TLocalPass pass = TLocalPass::lpFirst);
     // Offset in half hours, clamped to -24 ... +24 before it is doubled.
     void F4_16_1_setRtcUTC(std::int16_t utc_offset, std::uint8_t rule, bool bSyncLocalTime);
     // Packed without seconds (older firmware).

@@ -116,12 +116,12 @@ void TCommandQUVT2::F2_8_StartRecord(std::uint8_t& res)
     res = control(8, 0, 2);
 }
 
-void TCommandQUVT2::F2_8_1_startRecord(TDateTime rtc_time, std::uint8_t& res)
+void TCommandQUVT2::F2_8_1_startRecord(TDateTime rtc_time, std::uint8_t& res, TLocalPass pass)
 {
     // The device-seconds conversion: the offset in force at the start time, not at the moment
     // of programming, and a start inside the skipped hour is refused rather than moved.
     std::uint32_t seconds = 0;
-    LocalToDeviceSeconds(rtc_time, seconds);
+    LocalToDeviceSeconds(rtc_time, seconds, pass);
     res = startAtSeconds(1, seconds, 2);
 }
 
@@ -228,9 +228,9 @@ void TCommandQUVT2::writeTimeLocal(int sub, TDateTime local, TLocalPass pass)
     writeTime(sub, LocalToUtc(local, pass));
 }
 
-void TCommandQUVT2::F4_1_setCfgTimeLocal(TDateTime cfg_time) { writeTimeLocal(1, cfg_time, TLocalPass::lpFirst); }
+void TCommandQUVT2::F4_1_setCfgTimeLocal(TDateTime cfg_time, TLocalPass pass) { writeTimeLocal(1, cfg_time, pass); }
 void TCommandQUVT2::F4_16_SetRtcTimeUTC(TDateTime rtc_time) { writeTime(16, rtc_time); }
-void TCommandQUVT2::F4_16_SetRtcTimeLocal(TDateTime rtc_time) { writeTimeLocal(16, rtc_time, TLocalPass::lpFirst); }
+void TCommandQUVT2::F4_16_SetRtcTimeLocal(TDateTime rtc_time, TLocalPass pass) { writeTimeLocal(16, rtc_time, pass); }
 void TCommandQUVT2::F4_17_SetRtcStartTimeUTC(TDateTime rtc_time) { writeTime(17, rtc_time); }
 void TCommandQUVT2::F4_17_SetRtcStartTimeLocal(TDateTime rtc_time, TLocalPass pass) { writeTimeLocal(17, rtc_time, pass); }
 void TCommandQUVT2::F4_18_SetRtcStopTimeUTC(TDateTime rtc_time) { writeTime(18, rtc_time); }

@@ -37,8 +37,9 @@ void TTaskQUVT2::writeCfgTime()
     TCommandQUVT2& c = cmd();
     TQUVT2& m = work();
     c.F2_17_ClearSection(lsCfgTime);
-    m.CFG_TIME = CurrentDateTime();
-    c.F4_1_setCfgTimeLocal(m.CFG_TIME);
+    TLocalPass pass = TLocalPass::lpFirst;
+    m.CFG_TIME = CurrentDateTime(pass);
+    c.F4_1_setCfgTimeLocal(m.CFG_TIME, pass);
     c.F2_16_ActivateSection(lsCfgTime);
 }
 
@@ -140,7 +141,9 @@ void TTaskQUVT2::writeDeviceSections()
     // A timed start or stop the logger cannot keep fails the write before anything is written.
     if (const QString problem = RecordTimesProblem(work()); !problem.isEmpty())
         throw EQuv(problem);
-    cmd().F4_16_SetRtcTimeLocal(CurrentDateTime()); // every write sets the logger's clock
+    TLocalPass pass = TLocalPass::lpFirst;
+    const TDateTime now = CurrentDateTime(pass);
+    cmd().F4_16_SetRtcTimeLocal(now, pass); // every write sets the logger's clock
     cmdReadRTC();
     writeNames();
     writeRecordConfig();
@@ -193,7 +196,9 @@ bool TTaskQUVT2::StartLogger()
 {
     if (isLoggerRecording())
         return false;
-    cmd().F2_8_1_startRecord(CurrentDateTime(), work().REC_START_RESULT);
+    TLocalPass pass = TLocalPass::lpFirst;
+    const TDateTime now = CurrentDateTime(pass);
+    cmd().F2_8_1_startRecord(now, work().REC_START_RESULT, pass);
     readRecordState();
     return true;
 }

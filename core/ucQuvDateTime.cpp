@@ -355,6 +355,11 @@ int UtcOffsetSecondsAt(TDateTime utc)
     return offsetAtUtcMs(DateTimeToMs(utc) - UnixEpochMs);
 }
 
+TDateTime CurrentDateTime(TLocalPass& pass)
+{
+    return UtcToLocal(QDateTimeToDateTime(QDateTime::currentDateTimeUtc()), pass);
+}
+
 TDateTime CurrentDateTime()
 {
     const QDateTime now = QDateTime::currentDateTime();

@@ -86,6 +86,8 @@ TDateTime UtcToLocal(TDateTime utc, TLocalPass& pass);
 // Local minus UTC, in seconds, at an instant.
 int UtcOffsetSecondsAt(TDateTime utc);
 TDateTime CurrentDateTime();
+// Now as a local time, and which pass of a repeated hour it is.
+TDateTime CurrentDateTime(TLocalPass& pass);
 
 // Raised for a local time that has no UTC equivalent (inside the skipped hour).
 class ELocalTimeInvalid : public std::runtime_error {

@@ -756,7 +756,6 @@ void TViewDataFiles::btnRTExportXLSXClick()
     exportSelection(qefXLSX, LoadLangText(ltExportSelectedFilesToXLSX));
 }
 
-
 void TViewDataFiles::exportSelection(TQuvExportFormat format, const QString& dialogTitle)
 {
     expandAll();

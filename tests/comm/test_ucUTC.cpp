@@ -59,6 +59,24 @@ TEST(DeviceTime, ZonesAcrossDaylightSaving)
     }
 }
 
+TEST(DeviceTime, TheSecondPassOfTheRepeatedHourIsCarriedWithItsOwnZone)
+{
+    ScopedTimeZone zone("Europe/Berlin");
+    std::uint32_t seconds = 0;
+    LocalToDeviceSeconds(at("2025-10-26T02:30:00"), seconds, TLocalPass::lpSecond);
+    EXPECT_EQ(seconds, 814757400u);
+    std::int16_t offset = 0;
+    bool dst = true;
+    EXPECT_EQ(LocalToDeviceSecondsZone(at("2025-10-26T02:30:00"), offset, dst, TLocalPass::lpSecond), 814757400u);
+    EXPECT_EQ(offset, 2);
+    EXPECT_FALSE(dst);
+    // Now, with its pass, goes back to the instant it came from.
+    TLocalPass pass = TLocalPass::lpSecond;
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const TDateTime now = CurrentDateTime(pass);
+    EXPECT_LE(std::abs(DateTimeToMs(LocalToUtc(now, pass)) - DateTimeToMs(QDateTimeToDateTime(before))), 2000);
+}
+
 TEST(DeviceTime, TimesPastTheLastDeviceSecondAreRefusedNotSentAsUnset)
 {
     ScopedTimeZone zone("UTC");
