@@ -4,6 +4,7 @@
 #include "control/ubController.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDateTime.h"
+#include "core/ucReadBound.h"
 #include "core/ucWinTools.h"
 
 #include <QCoreApplication>
@@ -300,15 +301,14 @@ TQUVIniFile ReadConfigurationFile(const QString& fileName, const QString& extens
     const QByteArray bytes = file.read(kMaxConfigFileSize + 1);
     if (bytes.size() > kMaxConfigFileSize)
         throw EQuv(tecNO_QUV_EXCEPTION, cannotOpen(fileName));
-    TQUVIniFile ini;
-    if (QFileInfo(fileName).suffix().compare(extension.mid(1), Qt::CaseInsensitive) != 0) {
-        ini.setBytes(bytes);
-        return ini;
-    }
-    const std::optional<QByteArray> decoded = DecodeConfigBytes(bytes);
-    if (!decoded)
+    std::optional<QByteArray> text = bytes;
+    if (QFileInfo(fileName).suffix().compare(extension.mid(1), Qt::CaseInsensitive) == 0)
+        text = DecodeConfigBytes(bytes);
+    // Lines of a byte each would unfold a hundredfold in memory: the whole is bounded first.
+    if (!text || !TReadBound(bytes.size()).hold(TQUVIniFile::HeldBytes(*text)))
         throw EQuv(tecNO_QUV_EXCEPTION, cannotOpen(fileName));
-    ini.setBytes(*decoded);
+    TQUVIniFile ini;
+    ini.setBytes(*text);
     return ini;
 }
 

@@ -25,6 +25,8 @@ namespace {
 constexpr std::uint8_t kCheckFixed[3] = {0x51, 0x5A, 0x52};
 
 constexpr qint64 kMaxPairEntryBytes = 1 << 20;
+// A decoded text beside its characters (UTF-16, at most two bytes per UTF-8 byte).
+constexpr qint64 kHeldTextOverhead = 32;
 // An index with no usable block count still gets a bound (65,536 blocks, 655 million values).
 constexpr qint64 kDefaultIndexBlocks = 65536;
 constexpr qint64 kMaxIndexBlocks = 1 << 20;
@@ -191,7 +193,15 @@ std::unique_ptr<ZipArchive> ZipArchive::openRead(const QString& path)
     ::zip* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!za)
         throw EQuv(QStringLiteral("Data file \"%1\" cannot be opened: %2").arg(path, libzipText(code)));
-    return std::unique_ptr<ZipArchive>(new ZipArchive(za, path));
+    auto archive = std::unique_ptr<ZipArchive>(new ZipArchive(za, path));
+    archive->FHeld.emplace(QFileInfo(path).size());
+    return archive;
+}
+
+void ZipArchive::holdBytes(qint64 bytes) const
+{
+    if (FHeld && !FHeld->hold(bytes))
+        fail(QStringLiteral("it would need more than %1 bytes of memory to read").arg(FHeld->limit()));
 }
 
 void ZipArchive::fail(const QString& what) const
@@ -220,6 +230,26 @@ void ZipArchive::addEntry(const QString& name, QByteArray bytes)
 bool ZipArchive::hasEntry(const QString& name) const
 {
     return FZip && zip_name_locate(FZip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+}
+
+qint64 ZipArchive::entrySize(const QString& name) const
+{
+    if (!FZip)
+        return -1;
+    const zip_int64_t index = zip_name_locate(FZip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (index < 0 || zip_stat_index(FZip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return -1;
+    return static_cast<qint64>(std::min<zip_uint64_t>(st.size, INT64_MAX));
+}
+
+QByteArray ZipArchive::readHeldEntry(const QString& name, qint64 maxBytes) const
+{
+    const qint64 size = entrySize(name);
+    if (size >= 0 && size <= maxBytes)
+        holdBytes(size);
+    return readEntry(name, maxBytes);
 }
 
 QByteArray ZipArchive::readEntry(const QString& name, qint64 maxBytes) const
@@ -296,7 +326,7 @@ void TQuvZipCrcBaseStream::SaveToZipFile(const QString& name, ZipArchive& archiv
 bool TQuvZipCrcBaseStream::LoadFromZipFile(const QString& name, const ZipArchive& archive, qint64 maxBytes)
 {
     FData.clear();
-    const QByteArray raw = archive.readEntry(name, maxBytes);
+    const QByteArray raw = archive.readHeldEntry(name, maxBytes);
     if (raw.size() < kQuvZipTrailerSize)
         return false;
     const QByteArray body = raw.left(raw.size() - kQuvZipTrailerSize);
@@ -304,6 +334,7 @@ bool TQuvZipCrcBaseStream::LoadFromZipFile(const QString& name, const ZipArchive
     if (check != QuvZipCheckValue(body, GetKindTag()))
         return false;
     FData = body;
+    archive.holdBytes(DecodedBytes());
     return DecodeContent();
 }
 
@@ -345,6 +376,22 @@ void TQuvZipPairBaseStream::EncodeContent()
     for (const auto& [name, value] : FPairs) {
         appendText(FData, name);
         appendText(FData, value);
+    }
+}
+
+qint64 TQuvZipPairBaseStream::DecodedBytes() const
+{
+    auto textBytes = [](qsizetype n) { return n == 0 ? 0 : kHeldTextOverhead + 2 * static_cast<qint64>(n); };
+    qint64 bytes = 0;
+    qsizetype pos = 0;
+    for (int i = 0;; ++i) {
+        if (FData.size() - pos < 2)
+            return bytes;
+        const qsizetype n = qFromLittleEndian<std::uint16_t>(FData.constData() + pos);
+        if (FData.size() - pos - 2 < n)
+            return bytes;
+        pos += 2 + n;
+        bytes += textBytes(n) + (i % 2 == 0 ? static_cast<qint64>(sizeof(decltype(FPairs)::value_type)) : 0);
     }
 }
 
@@ -484,6 +531,18 @@ QByteArray TQuvZipChannel::readBlock(std::uint32_t k) const
     return archive().readEntry(entryName(kDataKind, k), kQuvZipBlockBytes);
 }
 
+std::int64_t TQuvZipChannel::GetStoredValueCount() const
+{
+    std::int64_t values = 0;
+    for (std::uint32_t k = 0;; ++k) {
+        const qint64 bytes = archive().entrySize(entryName(kDataKind, k));
+        if (bytes < 0)
+            return values;
+        // A larger block is refused when it is read; until then it counts as full.
+        values += std::min<qint64>(bytes, kQuvZipBlockBytes) / kQuvZipValueSize;
+    }
+}
+
 bool TQuvZipChannel::GetNextValue(std::int64_t& time, float& value, bool& newBlock)
 {
     newBlock = std::exchange(FSeekedBlock, false);
@@ -508,8 +567,8 @@ bool TQuvZipChannel::BeginReadoutDataInfo()
     if (!FIndexLoaded) {
         const qint64 blocks = GetBlockCount() > 0 ? std::min<qint64>(GetBlockCount(), kMaxIndexBlocks)
                                                   : kDefaultIndexBlocks;
-        FIndex.SetRaw(archive().readEntry(FPrefix + QStringLiteral("ChInfo_0"),
-                                          blocks * kQuvZipDataInfoSize + kQuvZipTrailerSize));
+        FIndex.SetRaw(archive().readHeldEntry(FPrefix + QStringLiteral("ChInfo_0"),
+                                              blocks * kQuvZipDataInfoSize + kQuvZipTrailerSize));
         FIndexLoaded = true;
     }
     FIndexPos = 0;

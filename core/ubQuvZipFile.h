@@ -5,10 +5,13 @@
 //
 // Entry names use backslashes ("CHANNELS\CHANNEL_0\ChData_0") and are looked up ignoring case.
 
+#include "core/ucReadBound.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -30,8 +33,17 @@ public:
 
     void addEntry(const QString& name, QByteArray bytes);
     bool hasEntry(const QString& name) const;
+    // The entry's uncompressed size as the archive states it; -1 when there is no such entry.
+    qint64 entrySize(const QString& name) const;
     // The whole entry; an entry larger than maxBytes is refused as damage.
     QByteArray readEntry(const QString& name, qint64 maxBytes) const;
+    // The same for an entry the reader keeps: its size counts towards holdBytes first.
+    QByteArray readHeldEntry(const QString& name, qint64 maxBytes) const;
+    // What a reader keeps of one archive (the entries it reads whole and what it decodes from
+    // them) is bounded as a whole, by the file's own size and absolutely: bytes beyond the bound
+    // are refused as damage (EQuv) before they are allocated. Only an archive opened for reading
+    // has a bound.
+    void holdBytes(qint64 bytes) const;
     // Writes the archive under its name (via a temporary beside it) and flushes it to disk.
     void commit();
     void discard();
@@ -45,6 +57,7 @@ private:
     ::zip* FZip;
     QString FPath;
     std::vector<QByteArray> FKeep;  // libzip reads the entry bytes only at commit
+    mutable std::optional<TReadBound> FHeld;  // none while writing
 };
 
 // One (time, value) record of a data block: int64 ns since 2000 and an IEEE single, little-endian.
@@ -103,6 +116,8 @@ public:
     virtual TQuvZipKind GetKindTag() const = 0;
     virtual void EncodeContent() {}
     virtual bool DecodeContent() { return true; }
+    // What decoding the content will keep beside it, counted before it is decoded.
+    virtual qint64 DecodedBytes() const { return 0; }
 
     const QByteArray& content() const { return FData; }
 
@@ -123,6 +138,7 @@ public:
 
     void EncodeContent() override;
     bool DecodeContent() override;
+    qint64 DecodedBytes() const override;
 
 private:
     int indexOf(const QString& name) const;
@@ -177,6 +193,8 @@ public:
     bool GetRangeInfo(std::int64_t& amount, std::int64_t& tmin, std::int64_t& tmax) const;
     int GetBlockCount() const;
     bool BeginReadout();
+    // The values GetNextValue hands out, from the data blocks' stated sizes (none is read).
+    std::int64_t GetStoredValueCount() const;
     bool GetNextValue(std::int64_t& time, float& value, bool& newBlock);
     bool BeginReadoutDataInfo();
     bool GetNextDataInfo(TQuvZipChannelDataInfo& info);

@@ -32,6 +32,7 @@ void TQuvZipReadFile::ReadChannels()
             return;
         if (!FArchive->hasEntry(prefix + QStringLiteral("ChData_0")))
             continue;
+        FArchive->holdBytes(static_cast<qint64>(sizeof(TQuvZipChannel)));
         // A description that fails its check stays empty; the values are still readable.
         addChannelAt(static_cast<std::uint32_t>(n), prefix)->LoadDescription();
     }

@@ -88,6 +88,14 @@ void IniFile::setText(const QString& text)
         lines_.push_back(parseLine(raw));
 }
 
+qint64 IniFile::HeldBytes(QByteArrayView bytes)
+{
+    // A QString's header and allocation, for each of the line's texts.
+    constexpr qint64 kTextOverhead = 4 * 32;
+    const qint64 lines = bytes.count('\n') + 1;
+    return lines * (static_cast<qint64>(sizeof(Line)) + kTextOverhead) + 8 * bytes.size();
+}
+
 QString IniFile::text() const
 {
     QString out;

@@ -5,6 +5,7 @@
 // their order) is written back exactly as it was read, so one language's run leaves the other
 // language's sections alone.
 
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     bool load(const QString& path, QString* error = nullptr);
     void setText(const QString& text);
     QString text() const;
+    // What setText keeps of a text of these bytes, at most: every line's object beside four
+    // UTF-16 copies of its characters (the line, its key and value, and the split on the way).
+    static qint64 HeldBytes(QByteArrayView bytes);
 
     // Writes the whole text in one go (temporary file renamed over the target).
     bool save(const QString& path, QString* error = nullptr) const;

@@ -213,7 +213,7 @@ void TQuvExportJob::ExportToCSV()
             break;
         if (range.contains(t)) {
             if (layout == 0) {
-                AppendSecondsFixed6(out.beginCell(), t - t0, decimal);
+                AppendSecondsFixed6(out.beginCell(), ExportSpan(t0, t), decimal);
                 out.endNumberCell();
             } else {
                 timeCells.cells(ExportLocalMs(t, offset.at(t)), [&](const QString& text) { out.cell(text); });

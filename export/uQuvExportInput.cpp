@@ -28,18 +28,13 @@ bool isSelected(const TQuvExportChannelSelection& selection, const QString& name
     return selection.IsAllChannels() || selection.ChannelNames.contains(name, Qt::CaseSensitive);
 }
 
-// Index records of the channel; the values of blocks inside the range are counted (a damaged
-// index cannot claim more than a block holds).
-void scanIndex(TExportChannelRef& ref, const TExportRangeMs& range)
+// The progress counts the channel's index records.
+void countIndexRecords(TExportChannelRef& ref)
 {
     TQuvZipChannelDataInfo info;
     std::uint32_t records = 0;
-    while (ref.Channel->GetNextDataInfo(info)) {
+    while (ref.Channel->GetNextDataInfo(info))
         ++records;
-        const std::int64_t values = std::clamp<std::int64_t>(info.Values, 0, kQuvZipBlockValues);
-        if (!range.use || (range.contains(info.Tmin) && range.contains(info.Tmax)))
-            ref.ValuesInRange += values;
-    }
     ref.AmBlocks = records + 1;
 }
 
@@ -49,7 +44,6 @@ void scanIndex(TExportChannelRef& ref, const TExportRangeMs& range)
 
 void TExportInput::collect(const TQuvExportJob& job, const TLangRes& noChannelsText)
 {
-    const TExportRangeMs range(job.TimeRange());
     Total = 0;
     const TQuvExportFileList& files = job.Files();
     for (int i = 0; i < files.Count(); ++i) {
@@ -77,7 +71,7 @@ void TExportInput::collect(const TQuvExportJob& job, const TLangRes& noChannelsT
                 ref.HasRange = channel->GetRangeInfo(ref.Amount, ref.StartNs, ref.EndNs);
                 if (!ref.HasRange)
                     ref.Amount = ref.StartNs = ref.EndNs = 0;
-                scanIndex(ref, range);
+                countIndexRecords(ref);
                 Total += static_cast<std::int32_t>(std::min<std::uint32_t>(ref.AmBlocks, INT32_MAX - Total));
                 Channels.push_back(std::move(ref));
             }
@@ -89,6 +83,11 @@ void TExportInput::collect(const TQuvExportJob& job, const TLangRes& noChannelsT
     }
     if (Channels.empty())
         throw EQuvExport(LoadLangText(noChannelsText));
+    rewind();
+}
+
+void TExportInput::rewind()
+{
     for (const auto& reader : FReaders)
         reader->BeginReadout();
 }

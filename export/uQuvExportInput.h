@@ -27,9 +27,6 @@ struct TExportChannelRef {
     std::int64_t Amount = 0;
     std::uint32_t AmBlocks = 0;
     bool HasRange = false;
-    // Values stored inside the time range by the block index: a lower bound of the rows the
-    // channel alone produces.
-    std::int64_t ValuesInRange = 0;
 };
 
 // The exported channels of the enabled files in column order; the readers are owned here.
@@ -38,6 +35,8 @@ public:
     // Raises EQuvExport ("File not found", "Cannot open file", reader damage, or the writer's
     // "No channels selected" text).
     void collect(const TQuvExportJob& job, const TLangRes& noChannelsText);
+    // Starts every channel's values from the beginning again.
+    void rewind();
 
     std::vector<TExportChannelRef> Channels;
     std::int32_t Total = 0;  // progress total: the channels' index records plus one each

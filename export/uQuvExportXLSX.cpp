@@ -25,16 +25,38 @@ QString rowLimitText()
     return LangTextWith(ltWorksheetRowLimit, {QString::number(kMaxDataRows)});
 }
 
-// Stops before anything is written when one channel alone already has more rows in the range
-// than the worksheet holds, or the rows are wider than it.
-void checkLimits(const TExportInput& input, int timeCells)
+// Stops before anything is written when the rows are wider than the worksheet.
+void checkColumns(const TExportInput& input, int timeCells)
 {
     const auto columns = static_cast<std::int64_t>(input.Channels.size()) + timeCells;
     if (columns > TXlsxStreamWriter::kMaxColumns)
         throw EQuvExport(LangTextWith(ltWorksheetColumnLimit, {QString::number(TXlsxStreamWriter::kMaxColumns)}));
+}
+
+// The merged rows are counted before anything is written, so that a sheet too long is refused at
+// once. The stored values bound the rows from above: only beyond the sheet's rows does the count
+// need a pass over the values. False when a cancel stopped the count.
+template <class Cancelled>
+bool checkRows(TExportInput& input, const TExportRangeMs& range, Cancelled&& cancelled)
+{
+    std::int64_t stored = 0;
     for (const TExportChannelRef& ref : input.Channels)
-        if (ref.ValuesInRange > kMaxDataRows)
+        stored += ref.Channel->GetStoredValueCount();
+    if (stored <= kMaxDataRows)
+        return true;
+    TExportMerge merge(input.Channels);
+    merge.start();
+    std::int64_t rows = 0;
+    std::int64_t t = 0;
+    while (merge.next(t) && !range.after(t)) {
+        if (cancelled())
+            return false;
+        if (range.contains(t) && ++rows > kMaxDataRows)
             throw EQuvExport(rowLimitText());
+        merge.advance(t);
+    }
+    input.rewind();
+    return true;
 }
 
 void writeHeaderRow(TXlsxStreamWriter& sheet, const TExportRow& row)
@@ -62,7 +84,12 @@ void TQuvExportJob::ExportToXLSX()
     input.collect(*this, ltNoChannelsSelectedForXLSX);
     const TQuvExportOptions& o = Options();
     const int layout = ExportTimeLayout(o);
-    checkLimits(input, ExportTimeCellCount(layout));
+    checkColumns(input, ExportTimeCellCount(layout));
+    const TExportRangeMs range(TimeRange());
+    if (!checkRows(input, range, [this] { return IsCancelRequested(); })) {
+        markCancelHonoured();
+        return;
+    }
     const QString path = OutputFileName(QStringLiteral(".xlsx"));
     const std::int32_t total = input.Total;
 
@@ -79,7 +106,6 @@ void TQuvExportJob::ExportToXLSX()
     merge.start();
     const std::int64_t t0 = merge.firstTime();
     const TExportTimeFormatter timeCells(o, layout);
-    const TExportRangeMs range(TimeRange());
     const int nan = o.NaNFormatIndex;
     const QString blockText = LoadLangText(ltWritingXLSXDataBlocks);
     TExportRowOffset offset;
@@ -107,7 +133,7 @@ void TQuvExportJob::ExportToXLSX()
             sheet.beginRow();
             if (layout == 0) {
                 number.clear();
-                AppendExportNumber(number, static_cast<double>(t - t0) / 1e9, TExportNumberPattern::General15, '.');
+                AppendSecondsGeneral15(number, ExportSpan(t0, t), '.');
                 sheet.numberCell(number);
             } else {
                 timeCells.cells(ExportLocalMs(t, offset.at(t)), [&](const QString& text) { sheet.stringCell(text); });

@@ -155,13 +155,9 @@ void appendSci3(std::string& out, double x, char sep)
     appendDigits(out, static_cast<std::uint64_t>(e));
 }
 
-void appendGeneral15(std::string& out, double x, char sep)
+// The digits of s (at most 15, trailing zeros dropped) in the full-precision pattern.
+void appendGeneralDigits(std::string& out, const Scientific& s, char sep)
 {
-    if (x == 0.0) {
-        out += '0';
-        return;
-    }
-    const Scientific s = scientific(x, 15);
     int count = s.count;
     while (count > 1 && s.digits[count - 1] == '0')
         --count;
@@ -196,6 +192,23 @@ void appendGeneral15(std::string& out, double x, char sep)
     appendDigits(out, static_cast<std::uint64_t>(std::abs(e)));
 }
 
+void appendGeneral15(std::string& out, double x, char sep)
+{
+    if (x == 0.0) {
+        out += '0';
+        return;
+    }
+    appendGeneralDigits(out, scientific(x, 15), sep);
+}
+
+std::uint64_t powerOfTen(int n)
+{
+    std::uint64_t p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
 } // namespace
 
 void AppendExportNumber(std::string& out, double x, TExportNumberPattern pattern, char decimalSeparator)
@@ -215,12 +228,18 @@ void AppendExportNumber(std::string& out, double x, TExportNumberPattern pattern
     }
 }
 
-void AppendSecondsFixed6(std::string& out, std::int64_t ns, char decimalSeparator)
+TExportSpan ExportSpan(std::int64_t from, std::int64_t to)
 {
-    // Magnitude in unsigned arithmetic, so that the most negative count needs no special case.
-    const std::uint64_t magnitude = ns < 0 ? 0 - static_cast<std::uint64_t>(ns) : static_cast<std::uint64_t>(ns);
-    const std::uint64_t us = magnitude / 1000 + (magnitude % 1000 >= 500 ? 1 : 0);
-    if (ns < 0 && us != 0)
+    // Unsigned wrap-around gives the exact magnitude of the difference of any two stamps.
+    const auto a = static_cast<std::uint64_t>(from);
+    const auto b = static_cast<std::uint64_t>(to);
+    return to >= from ? TExportSpan{false, b - a} : TExportSpan{true, a - b};
+}
+
+void AppendSecondsFixed6(std::string& out, TExportSpan span, char decimalSeparator)
+{
+    const std::uint64_t us = span.Ns / 1000 + (span.Ns % 1000 >= 500 ? 1 : 0);
+    if (span.Negative && us != 0)
         out += '-';
     appendDigits(out, us / 1'000'000);
     out += decimalSeparator;
@@ -231,6 +250,32 @@ void AppendSecondsFixed6(std::string& out, std::int64_t ns, char decimalSeparato
         f /= 10;
     }
     out.append(frac, sizeof frac);
+}
+
+void AppendSecondsGeneral15(std::string& out, TExportSpan span, char decimalSeparator)
+{
+    if (span.Ns == 0) {
+        out += '0';
+        return;
+    }
+    char all[24];
+    const auto r = std::to_chars(all, all + sizeof all, span.Ns);
+    const int length = static_cast<int>(r.ptr - all);
+    Scientific s;
+    s.negative = span.Negative;
+    s.exponent = length - 1 - 9;  // the count is in nanoseconds
+    std::uint64_t kept = span.Ns;
+    if (length > 15) {
+        const std::uint64_t dropped = powerOfTen(length - 15);
+        kept = span.Ns / dropped + (span.Ns % dropped >= dropped / 2 ? 1 : 0);
+        if (kept == powerOfTen(15)) {
+            kept /= 10;
+            ++s.exponent;
+        }
+    }
+    const auto k = std::to_chars(s.digits, s.digits + sizeof s.digits, kept);
+    s.count = static_cast<int>(k.ptr - s.digits);
+    appendGeneralDigits(out, s, decimalSeparator);
 }
 
 void AppendInt(std::string& out, std::int64_t v)

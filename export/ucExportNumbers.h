@@ -18,9 +18,20 @@ enum class TExportNumberPattern {
 // "INF" and "-INF"; a value that rounds to zero carries no sign.
 void AppendExportNumber(std::string& out, double x, TExportNumberPattern pattern, char decimalSeparator);
 
-// Appends a count of nanoseconds as seconds with six decimals ("0.000000"), rounded half away
-// from zero in integer arithmetic.
-void AppendSecondsFixed6(std::string& out, std::int64_t ns, char decimalSeparator);
+// The signed distance between two time stamps in nanoseconds. Two stamps can lie up to 2^64 - 1 ns
+// apart, which no signed 64-bit count holds: the magnitude is kept unsigned beside its sign.
+struct TExportSpan {
+    bool Negative = false;
+    std::uint64_t Ns = 0;
+};
+TExportSpan ExportSpan(std::int64_t from, std::int64_t to);
+
+// Appends a span as seconds with six decimals ("0.000000"), rounded half away from zero in
+// integer arithmetic.
+void AppendSecondsFixed6(std::string& out, TExportSpan span, char decimalSeparator);
+// Appends a span as seconds in the full-precision pattern (General15), rounded exactly from the
+// integer count.
+void AppendSecondsGeneral15(std::string& out, TExportSpan span, char decimalSeparator);
 
 void AppendInt(std::string& out, std::int64_t v);
 

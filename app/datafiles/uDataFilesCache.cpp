@@ -3,6 +3,7 @@
 #include "core/ucFiles.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -125,8 +126,30 @@ const QString kSqlUpsertDataFile = lines({
 
 const QString kSqlDeleteDataFile = lines({"delete from quv_data_files", "  where data_file_path = :data_file_path"});
 
-const QString kSqlSelectKnownPaths =
-    QStringLiteral("select distinct data_file_path from quv_data_files order by data_file_path");
+const QString kSqlCreateDataFileStampsTable = lines({
+    "CREATE TABLE quv_data_file_stamps (",
+    "data_file_path varchar(260) not null primary key,",
+    "file_size bigint not null,",
+    "file_modified bigint not null",
+    ");",
+});
+
+const QString kSqlUpsertDataFileStamp = lines({
+    "insert into quv_data_file_stamps(data_file_path, file_size, file_modified)",
+    "values (:data_file_path, :file_size, :file_modified)",
+    "on conflict(data_file_path) do update set",
+    "  file_size = excluded.file_size,",
+    "  file_modified = excluded.file_modified",
+});
+
+const QString kSqlDeleteDataFileStamp =
+    lines({"delete from quv_data_file_stamps", "  where data_file_path = :data_file_path"});
+
+const QString kSqlSelectKnownPaths = lines({
+    "select distinct f.data_file_path, s.file_size, s.file_modified from quv_data_files f",
+    "  left join quv_data_file_stamps s on s.data_file_path = f.data_file_path",
+    "  order by f.data_file_path",
+});
 
 const QStringList& DataFilesTableColumns()
 {
@@ -219,6 +242,14 @@ bool CacheTimeToNs2000(const QString& text, std::int64_t& ns2000)
     return true;
 }
 
+TDataFileStamp DataFileStampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TCacheConnection::~TCacheConnection()
@@ -276,8 +307,10 @@ QString TCacheConnection::setUp(bool create)
         return q.lastError().text();
     const bool hasTable = q.value(0).toInt() > 0;
     q.finish();
-    if (hasTable)
-        return checkTable(q);
+    if (hasTable) {
+        const QString error = checkTable(q);
+        return error.isEmpty() ? addStampsTable(q) : error;
+    }
     if (!create)
         return QStringLiteral("the cache holds no table quv_data_files");
     // Text encoding can be chosen only while the file is empty; a file with other tables keeps its
@@ -286,6 +319,18 @@ QString TCacheConnection::setUp(bool create)
         return q.lastError().text();
     q.finish();
     if (!q.exec(kSqlCreateDataFilesTable))
+        return q.lastError().text();
+    return addStampsTable(q);
+}
+
+QString TCacheConnection::addStampsTable(QSqlQuery& q)
+{
+    if (!q.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = 'quv_data_file_stamps'"))
+        || !q.next())
+        return q.lastError().text();
+    const bool hasTable = q.value(0).toInt() > 0;
+    q.finish();
+    if (!hasTable && !q.exec(kSqlCreateDataFileStampsTable))
         return q.lastError().text();
     return {};
 }

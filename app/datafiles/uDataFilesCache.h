@@ -33,6 +33,15 @@ QString DataFilesCachePath();
 extern const QString kSqlCreateDataFilesTable;
 extern const QString kSqlUpsertDataFile;
 extern const QString kSqlDeleteDataFile;
+
+// Beside the table, the size and modification time each known file had when it was read, so that
+// a file replaced under the same name is read again: one row per file, made with the cache or
+// added to an older one when the view opens it.
+extern const QString kSqlCreateDataFileStampsTable;
+extern const QString kSqlUpsertDataFileStamp;
+extern const QString kSqlDeleteDataFileStamp;
+// Every known path with the stamp of its last read (NULL for a file read before stamps were
+// kept), in path order.
 extern const QString kSqlSelectKnownPaths;
 
 // The table's columns in the order of the create statement.
@@ -45,6 +54,15 @@ enum class TCacheTimeRounding { trDown, trUp };
 QString CacheTimeText(std::int64_t ns2000, TCacheTimeRounding rounding = TCacheTimeRounding::trDown);
 // False (and ns untouched) for a text that is no stored date-time.
 bool CacheTimeToNs2000(const QString& text, std::int64_t& ns2000);
+
+// What tells a file apart from another one written under its name: its size and modification
+// time (ms since 1970 UTC). A file that does not exist has size -1.
+struct TDataFileStamp {
+    qint64 size = -1;
+    qint64 modified = 0;
+    friend bool operator==(const TDataFileStamp&, const TDataFileStamp&) = default;
+};
+TDataFileStamp DataFileStampOf(const QString& path);
 
 // One connection of the current thread, closed and removed when the object goes.
 class TCacheConnection {
@@ -69,6 +87,7 @@ private:
     // Checks or creates the table; the error text, empty on success.
     QString setUp(bool create);
     static QString checkTable(QSqlQuery& q);
+    static QString addStampsTable(QSqlQuery& q);
 
     QString FName;
     QString FError;

@@ -218,12 +218,13 @@ Qt::ItemFlags TDataFilesTableModel::flags(const QModelIndex& index) const
 TDataFilesGroupModel::TDataFilesGroupModel(TDataFilesTableModel* source, QObject* parent)
     : QAbstractItemModel(parent), FSource(source)
 {
-    const auto reset = [this] {
-        beginResetModel();
+    // The reset begins while the old records are still in place: the views save their selection
+    // by record then, and take it back once the new records are grouped.
+    QObject::connect(FSource, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    QObject::connect(FSource, &QAbstractItemModel::modelReset, this, [this] {
         rebuild();
         endResetModel();
-    };
-    QObject::connect(FSource, &QAbstractItemModel::modelReset, this, reset);
+    });
     QObject::connect(FSource, &QAbstractItemModel::dataChanged, this,
                      [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) { repaintAll(roles); });
 }
@@ -355,11 +356,16 @@ QVariant TDataFilesGroupModel::data(const QModelIndex& index, int role) const
     }
     if (index.column() != 0 || role != Qt::DisplayRole)
         return {};
-    const Group& g = FGroups[static_cast<size_t>(index.row())];
+    return groupCaption(index, static_cast<qsizetype>(FGroups[static_cast<size_t>(index.row())].rows.size()));
+}
+
+QString TDataFilesGroupModel::groupCaption(const QModelIndex& group, qsizetype rows) const
+{
+    const Group& g = FGroups[static_cast<size_t>(group.row())];
     const TDataFilesRecord& first = FSource->record(g.rows.front());
     return QStringLiteral("%1: %2 (%3)")
         .arg(DataFilesColumnCaption(FGroupColumn), FSource->displayText(first, FGroupColumn))
-        .arg(g.rows.size());
+        .arg(rows);
 }
 
 QVariant TDataFilesGroupModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -532,6 +538,16 @@ bool TDataFilesFilterProxy::passes(const TDataFilesRecord& r) const
         if (source->displayText(r, column).contains(FSearch, Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+QVariant TDataFilesFilterProxy::data(const QModelIndex& index, int role) const
+{
+    if (!FGroups || role != Qt::DisplayRole || index.column() != 0 || index.parent().isValid())
+        return QSortFilterProxyModel::data(index, role);
+    const QModelIndex group = mapToSource(index);
+    if (!FGroups->isGroup(group))
+        return QSortFilterProxyModel::data(index, role);
+    return FGroups->groupCaption(group, rowCount(index));
 }
 
 bool TDataFilesFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const

@@ -117,6 +117,8 @@ public:
     // The source row of an index; -1 for a group row.
     int sourceRow(const QModelIndex& index) const;
     bool isGroup(const QModelIndex& index) const;
+    // The caption of a group row with a count of its rows ("File name: a.qrec (3)").
+    QString groupCaption(const QModelIndex& group, qsizetype rows) const;
     const TDataFilesTableModel* source() const { return FSource; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -183,6 +185,9 @@ public:
     // The record filter alone ("New files" and the time filter).
     bool passesRecordFilter(const TDataFilesRecord& r) const;
     bool passes(const TDataFilesRecord& r) const;
+
+    // A group row's caption counts the rows the filter leaves it.
+    QVariant data(const QModelIndex& index, int role) const override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

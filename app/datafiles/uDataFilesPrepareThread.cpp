@@ -68,6 +68,8 @@ void TDataFilesPrepareThread::readKnownPaths(QSet<QString>& known)
         IndexedFiles << path;
         if (!QFileInfo::exists(path))
             MissingFiles << path;
+        else if (q.value(1).isNull() || DataFileStampOf(path) != TDataFileStamp{q.value(1).toLongLong(), q.value(2).toLongLong()})
+            ChangedFiles << path;
     }
     if (q.lastError().isValid())
         FError = q.lastError().text();

@@ -41,6 +41,9 @@ public:
     QStringList MissingFiles;
     // The data files directly in the folder that the cache does not know yet, sorted by name.
     QStringList FilesToImport;
+    // The known paths whose file differs in size or modification time from the one read (a file
+    // replaced under the same name), in the order of IndexedFiles: they are read again.
+    QStringList ChangedFiles;
 
     const QString& ErrorText() const { return FError; }
 

@@ -49,6 +49,8 @@ bool ReadDataFileRows(const QString& path, TDataFileRows& out, QString& error)
 {
     out = TDataFileRows();
     out.data_file_path = path;
+    // Taken first: a file replaced while it is read differs from its stamp at the next check.
+    out.stamp = DataFileStampOf(path);
     try {
         TQuvZipReadFile reader;
         if (!reader.OpenFile(path)) {
@@ -96,6 +98,13 @@ bool WriteDataFileRows(const QSqlDatabase& db, const TDataFileRows& rows, QStrin
         if (!ok)
             break;
         bindRow(q, rows, row);
+        ok = q.exec();
+    }
+    ok = ok && q.prepare(kSqlUpsertDataFileStamp);
+    if (ok) {
+        q.bindValue(QStringLiteral(":data_file_path"), rows.data_file_path);
+        q.bindValue(QStringLiteral(":file_size"), QVariant::fromValue<qlonglong>(rows.stamp.size));
+        q.bindValue(QStringLiteral(":file_modified"), QVariant::fromValue<qlonglong>(rows.stamp.modified));
         ok = q.exec();
     }
     if (ok && q.exec(QStringLiteral("COMMIT")))

@@ -38,6 +38,7 @@ struct TDataFileRows {
     QString data_file_path;              // exactly as handed to the import
     std::int64_t record_start_time = 0;  // earliest first time over the file's channels
     std::int64_t record_end_time = 0;    // latest last time
+    TDataFileStamp stamp;                // the file's as it was before it was read
     std::vector<TDataFileRow> rows;
 };
 
@@ -46,8 +47,9 @@ struct TDataFileRows {
 // error text when the file cannot be read as a data file.
 bool ReadDataFileRows(const QString& path, TDataFileRows& out, QString& error);
 
-// Writes the rows in one transaction (replacing the rows of the same file and channel); false
-// with the error text when the transaction fails, and then nothing of the file is written.
+// Writes the rows and the file's stamp in one transaction (replacing the rows of the same file
+// and channel); false with the error text when the transaction fails, and then nothing of the
+// file is written.
 bool WriteDataFileRows(const QSqlDatabase& db, const TDataFileRows& rows, QString& error);
 
 struct TImportResult {

@@ -341,11 +341,12 @@ void TViewDataFiles::onPrepareFinished()
     FTable->setMissingFiles(missingFilesList);
     btnDFPurgeMissingFiles->setEnabled(!missingFilesList.isEmpty());
     const QStringList files = FPrepareThread->FilesToImport;
+    const QStringList changed = FPrepareThread->ChangedFiles;
     FPrepareThread.reset();
-    importPrepared(files);
+    importPrepared(files, changed);
 }
 
-void TViewDataFiles::importPrepared(const QStringList& files)
+void TViewDataFiles::importPrepared(const QStringList& files, const QStringList& changed)
 {
     TFrameLoadingOverlay* o = overlay();
     o->Reset();
@@ -353,17 +354,20 @@ void TViewDataFiles::importPrepared(const QStringList& files)
     o->show();
     o->raise();
     // Imports of a readout may still be running: they keep their count.
-    if (files.isEmpty()) {
+    if (files.isEmpty() && changed.isEmpty()) {
         if (FFileProcessingCount > 0)
             return;
         FInitialized = true;
         updateView(viewUPDATE);
         return;
     }
-    o->SetMax(static_cast<int>(files.size()) + FFileProcessingCount);
+    o->SetMax(static_cast<int>(files.size() + changed.size()) + FFileProcessingCount);
     o->SetProgress(0);
     for (const QString& file : files)
         addNewQUVFile(file, FIsRepeatedImport);
+    // A file read again keeps its place: it is no new file.
+    for (const QString& file : changed)
+        addNewQUVFile(file, false);
     FIsRepeatedImport = true;
 }
 
@@ -395,8 +399,10 @@ void TViewDataFiles::onImportFinished()
 {
     FFileProcessingCount = std::max(0, FFileProcessingCount - 1);
     if (FImports)
-        for (const TImportFailure& f : FImports->takeFailures())
+        for (const TImportFailure& f : FImports->takeFailures()) {
+            qWarning().noquote() << "data files import:" << f.error;
             FFailedFiles << f.path;
+        }
     TFrameLoadingOverlay* o = overlay();
     if (FFileProcessingCount > 0) {
         o->SetProgress(o->GetMax() - FFileProcessingCount);
@@ -800,13 +806,16 @@ void TViewDataFiles::btnDFPurgeMissingFilesClick()
     if (!FD2FBConnection.isOpen())
         return;
     {
-        QSqlQuery q(FD2FBConnection.database());
-        q.prepare(kSqlDeleteDataFile);
+        QSqlQuery rows(FD2FBConnection.database());
+        rows.prepare(kSqlDeleteDataFile);
+        QSqlQuery stamp(FD2FBConnection.database());
+        stamp.prepare(kSqlDeleteDataFileStamp);
         while (!missingFilesList.isEmpty()) {
-            q.bindValue(QStringLiteral(":data_file_path"), missingFilesList.last());
-            if (!q.exec()) {
+            rows.bindValue(QStringLiteral(":data_file_path"), missingFilesList.last());
+            stamp.bindValue(QStringLiteral(":data_file_path"), missingFilesList.last());
+            if (!rows.exec() || !stamp.exec()) {
                 // The rest stays listed (and red); the command stays available for another try.
-                qWarning().noquote() << "data files cache:" << q.lastError().text();
+                qWarning().noquote() << "data files cache:" << rows.lastError().text() << stamp.lastError().text();
                 break;
             }
             missingFilesList.removeLast();

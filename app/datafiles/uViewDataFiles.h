@@ -124,7 +124,7 @@ private:
     QTimer* tmrSearch = nullptr;
 
     void onPrepareFinished();
-    void importPrepared(const QStringList& files);
+    void importPrepared(const QStringList& files, const QStringList& changed);
     void onImportFinished();
     void reportFailedImports();
     TFrameLoadingOverlay* overlay();

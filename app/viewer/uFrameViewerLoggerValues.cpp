@@ -105,4 +105,11 @@ void TFrameViewerLoggerValues::UpdateChannelValue(int aChannel, std::int64_t aIn
     FChannelLabels[static_cast<size_t>(aChannel)]->setText(labelText(aChannel, sensor->Points.value(aIndex)));
 }
 
+void TFrameViewerLoggerValues::ClearChannelValue(int aChannel)
+{
+    if (aChannel < 0 || aChannel >= LabelCount() || aChannel >= FChannelList->Count())
+        return;
+    FChannelLabels[static_cast<size_t>(aChannel)]->setText(FChannelList->Sensor(aChannel)->Name + QStringLiteral(": "));
+}
+
 } // namespace quv

@@ -24,6 +24,8 @@ public:
     void UpdateFrameSize();
     // The label shows the value of point aIndex of that sensor; other calls are ignored.
     void UpdateChannelValue(int aChannel, std::int64_t aIndex);
+    // The label shows the channel's name without a value (none of its points is on screen).
+    void ClearChannelValue(int aChannel);
 
     QLabel* Title() const { return lblTitle; }
     QLabel* ChannelLabel(int i) const { return FChannelLabels[static_cast<size_t>(i)]; }

@@ -289,8 +289,14 @@ void TViewViewer::ChartMainAfterDraw(QPainter& canvas)
         for (int i = 0; i < list->Count(); ++i) {
             TQuvViewerSensor* sensor = list->Sensor(i);
             std::int64_t first = 0, last = 0;
-            if (!sensor->Shown || !FChartMain->DisplayedRange({list.get(), sensor}, first, last))
+            if (!sensor->Shown)
                 continue;
+            if (!FChartMain->DisplayedRange({list.get(), sensor}, first, last)) {
+                // No point of it on screen: no marker, and no value in the strip.
+                if (list->CursorValues)
+                    list->CursorValues->ClearChannelValue(i);
+                continue;
+            }
             const std::int64_t k = CursorPointIndex(sensor->Points, first, last, cursor);
             const QPointF at = FChartMain->MapToPosition(
                 {list->ChartX(sensor->Points.time(k)), double(sensor->Points.value(k))});

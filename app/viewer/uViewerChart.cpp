@@ -105,8 +105,8 @@ private:
     QRgb FColour;
 };
 
-// Points [0, count) of one series as runs between NaN values (a sensor error leaves a gap);
-// drawRun draws each run. run is scratch space.
+// Points [0, count) of one series as runs between non-finite values (a sensor error or a damaged
+// page leaves a gap); drawRun draws each run. run is scratch space.
 template <class PointAt, class DrawRun>
 void strokePoints(std::vector<QPointF>& run, std::size_t count, PointAt pointAt, DrawRun drawRun)
 {
@@ -294,7 +294,7 @@ TAxisRange TViewerChart::dataRangeY() const
         float a, b;
         if (!s.Sensor->Shown || !s.Sensor->Points.valueRange(0, s.Sensor->Points.size() - 1, a, b))
             continue;
-        if (std::isnan(a) || std::isnan(b))
+        if (!std::isfinite(a) || !std::isfinite(b))
             continue;
         lo = any ? std::min(lo, a) : a;
         hi = any ? std::max(hi, b) : b;
@@ -572,11 +572,11 @@ bool TViewerChart::DisplayedRange(const TViewerChartSource& source, std::int64_t
     const TViewerPointBuffer& p = source.Sensor->Points;
     if (p.empty())
         return false;
+    const std::int64_t tmax = source.List->TimeOfChartX(FRangeX.max);
     first = p.lowerBound(source.List->TimeOfChartX(FRangeX.min));
-    last = p.indexAtOrBefore(source.List->TimeOfChartX(FRangeX.max));
-    if (first >= p.size() || p.time(last) < p.time(first))
-        return false;
-    return true;
+    last = p.indexAtOrBefore(tmax);
+    // A series wholly left or wholly right of the view has no displayed point.
+    return first < p.size() && p.time(first) <= tmax && p.time(last) >= p.time(first);
 }
 
 void TViewerChart::renderPicture()

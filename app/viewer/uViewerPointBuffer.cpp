@@ -8,9 +8,10 @@
 namespace quv {
 
 namespace {
-// NaN values (a sensor error) are drawn as they come but never win a minimum or maximum.
-bool lower(float a, float b) { return a < b || (std::isnan(b) && !std::isnan(a)); }
-bool higher(float a, float b) { return a > b || (std::isnan(b) && !std::isnan(a)); }
+// NaN (a sensor error) and infinities (raw float bits of a damaged page) are gaps in the line:
+// they never win a minimum or maximum.
+bool lower(float a, float b) { return std::isfinite(a) && (a < b || !std::isfinite(b)); }
+bool higher(float a, float b) { return std::isfinite(a) && (a > b || !std::isfinite(b)); }
 }
 
 void TViewerPointBuffer::reserve(std::int64_t count)

@@ -375,6 +375,43 @@ TEST(ConfigFileModel, FortyChannelsOfManyCharactersRoundTrip)
     EXPECT_EQ(m->Channels().SerializeList(), source->Channels().SerializeList());
 }
 
+TEST(ConfigFileModel, WhatAFileUnfoldsToIsBoundBeforeItIsRead)
+{
+    // Packed by Python: forty channels of many characters read; two million empty lines (under
+    // 3 MB on disk, hundreds of MB as lines) and a 12 MB value are refused with the open error.
+    auto forty = makeT2(40);
+    for (int i = 0; i < 40; ++i)
+        fillChannel(dynamic_cast<TChannelQUVT2&>(forty->Channels()[i]), i);
+    Sections s;
+    s.save(true, true, true);
+    const struct {
+        const char* name;
+        QByteArray ini;
+        bool reads;
+    } cases[] = {
+        {"forty channels", store(*forty, s, ConfigFileQUVT2()), true},
+        {"empty lines", QByteArray("[General]\r\n") + QByteArray(2'000'000, '\n'), false},
+        {"a long value", QByteArray("[General]\r\nchannel_list=") + QByteArray(12'000'000, 'x'), false},
+    };
+    QTemporaryDir dir;
+    const QString ext = QStringLiteral(".quvcfgt2");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("file") + ext);
+        quvtest::makeConfigWithPython(file, c.ini);
+        if (c.reads) {
+            EXPECT_EQ(ReadConfigurationFile(file, ext).text().toUtf8(), c.ini);
+            continue;
+        }
+        try {
+            ReadConfigurationFile(file, ext);
+            ADD_FAILURE() << "read whole";
+        } catch (const EQuv& e) {
+            EXPECT_EQ(e.message(), LoadLangText(ltCannotOpenFile).replace(QStringLiteral("%s"), file));
+        }
+    }
+}
+
 TEST(ConfigFileModel, StoredInOneLanguageLoadsInTheOther)
 {
     const struct {

@@ -568,3 +568,33 @@ TEST_F(DataFileRead, OversizedBlockAndTruncatedDescription)
     bool nb;
     EXPECT_THROW(ch->GetNextValue(t, v, nb), EQuv);
 }
+
+TEST_F(DataFileRead, WhatAFileUnfoldsToIsBoundAsAWhole)
+{
+    // Every entry within its own cap, all of them together far beyond the file: 200 descriptions
+    // of 1 MiB zeros (some 300 KB on disk), and 64 block indexes of 1 MiB zeros.
+    const struct {
+        const char* name;
+        const char* spec;
+    } cases[] = {
+        {"descriptions", R"({"channels": [{"n": 0, "copies": 200, "zero_desc": 1048568, "blocks": [[[10, 1]]]}]})"},
+        {"indexes", R"({"channels": [{"n": 0, "copies": 64, "desc": [["ChDescName", "A"], ["ChDescBlocks", "20000"]],
+                                      "zero_index": 1048568, "blocks": [[[10, 1]]]}]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file("hostile.qrec");
+        pyMake(path, c.spec);
+        TQuvZipReadFile r;
+        ASSERT_TRUE(r.OpenFile(path));
+        try {
+            r.ReadChannels();
+            for (const auto& channel : r.Channels())
+                channel->BeginReadoutDataInfo();
+            ADD_FAILURE() << "read whole";
+        } catch (const EQuv& e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("memory"))) << e.message().toStdString();
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #include "core/ucQuvDateTime.h"
 #include "export/uQuvExport.h"
 #include "support/EventLoop.h"
+#include "tools/datafile_fixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -225,6 +226,15 @@ inline std::vector<std::pair<std::int64_t, float>> rampValues(std::int64_t t0, i
     for (int i = 0; i < count; ++i)
         values.emplace_back(t0 + i * kSecond, static_cast<float>(i));
     return values;
+}
+
+// A channel whose stamps lie almost 2^64 ns apart (as a damaged page can make them), written by the
+// independent writer: 1500 ns after the first, then 18,000,000,000 s after it.
+inline void writeExtremeStamps(const QString& path)
+{
+    pyMake(path, R"({"channels": [{"n": 0, "desc": [["ChDescName", "T"], ["ChDescAmount", "3"],
+        ["ChDescTmin", "-9000000000000000000"], ["ChDescTmax", "9000000000000000000"], ["ChDescBlocks", "1"]],
+        "blocks": [[[-9000000000000000000, 1], [-8999999999999998500, 2], [9000000000000000000, 3]]]}]})");
 }
 
 inline QByteArray fileBytes(const QString& path)

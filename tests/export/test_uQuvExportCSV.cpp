@@ -2,7 +2,8 @@
 // The CSV writer, read back by Python's csv module: the sections, the merge of two files with
 // interleaved and equal time stamps, missing values, RFC 4180 quoting, German separators through
 // the quvexport tool, time layouts with each row's own offset (checked against Python's zoneinfo in
-// four zones across their clock changes), the range bounds at whole milliseconds, and failures that leave no file and keep an older one.
+// four zones across their clock changes), the range bounds at whole milliseconds, and failures
+// that leave no file and keep an older one.
 
 #include "core/uLangText.h"
 #include "export/uQuvExport.h"
@@ -221,6 +222,20 @@ TEST(ExportCSV, RangeBoundsAtWholeMilliseconds)
     ASSERT_EQ(rows.size(), 21u);
     EXPECT_EQ(rows[19], row({"1.000600", "1.000", ""}));
     EXPECT_EQ(rows[20], row({"2.123057", "2.000", ""}));
+}
+
+TEST(ExportCSV, SecondsStayExactForStampsFarApart)
+{
+    CsvRig rig;
+    quvtest::writeExtremeStamps(rig.fileA);
+    TQuvExportJob job(rig.options());
+    job.Files().AddFile(rig.fileA);
+    ASSERT_TRUE(quvtest::runJob(job).isEmpty());
+    const auto rows = quvtest::readCsv(rig.out, QStringLiteral(";"));
+    ASSERT_EQ(rows.size(), 22u);
+    EXPECT_EQ(rows[19], row({"0.000000", "1.000"}));
+    EXPECT_EQ(rows[20], row({"0.000002", "2.000"}));
+    EXPECT_EQ(rows[21], row({"18000000000.000000", "3.000"}));
 }
 
 TEST(ExportCSV, TimeLayoutsTakeEachRowsOffset)

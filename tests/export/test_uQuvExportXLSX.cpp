@@ -141,6 +141,20 @@ TEST(ExportXLSX, MissingAndNonFiniteValuesFollowTheMissingNumberChoice)
     }
 }
 
+TEST(ExportXLSX, SecondsStayExactForStampsFarApart)
+{
+    XlsxRig rig;
+    quvtest::writeExtremeStamps(rig.fileA);
+    TQuvExportJob job(rig.options());
+    job.Files().AddFile(rig.fileA);
+    ASSERT_TRUE(quvtest::runJob(job).isEmpty());
+    const QJsonArray rows = quvtest::readXlsx(rig.out);
+    ASSERT_EQ(rows.size(), 22);
+    EXPECT_EQ(rows[19], (QJsonArray{cell(0, "n"), cell(1, "n")}));
+    EXPECT_EQ(rows[20], (QJsonArray{cell(1.5e-6, "n"), cell(2, "n")}));
+    EXPECT_EQ(rows[21], (QJsonArray{cell(18000000000.0, "n"), cell(3, "n")}));
+}
+
 TEST(ExportXLSX, LocalTimeFollowsEachRow)
 {
     quvtest::ScopedTimeZone zone("Europe/Berlin");
@@ -183,19 +197,63 @@ protected:
     }
 };
 
+// count values from kT0, one every `step` ms after `offset` ms.
+std::vector<std::pair<std::int64_t, float>> everyMs(std::int64_t count, std::int64_t offset, std::int64_t step)
+{
+    std::vector<std::pair<std::int64_t, float>> values;
+    values.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i)
+        values.emplace_back(kT0 + (offset + i * step) * 1'000'000, 1.0f);
+    return values;
+}
+
+constexpr std::int64_t kDataRows = TXlsxStreamWriter::kMaxRows - 19;  // below the header rows
+
 TEST_F(ExportXLSXFailure, TooManyRowsAreRefusedBeforeWriting)
 {
-    // One channel alone needs one row more than the sheet holds below its 19 header rows.
-    std::vector<std::pair<std::int64_t, float>> values;
-    const std::int64_t rows = TXlsxStreamWriter::kMaxRows - 19 + 1;
-    values.reserve(static_cast<std::size_t>(rows));
-    for (std::int64_t i = 0; i < rows; ++i)
-        values.emplace_back(kT0 + i * 1'000'000, 1.0f);
-    quvtest::writeDataFile(rig.fileB, {{QStringLiteral("P"), QString(), values}});
-    const QString error = rig.run(rig.options());
-    EXPECT_TRUE(error.contains(QStringLiteral("1048557"))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("CSV"))) << error.toStdString();
-    expectOldFileOnly();
+    // One row more than the sheet holds: from one channel alone, or only from the merge of two
+    // channels at interleaved stamps.
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::int64_t, float>> a;
+        std::vector<std::pair<std::int64_t, float>> b;
+    } cases[] = {
+        {"one channel", everyMs(3, 0, 1000), everyMs(kDataRows + 1, 0, 1)},
+        {"merged", everyMs(kDataRows / 2 + 1, 0, 2), everyMs(kDataRows / 2 + 1, 1, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quvtest::writeDataFile(rig.fileA, {{QStringLiteral("T"), QString(), c.a}});
+        quvtest::writeDataFile(rig.fileB, {{QStringLiteral("P"), QString(), c.b}});
+        TQuvExportJob job(rig.options());
+        job.Files().AddFile(rig.fileA);
+        job.Files().AddFile(rig.fileB);
+        QStringList progress;
+        job.setOnProgress([&](TQuvExportJob*, std::int32_t, std::int32_t, const QString& text) { progress << text; });
+        const QString error = quvtest::runJob(job);
+        EXPECT_TRUE(error.contains(QStringLiteral("1048557"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("CSV"))) << error.toStdString();
+        EXPECT_TRUE(progress.isEmpty()) << "refused before the sheet is begun: " << progress.join(' ').toStdString();
+        expectOldFileOnly();
+    }
+}
+
+TEST(ExportXLSX, StampsSharedByChannelsFitTheSheetOnce)
+{
+    // More stored values than the sheet has rows, but as many rows as one channel: the count
+    // passes and the sheet holds every row.
+    XlsxRig rig;
+    const std::int64_t rows = kDataRows / 2 + 10;
+    quvtest::writeDataFile(rig.fileA, {{QStringLiteral("T"), QString(), everyMs(rows, 0, 1)}});
+    quvtest::writeDataFile(rig.fileB, {{QStringLiteral("P"), QString(), everyMs(rows, 0, 1)}});
+    ASSERT_TRUE(rig.run(rig.options()).isEmpty());
+    const QString out = quvtest::runPython(QStringLiteral(R"PY(
+import re, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]).open('xl/worksheets/sheet1.xml') as sheet:
+    rows = [int(m) for line in sheet for m in re.findall(rb'<row r="(\d+)"', line)]
+print(len(rows), rows[-1])
+)PY"), {rig.out});
+    EXPECT_EQ(out.trimmed(), QStringLiteral("%1 %2").arg(19 + rows).arg(19 + rows));
 }
 
 TEST_F(ExportXLSXFailure, SucceedsAndReplacesTheOlderWorkbook)

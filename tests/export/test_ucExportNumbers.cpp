@@ -61,18 +61,36 @@ TEST(ExportNumbers, Examples)
 
 TEST(ExportNumbers, SecondsCountInIntegerArithmetic)
 {
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     const struct {
-        std::int64_t ns;
-        const char* expected;
+        std::int64_t from;
+        std::int64_t to;
+        const char* fixed6;
+        const char* general15;
     } cases[] = {
-        {0, "0.000000"},        {1'500, "0.000002"},          {1'499, "0.000001"},
-        {-1'500, "-0.000002"},  {-499, "0.000000"},           {86'400'123'456'789, "86400.123457"},
-        {std::numeric_limits<std::int64_t>::min(), "-9223372036.854776"},
+        {0, 0, "0.000000", "0"},
+        {0, 1'500, "0.000002", "1.5E-6"},
+        {0, 1'499, "0.000001", "1.499E-6"},
+        {1'500, 0, "-0.000002", "-1.5E-6"},
+        {499, 0, "0.000000", "-4.99E-7"},
+        {0, 10'000, "0.000010", "0.00001"},
+        {0, 86'400'123'456'789, "86400.123457", "86400.123456789"},
+        {kMax, kMin, "-18446744073.709552", "-18446744073.7096"},
+        {kMin, kMax, "18446744073.709552", "18446744073.7096"},
+        {-9'000'000'000'000'000'000, 9'000'000'000'000'000'000, "18000000000.000000", "18000000000"},
+        // Fifteen nines and a half round up to the next power of ten.
+        {0, 999'999'999'999'999'500, "1000000000.000000", "1000000000"},
+        {0, 999'999'999'999'999'499, "999999999.999999", "999999999.999999"},
     };
     for (const auto& c : cases) {
-        std::string out;
-        quv::AppendSecondsFixed6(out, c.ns, '.');
-        EXPECT_EQ(out, c.expected) << c.ns;
+        SCOPED_TRACE(c.fixed6);
+        std::string fixed;
+        quv::AppendSecondsFixed6(fixed, quv::ExportSpan(c.from, c.to), '.');
+        EXPECT_EQ(fixed, c.fixed6);
+        std::string general;
+        quv::AppendSecondsGeneral15(general, quv::ExportSpan(c.from, c.to), ',');
+        EXPECT_EQ(general, QString::fromLatin1(c.general15).replace('.', ',').toStdString());
     }
 }
 

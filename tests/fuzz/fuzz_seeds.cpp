@@ -183,6 +183,39 @@ void moduleSeeds()
     writeSeed("fuzz_module", QStringLiteral("write"), write);
 }
 
+QByteArray withTrailer(QByteArray content, quv::TQuvZipKind kind)
+{
+    const std::uint32_t check = quv::QuvZipCheckValue(content, kind);
+    for (int i = 0; i < 4; ++i)
+        content += static_cast<char>((check >> (8 * i)) & 0xFF);
+    return content + QByteArray(4, '\0');
+}
+
+// Some 300 KB that unfold to 200 descriptions of 1 MiB zeros each: each within its own cap, the
+// whole far beyond what a reader may hold of one file.
+QByteArray unfoldingDataFile()
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("quvfuzz-unfolding.qrec"));
+    {
+        auto archive = quv::ZipArchive::create(path);
+        archive->addEntry(QStringLiteral("File"),
+                          withTrailer(QByteArray::fromHex("0800") + "FileType" + QByteArray::fromHex("0600") + "QUVZip"
+                                          + QByteArray::fromHex("0c00") + "FileRevision" + QByteArray::fromHex("0100") + "0",
+                                      quv::TQuvZipKind::FileInfo));
+        const QByteArray zeros = withTrailer(QByteArray((1 << 20) - 8, '\0'), quv::TQuvZipKind::ChannelDescription);
+        QByteArray value(quv::kQuvZipValueSize, '\0');
+        for (int n = 0; n < 200; ++n) {
+            archive->addEntry(quv::QuvZipChannelPrefix(n) + QStringLiteral("ChDesc_0"), zeros);
+            archive->addEntry(quv::QuvZipChannelPrefix(n) + QStringLiteral("ChData_0"), value);
+        }
+        archive->commit();
+    }
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QFile::remove(path);
+    return bytes;
+}
+
 void dataFileSeeds()
 {
     const QString path = QDir::temp().filePath(QStringLiteral("quvfuzz-seed.qrec"));
@@ -200,6 +233,7 @@ void dataFileSeeds()
     if (file.open(QIODevice::ReadOnly))
         writeSeed("fuzz_datafile", QStringLiteral("two-channels.qrec"), file.readAll());
     QFile::remove(path);
+    writeSeed("fuzz_datafile", QStringLiteral("unfolding-descriptions.qrec"), unfoldingDataFile());
 }
 
 // A cache with the rows of two files, and hostile paths for the preparation.

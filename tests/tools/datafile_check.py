@@ -110,13 +110,17 @@ class LowerNames:
 def make(path, spec):
     """spec: {"file": [[name, value], ...], "damage_file": bool, "lower": bool,
               "channels": [{"n": 0, "desc": [[name, value], ...], "blocks": [[[t, v], ...], ...],
-                            "raw_block": "hex", "raw_desc": "hex", "raw_index": "hex"}]}"""
+                            "raw_block": "hex", "raw_desc": "hex", "raw_index": "hex",
+                            "zero_desc": bytes, "zero_index": bytes, "copies": k}]}
+    zero_desc, zero_index: a description or index of that many zero bytes (a description of as
+    many empty texts); copies: the same channel as channels n to n + k - 1."""
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as raw_zf:
         zf = LowerNames(raw_zf) if spec.get("lower") else raw_zf
         file_pairs = spec.get("file", [["FileType", "QUVZip"], ["FileRevision", "0"], ["FileCreator", "py"]])
         content = b"".join(text(n) + text(v) for n, v in file_pairs)
         zf.writestr("File", with_trailer(content, "file", spec.get("damage_file", False)))
-        for ch in spec.get("channels", []):
+        channels = [dict(ch, n=ch["n"] + k) for ch in spec.get("channels", []) for k in range(ch.get("copies", 1))]
+        for ch in channels:
             prefix = "CHANNELS\\CHANNEL_%d\\" % ch["n"]
             index = b""
             before = 0
@@ -132,10 +136,14 @@ def make(path, spec):
                 zf.writestr(prefix + "ChData_0", bytes.fromhex(ch["raw_block"]))
             if "raw_index" in ch:
                 zf.writestr(prefix + "ChInfo_0", with_trailer(bytes.fromhex(ch["raw_index"]), "index"))
+            elif "zero_index" in ch:
+                zf.writestr(prefix + "ChInfo_0", with_trailer(bytes(ch["zero_index"]), "index"))
             elif ch.get("blocks"):
                 zf.writestr(prefix + "ChInfo_0", with_trailer(index, "index"))
             if "raw_desc" in ch:
                 desc = bytes.fromhex(ch["raw_desc"])
+            elif "zero_desc" in ch:
+                desc = bytes(ch["zero_desc"])
             else:
                 desc = b"".join(text(n) + text(v) for n, v in ch.get("desc", []))
             zf.writestr(prefix + "ChDesc_0", with_trailer(desc, "desc"))

@@ -1,7 +1,8 @@
 // quvcache DB import FILE...   imports the data files into the cache file DB (created when
 //                              missing) with the program's own import jobs.
 // quvcache DB prepare FOLDER   runs the cache preparation against FOLDER and prints one line per
-//                              file: "missing<TAB>PATH" or "new<TAB>PATH".
+//                              file: "missing<TAB>PATH", "new<TAB>PATH" or "changed<TAB>PATH" (a
+//                              known file replaced under its name).
 // Exits non-zero with the error text on failure.
 
 #include "app/datafiles/uDataFilesCache.h"
@@ -55,6 +56,9 @@ int import(const TCacheConnectionParams& params, const QStringList& files)
 
 int prepare(const TCacheConnectionParams& params, const QString& folder)
 {
+    QString error;
+    if (!openCache(params, error))
+        return fail(error);
     TDataFilesPrepareThread scan(0, params, folder, false);
     scan.runScan();
     if (!scan.ErrorText().isEmpty())
@@ -64,6 +68,8 @@ int prepare(const TCacheConnectionParams& params, const QString& folder)
         out << "missing\t" << path << '\n';
     for (const QString& path : scan.FilesToImport)
         out << "new\t" << path << '\n';
+    for (const QString& path : scan.ChangedFiles)
+        out << "changed\t" << path << '\n';
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "app/datafiles/uQuvZipFileAddToDB.h"
 #include "core/utOrder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,6 +73,41 @@ TEST_F(PrepareFixture, MissingAndNewFiles)
     const ProcessResult r = quvcache({db(), QStringLiteral("prepare"), dir.filePath(QStringLiteral("data"))});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("missing\t%1\nnew\t%2\nnew\t%3\n").arg(data("gone.qrec"), data("CAPS.QREC"), data("Known.qrec")));
+}
+
+TEST_F(PrepareFixture, ReplacedFilesAreChangedAndReadAgainInTheirRows)
+{
+    // Three known files: one replaced by a longer recording, one touched with its size kept, one
+    // left alone. The tool lists the first two as changed; their import reads them again into
+    // the rows they had.
+    for (const char* name : {"replaced.qrec", "touched.qrec", "kept.qrec"})
+        makeSimpleDataFile(data(QString::fromLatin1(name)));
+    ASSERT_EQ(quvcache({db(), QStringLiteral("import"), data("replaced.qrec"), data("touched.qrec"), data("kept.qrec")}).exitCode, 0);
+    const QString ids = sqlite(db(), {QStringLiteral("select id, data_file_path from quv_data_files order by id")});
+    makeSimpleDataFile(data("replaced.qrec"), QStringLiteral("T1"), 0, 7);
+    QFile touched(data("touched.qrec"));
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    touched.close();
+
+    const ProcessResult r = quvcache({db(), QStringLiteral("prepare"), dir.filePath(QStringLiteral("data"))});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("changed\t%1\nchanged\t%2\n").arg(data("replaced.qrec"), data("touched.qrec")));
+
+    ASSERT_EQ(quvcache({db(), QStringLiteral("import"), data("replaced.qrec"), data("touched.qrec")}).exitCode, 0);
+    EXPECT_EQ(sqlite(db(), {QStringLiteral("select id, data_file_path from quv_data_files order by id")}), ids);
+    EXPECT_EQ(sqlite(db(), {QStringLiteral("select recorded_values, channel_end_time from quv_data_files where data_file_path = '")
+                            + data("replaced.qrec") + QStringLiteral("'")}),
+              QStringLiteral("7|2000-01-01 00:00:06.000"));
+    const ProcessResult again = quvcache({db(), QStringLiteral("prepare"), dir.filePath(QStringLiteral("data"))});
+    EXPECT_EQ(again.out, QString()) << "read again, nothing is changed any more";
+
+    // A cache from before the stamps gets their table when it is opened, and each file is read
+    // once more.
+    sqlite(db(), {QStringLiteral("drop table quv_data_file_stamps")});
+    const ProcessResult older = quvcache({db(), QStringLiteral("prepare"), dir.filePath(QStringLiteral("data"))});
+    EXPECT_EQ(older.out, QStringLiteral("changed\t%1\nchanged\t%2\nchanged\t%3\n")
+                             .arg(data("kept.qrec"), data("replaced.qrec"), data("touched.qrec")));
 }
 
 TEST_F(PrepareFixture, FolderThatDoesNotExistStillChecksKnownPaths)

@@ -16,6 +16,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <thread>
+#include <sys/resource.h>
 
 using namespace quv;
 using namespace quvtest;
@@ -168,6 +169,33 @@ TEST_F(CacheFixture, DamagedFileFailsAloneAndIsNamed)
     const ProcessResult r = quvcache({db(), QStringLiteral("import"), file("bad.qrec")});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains(QStringLiteral("bad.qrec"))) << r.err.toStdString();
+}
+
+TEST_F(CacheFixture, HostileFileIsRefusedWithinBoundedMemoryAndTheImportGoesOn)
+{
+    // 200 channel descriptions of 1 MiB zeros each in some 300 KB: the import of the files
+    // around it still lands, the hostile one is named with its reason, and the tool's peak
+    // memory stays far below what the descriptions would unfold to.
+    createCache();
+    makeSimpleDataFile(file("a.qrec"), QStringLiteral("T1"));
+    makeSimpleDataFile(file("c.qrec"), QStringLiteral("T3"));
+    QFile spec(file("hostile.json"));
+    ASSERT_TRUE(spec.open(QIODevice::WriteOnly));
+    spec.write(R"({"channels": [{"n": 0, "copies": 200, "zero_desc": 1048568, "blocks": [[[10, 1]]]}]})");
+    spec.close();
+    const ProcessResult made = runProcess(QStringLiteral("/usr/bin/python3"),
+        {sourceDir() + QStringLiteral("/tests/tools/datafile_check.py"), QStringLiteral("make"), file("b.qrec"),
+         spec.fileName()});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+
+    const ProcessResult r = quvcache({db(), QStringLiteral("import"), file("a.qrec"), file("b.qrec"), file("c.qrec")});
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(file("b.qrec")) && r.err.contains(QStringLiteral("memory"))) << r.err.toStdString();
+    EXPECT_EQ(sqlite(db(), {QStringLiteral("select channel from quv_data_files order by channel")}),
+              QStringLiteral("T1\nT3"));
+    EXPECT_LT(usage.ru_maxrss, 512 * 1024) << "kilobytes at the peak of the largest child";
 }
 
 // Holds the cache's write lock from another connection for a while.

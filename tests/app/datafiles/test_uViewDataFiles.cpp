@@ -7,7 +7,9 @@
 #include "app/datafiles/CacheTestSupport.h"
 #include "support/EventLoop.h"
 #include "support/HermeticHome.h"
+#include "support/MessageCapture.h"
 #include "support/ScopedTimeZone.h"
+#include "tools/datafile_fixture.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDateTime.h"
 
@@ -216,6 +218,45 @@ TEST_F(ViewFixture, MissingFileIsRedUntilPurged)
               QStringLiteral("0"));
 }
 
+TEST_F(ViewFixture, PurgeKeepsTheSelectionOnItsFiles)
+{
+    // c.qrec selected, b.qrec purged before it: the selection stays on c, and the viewer opens c,
+    // grouped by file and without groups.
+    for (const int group : {int(dfcDataFilePath), -1}) {
+        SCOPED_TRACE(group);
+        QFile::remove(db());
+        for (const char* name : {"a.qrec", "b.qrec", "c.qrec", "d.qrec"})
+            makeSimpleDataFile(data(QString::fromLatin1(name)));
+        opened.clear();
+        auto view = makeView();
+        view->GroupModel()->setGroupColumn(group);
+        TDataFilesGrid* grid = view->qgrDBDataFilesTableView;
+        QAbstractItemModel* m = grid->model();
+        const auto selectFile = [&](const QModelIndex& parent, auto& self) -> void {
+            for (int r = 0; r < m->rowCount(parent); ++r) {
+                const QModelIndex index = m->index(r, 0, parent);
+                self(index, self);
+                const int row = view->GroupModel()->sourceRow(grid->filterModel()->mapToSource(index));
+                if (row >= 0 && view->TableModel()->record(row).data_file_path == data("c.qrec"))
+                    grid->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+        };
+        selectFile(QModelIndex(), selectFile);
+        ASSERT_EQ(grid->selectedSourceRows().size(), 1u);
+        ASSERT_TRUE(QFile::remove(data("b.qrec")));
+        view->verifyQUVFilesExist();
+        ASSERT_TRUE(spinUntil([&] { return !view->PreparationRunning() && view->FileProcessingCount() == 0; }));
+        view->btnDFPurgeMissingFiles->trigger();
+        ASSERT_EQ(view->TableModel()->rowCount(), 3);
+        const std::vector<int> rows = grid->selectedSourceRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(view->TableModel()->record(rows[0]).data_file_path, data("c.qrec"));
+        view->btnDFViewFiles->trigger();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].files, QStringList{data("c.qrec")});
+    }
+}
+
 TEST_F(ViewFixture, RangeSelectionFromTheThresholdOn)
 {
     struct Case {
@@ -307,17 +348,45 @@ TEST_F(ViewFixture, TimeFilterKeepsEveryRecordingOfItsPresetAndTakesFarDates)
     EXPECT_EQ(visibleDataRows(*view), 2) << "an end far in the future";
 }
 
+TEST_F(ViewFixture, FileReplacedUnderItsNameIsReadAgain)
+{
+    // A later recording written over a known file: the next check reads it again into its row.
+    makeSimpleDataFile(data("a.qrec"), QStringLiteral("T1"), 0, 3);
+    auto view = makeView();
+    ASSERT_EQ(view->TableModel()->rowCount(), 1);
+    const std::int64_t id = view->TableModel()->record(0).id;
+    EXPECT_EQ(view->TableModel()->record(0).recorded_values, 3);
+    makeSimpleDataFile(data("a.qrec"), QStringLiteral("T1"), 0, 7);
+    view->verifyQUVFilesExist();
+    ASSERT_TRUE(spinUntil([&] { return !view->PreparationRunning() && view->FileProcessingCount() == 0; }));
+    ASSERT_EQ(view->TableModel()->rowCount(), 1);
+    EXPECT_EQ(view->TableModel()->record(0).id, id);
+    EXPECT_EQ(view->TableModel()->record(0).recorded_values, 7);
+    EXPECT_EQ(view->TableModel()->record(0).channel_end_time, 6 * kSecond);
+}
+
 TEST_F(ViewFixture, DamagedFileIsNamedOnceAndSkipped)
 {
-    makeSimpleDataFile(data("good.qrec"));
+    // Garbage, and a file whose 200 descriptions would unfold to 200 MiB: both are skipped, the
+    // files beside them listed, and each bad one named with its reason in the log.
+    makeSimpleDataFile(data("a-good.qrec"));
+    makeSimpleDataFile(data("z-good.qrec"));
+    pyMake(data("hostile.qrec"), R"({"channels": [{"n": 0, "copies": 200, "zero_desc": 1048568, "blocks": [[[10, 1]]]}]})");
     QFile bad(data("bad.qrec"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("garbage");
     bad.close();
+    const MessageCapture log;
     auto view = makeView();
-    EXPECT_EQ(view->TableModel()->rowCount(), 1);
+    EXPECT_EQ(view->TableModel()->rowCount(), 2);
     ASSERT_EQ(dlg->shown.size(), 1u);
     EXPECT_TRUE(dlg->shown[0].message.contains(data("bad.qrec")));
+    EXPECT_TRUE(dlg->shown[0].message.contains(data("hostile.qrec")));
+    const std::vector<QString> messages = MessageCapture::messages();
+    for (const char* name : {"bad.qrec", "hostile.qrec"})
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const QString& m) {
+            return m.startsWith(QStringLiteral("data files import:")) && m.contains(data(QString::fromLatin1(name)));
+        })) << name;
     view->verifyQUVFilesExist();
     ASSERT_TRUE(spinUntil([&] { return !view->PreparationRunning() && view->FileProcessingCount() == 0; }));
     EXPECT_EQ(dlg->shown.size(), 1u);
@@ -358,10 +427,18 @@ TEST_F(ViewFixture, SearchBarFiltersOnlyWhileShownAndKeepsTheSelection)
     view->btnDFSearchVisible->trigger();
     EXPECT_FALSE(view->edSearch->isHidden());
     EXPECT_EQ(view->edSearch->placeholderText(), QStringLiteral("Enter search text... "));
+    const auto caption = [&](int group) {
+        QAbstractItemModel* m = view->qgrDBDataFilesTableView->model();
+        return m->index(group, 0).data().toString();
+    };
+    EXPECT_TRUE(caption(0).endsWith(QStringLiteral("a.qrec (2)"))) << caption(0).toStdString();
     view->edSearch->setText(QStringLiteral("temp"));
     view->applySearchText();
     EXPECT_EQ(visibleDataRows(*view), 2);
     EXPECT_EQ(view->qgrDBDataFilesTableView->selectedSourceRows().size(), 2u);
+    // A group's caption counts the rows the filter leaves it.
+    EXPECT_TRUE(caption(0).endsWith(QStringLiteral("a.qrec (1)"))) << caption(0).toStdString();
+    EXPECT_TRUE(caption(1).endsWith(QStringLiteral("b.qrec (1)"))) << caption(1).toStdString();
     view->btnDFSearchVisible->trigger();
     EXPECT_TRUE(view->edSearch->isHidden());
     EXPECT_EQ(visibleDataRows(*view), 3);

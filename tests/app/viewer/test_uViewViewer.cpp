@@ -261,6 +261,86 @@ TEST_F(ViewerTest, CursorMarkersAndStripsFollowTheShownSeries)
     EXPECT_FALSE(viewer->pnlCursorValues()->isVisible());
 }
 
+TEST_F(ViewerTest, ASeriesWhollyRightOfTheViewHasNoMarkerAndNoValue)
+{
+    // A week of C0, and H (from the independent writer) only from its last day on. Zoomed to the
+    // days before H, H's first point lies just right of the plot: no marker there, and its strip
+    // label names no value.
+    const QString week = file(QStringLiteral("week.qrec"));
+    writeFile(week, 1, 7 * 24 * 60);
+    const QString late = file(QStringLiteral("late.qrec"));
+    const qint64 start = QDateTimeToNs2000(QDateTime(QDate(2025, 1, 12), QTime(0, 0), Qt::UTC));
+    quvtest::pyMake(late, QStringLiteral(R"({"channels": [{"n": 0, "desc": [["ChDescName", "H"], ["ChDescAmount", "2"],
+        ["ChDescTmin", "%1"], ["ChDescTmax", "%2"], ["ChDescBlocks", "1"]], "blocks": [[[%1, 50], [%2, 60]]]}]})")
+                              .arg(start).arg(start + 3'600'000'000'000).toUtf8());
+    TSelectedFiles files;
+    files.add(selection(week, {QStringLiteral("C0")}));
+    files.add(quvtest::viewerSelection(late, {QStringLiteral("H")}));
+    open(files);
+    main->show();
+    quvtest::spinFor(50);
+    TViewerChart* chart = viewer->ChartMain();
+    TViewerSensorList* lateList = ViewerLoggerList().List(1);
+    const TQuvViewerSensor* h = lateList->Sensor(0);
+    const double first = lateList->ChartX(h->Points.time(0));
+    const double from = ViewerLoggerList().List(0)->ChartX(ViewerLoggerList().List(0)->Sensor(0)->Points.time(0));
+    // Five pixels of the plot short of H's first point.
+    chart->setRangeX({from, first - (first - from) * 5 / chart->PlotArea().width()});
+    chart->setCursorX(from + (first - from) / 2);
+    const QPoint at = chart->MapToPosition({first, double(h->Points.value(0))}).toPoint();
+    ASSERT_GT(at.x(), chart->PlotArea().right());
+    ASSERT_LT(at.x(), chart->width());
+    QImage canvas(chart->size(), QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter p(&canvas);
+        viewer->ChartMainAfterDraw(p);
+    }
+    EXPECT_EQ(canvas.pixelColor(at), QColor(Qt::white));
+    EXPECT_EQ(lateList->CursorValues->ChannelLabel(0)->text(), QStringLiteral("H: "));
+    const QString shown = ViewerLoggerList().List(0)->CursorValues->ChannelLabel(0)->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("C0: ")) && shown.size() > 4) << shown.toStdString();
+}
+
+TEST_F(ViewerTest, InfiniteValuesAreGapsAndStayOutOfTheValueAxis)
+{
+    // From the independent writer: T holds +inf and -inf among values 1..4 (raw float bits of a
+    // damaged page), H runs from 10 to 20. Both lines are drawn, the axis spans 1 to 20.
+    const QString path = file(QStringLiteral("inf.qrec"));
+    const qint64 t0 = 789'000'000'000'000'000;
+    const qint64 m = 60'000'000'000;
+    quvtest::pyMake(path, QStringLiteral(R"({"channels": [
+        {"n": 0, "desc": [["ChDescName", "T"], ["ChDescAmount", "5"], ["ChDescTmin", "%1"], ["ChDescTmax", "%5"],
+                          ["ChDescBlocks", "1"]],
+         "blocks": [[[%1, 1], [%2, Infinity], [%3, 2], [%4, -Infinity], [%5, 4]]]},
+        {"n": 1, "desc": [["ChDescName", "H"], ["ChDescAmount", "3"], ["ChDescTmin", "%1"], ["ChDescTmax", "%5"],
+                          ["ChDescBlocks", "1"]],
+         "blocks": [[[%1, 10], [%3, 15], [%5, 20]]]}]})")
+                              .arg(t0).arg(t0 + m).arg(t0 + 2 * m).arg(t0 + 3 * m).arg(t0 + 4 * m).toUtf8());
+    TSelectedFiles files;
+    files.add(quvtest::viewerSelection(path, {QStringLiteral("T"), QStringLiteral("H")}));
+    open(files);
+    main->show();
+    quvtest::spinFor(50);
+    TViewerChart* chart = viewer->ChartMain();
+    const TAxisRange y = chart->RangeY();
+    EXPECT_TRUE(std::isfinite(y.min) && std::isfinite(y.max));
+    EXPECT_LT(y.min, 1);
+    EXPECT_GT(y.max, 20);
+    EXPECT_LT(y.max - y.min, 25);
+    const QImage picture = chart->grab().toImage();
+    TViewerSensorList* list = ViewerLoggerList().List(0);
+    for (int sensor = 0; sensor < 2; ++sensor) {
+        SCOPED_TRACE(sensor);
+        const QRgb colour = list->Sensor(sensor)->LineSeries->color().rgb();
+        int pixels = 0;
+        for (int py = 0; py < picture.height(); ++py)
+            for (int px = 0; px < picture.width(); ++px)
+                pixels += (picture.pixel(px, py) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        EXPECT_GT(pixels, 50) << "the line is drawn";
+    }
+}
+
 TEST_F(ViewerTest, WheelZoomsAroundTheMouseOnlyOverThePlot)
 {
     const QString a = file(QStringLiteral("wheel.qrec"));

@@ -80,22 +80,23 @@ TEST(ViewerPointBuffer, ReducedPointsHoldEveryColumnsExtremes)
 TEST(ViewerPointBuffer, FewPointsAreFedRawAndOrderIsMended)
 {
     TViewerPointBuffer b;
-    for (const auto& [t, v] : std::vector<std::pair<std::int64_t, float>>{{30, 3}, {10, 1}, {20, 2}, {40, NAN}})
+    for (const auto& [t, v] : std::vector<std::pair<std::int64_t, float>>{
+             {30, 3}, {10, 1}, {20, 2}, {40, NAN}, {50, INFINITY}, {60, -INFINITY}})
         b.append(t, v);
     b.finish();
-    ASSERT_EQ(b.size(), 4);
+    ASSERT_EQ(b.size(), 6);
     EXPECT_EQ(b.time(0), 10);
     EXPECT_EQ(b.value(2), 3);
     std::vector<std::int64_t> picked;
     b.reduce(15, 35, 100, picked);
     EXPECT_EQ(picked, (std::vector<std::int64_t>{0, 1, 2, 3}));
     float lo, hi;
-    ASSERT_TRUE(b.valueRange(0, 3, lo, hi));
-    EXPECT_EQ(lo, 1);  // a NaN never wins
+    ASSERT_TRUE(b.valueRange(0, 5, lo, hi));
+    EXPECT_EQ(lo, 1);  // NaN and infinities never win
     EXPECT_EQ(hi, 3);
     EXPECT_EQ(b.indexAtOrBefore(5), 0);
     EXPECT_EQ(b.indexAtOrBefore(25), 1);
-    EXPECT_EQ(b.indexAtOrBefore(99), 3);
+    EXPECT_EQ(b.indexAtOrBefore(99), 5);
 
     TViewerPointBuffer empty;
     empty.reduce(0, 10, 10, picked);

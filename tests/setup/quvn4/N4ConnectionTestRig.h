@@ -16,6 +16,7 @@
 #include "setup/uViewSetupQUVN4.h"
 #include "setup/wizards/ubWizardSetupKE.h"
 #include "sim/SimQUVN4.h"
+#include "support/MessageCapture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -32,36 +33,6 @@
 namespace quvtest {
 
 using namespace quv;
-
-// Every Qt message while it lives, from any thread.
-class MessageCapture {
-public:
-    MessageCapture() { previous_ = qInstallMessageHandler(&MessageCapture::handle); }
-    ~MessageCapture() { qInstallMessageHandler(previous_); }
-    static std::vector<QString> messages()
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        return store();
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        store().push_back(text);
-    }
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static std::vector<QString>& store()
-    {
-        static std::vector<QString> s;
-        return s;
-    }
-    QtMessageHandler previous_ = nullptr;
-};
 
 // The simulated logger left a request unanswered.
 inline bool unansweredRequest(const std::vector<quvsim::LogEntry>& log)
