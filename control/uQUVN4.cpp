@@ -147,25 +147,36 @@ void TKEWLANstateQUVN4::CopyFrom(const TKEWLANstateQUVN4& source)
     error_code = source.error_code;
 }
 
+namespace {
+
+// The state words are padded to one width so that the signal strength lines up behind them.
+QString paddedStateWord(const TLangRes& word, int width)
+{
+    return LoadLangText(word).leftJustified(width);
+}
+
+} // namespace
+
 QString TKEWLANstateQUVN4::getModulStateStr() const
 {
+    constexpr int scanningWidth = 10;
+    constexpr int linkWidth = 11;
     switch (modul_state) {
-    case 1: return QStringLiteral("scanning  ");
+    case 1: return paddedStateWord(ltModuleScanning_60440, scanningWidth);
     case 2: break;
-    case 3: return QStringLiteral("retry");
-    case 4: return QStringLiteral("get version");
-    default: return QStringLiteral("inactive");
+    case 3: return LoadLangText(ltModuleRetry_60444);
+    case 4: return LoadLangText(ltModuleGetVersion_60445);
+    default: return LoadLangText(ltModuleInactive_60446);
     }
-    // The texts are padded to one width so that the signal strength lines up behind them.
     QString text;
     if (state & 0x0080)
-        text = QStringLiteral("ready      ");
+        text = paddedStateWord(ltModuleReady_60443, linkWidth);
     else if (state & 0x0040)
-        text = QStringLiteral("connected  ");
+        text = paddedStateWord(ltModuleConnected_60442, linkWidth);
     else if (state & 0x0020)
-        text = QStringLiteral("joined     ");
+        text = paddedStateWord(ltModuleJoined_60441, linkWidth);
     else
-        return QStringLiteral("scanning  ");
+        return paddedStateWord(ltModuleScanning_60440, scanningWidth);
     if (rssi >= -127)
         text += QString::number(rssi);
     return text;
@@ -321,8 +332,9 @@ QString TQUVN4::getTypeStr() const
 
 QString TQUVN4::getMemoryCapacity() const
 {
+    // The logger reports how full its memory is; this text is what is free.
     if (hasRecordInfo())
-        return QString::number(REC_CAP) + QLatin1Char('%');
+        return QString::number(100 - std::min<int>(REC_CAP, 100)) + QLatin1Char('%');
     if ((STATE & 0x0001) != 0 || (REC_CTRL & 0x03) == 1)
         return QStringLiteral("100%");
     // A page number beyond the ring (bad device data) must not give a negative fill.

@@ -217,8 +217,9 @@ QString TQUVT2::getTypeStr() const
 
 QString TQUVT2::getMemoryCapacity() const
 {
+    // The logger reports how full its memory is; this text is what is free.
     if (hasRecordInfo())
-        return QString::number(REC_CAP) + QLatin1Char('%');
+        return QString::number(100 - std::min<int>(REC_CAP, 100)) + QLatin1Char('%');
     if ((STATE & 0x0001) != 0 || (REC_CTRL & 0x03) == 1)
         return QStringLiteral("100%");
     constexpr int pages = 8192;

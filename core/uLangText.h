@@ -1019,6 +1019,16 @@ inline constexpr TLangRes ltTheNetworkNameSSIDMay_60401{60401,
     "The network name (SSID) may have at most %d characters and 32 bytes."};
 inline constexpr TLangRes ltTheNetworkKeyMayHave_60402{60402, "The network key may have at most %d characters."};
 inline constexpr TLangRes ltTheServerNameMayHave_60403{60403, "The server name may have at most %d characters."};
+// The WLAN module's state words, the WLAN test's command hint and the key field's lock button.
+inline constexpr TLangRes ltModuleScanning_60440{60440, "scanning"};
+inline constexpr TLangRes ltModuleJoined_60441{60441, "joined"};
+inline constexpr TLangRes ltModuleConnected_60442{60442, "connected"};
+inline constexpr TLangRes ltModuleReady_60443{60443, "ready"};
+inline constexpr TLangRes ltModuleRetry_60444{60444, "retry"};
+inline constexpr TLangRes ltModuleGetVersion_60445{60445, "get version"};
+inline constexpr TLangRes ltModuleInactive_60446{60446, "inactive"};
+inline constexpr TLangRes ltWiFiSetup_60447{60447, "WiFi Setup"};
+inline constexpr TLangRes ltDoNotWriteKey_60448{60448, "Do not write key"};
 inline constexpr TLangRes ltTheSelectedFilesHoldNoValues{60471, "The selected files hold no values to export."};
 inline constexpr TLangRes ltTheTimeCannotBeSentSkipped{60472, "The time %s cannot be sent to the data logger: the clock change skips it. Nothing was written."};
 inline constexpr TLangRes ltTheTimeLiesOutsideLogger{60473, "The time %s lies outside what the data logger can keep (%s to %s). Nothing was written."};

@@ -388,6 +388,11 @@ QString FormatDateTimeByIndex(int index, TDateTime dt)
     return FormatDateTime(DateTimeFormatByIndex(index), dt);
 }
 
+QString FormatDateTimeOrNoneByIndex(int index, TDateTime dt)
+{
+    return dt == 0 ? QStringLiteral("---") : FormatDateTimeByIndex(index, dt);
+}
+
 QString FormatDateTime(const QString& pattern, TDateTime dt)
 {
     if (pattern.isEmpty())

@@ -100,6 +100,9 @@ public:
 // QtDateTimePattern).
 QString DateTimeFormatByIndex(int index);
 QString FormatDateTimeByIndex(int index, TDateTime dt);
+// The same for a time a logger may not have (0 when it reports none): "---" then, not the
+// calendar's origin.
+QString FormatDateTimeOrNoneByIndex(int index, TDateTime dt);
 
 // Formatting in the program's pattern language:
 //   y/yy/yyyy year, m/mm month (minutes right after an hour token), mmm/mmmm month names,

@@ -38,7 +38,7 @@ TProgressForm::TProgressForm(TBaseController* controller, QWidget* parent)
     lblProgressText = new QLabel(pnlWrapper);
     pbarProgress = new QProgressBar(pnlWrapper);
     pbarProgress->setTextVisible(false); // the label carries the text; a busy bar hides its own
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), pnlWrapper);
+    btnCancel = new QPushButton(LoadLangText(ltCancel_594), pnlWrapper);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

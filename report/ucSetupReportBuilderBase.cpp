@@ -277,7 +277,7 @@ void TSetupReportBuilderBase::AddSectionStatusTable(TSetupReportSection& ASectio
         if (s.isChanged)
             when = FormatDateTimeByIndex(0, s.ChangedTime);
         else if (s.Name == recordingName)
-            when = FormatDateTimeByIndex(0, ACfgTime);
+            when = FormatDateTimeOrNoneByIndex(0, ACfgTime);
         const QString state = s.isChanged ? LoadLangText(ltModifiedNotYetWrittenTo)
                               : s.isRead  ? LoadLangText(ltReadOutFromDataLogger)
                                           : LoadLangText(ltNotYetReadOutNot);

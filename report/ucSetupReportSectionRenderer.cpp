@@ -328,12 +328,6 @@ void TSetupReportSectionRenderer::RenderTableRow(const TSetupReportTableBlock& A
         cells.swatches.push_back(ARow.SwatchColorAt(i));
     }
     LayoutRowMemos(*FTableRowBand, FRowMemos, cells, AWidths, false, ATable.Style, ARowIndex);
-    if (ATable.Style == srtsKeyValue && n > 0) {
-        TReportMemo& key = *FRowMemos[0];
-        setFont(key, key.Font.size, true, theme::darkBlue);
-        key.Fill = Qt::white;
-        key.Frame = TFrameSides::Bottom;
-    }
 }
 
 void TSetupReportSectionRenderer::FitCaptionWords(TReportMemo& AMemo, const QString& ACaption, int AWidth) const
@@ -381,6 +375,13 @@ void TSetupReportSectionRenderer::LayoutRowMemos(TReportBand& ABand, const std::
         else
             place(m, x, 0, w, 20);
         StyleCell(m, ACells.kinds[ui], AHeader, AStyle, ARowIndex, ACells.swatches[ui]);
+        // The key of a key/value row is drawn bold, so it is measured bold: bold lines break
+        // sooner, and a row measured in regular type cuts off the key's last line.
+        if (!AHeader && AStyle == srtsKeyValue && i == 0) {
+            setFont(m, m.Font.size, true, theme::darkBlue);
+            m.Fill = Qt::white;
+            m.Frame = TFrameSides::Bottom;
+        }
         const int measureW = tile ? std::max(static_cast<int>(std::lround(m.Bounds.width())) - 20, 28)
                                   : std::max(w - 16, 32);
         if (AHeader)

@@ -21,11 +21,11 @@ TViewSetupQUVN4::TViewSetupQUVN4(QWidget* AOwner, TBaseController* InController)
     btnConfQUVBLEOnePageSetup =
         addFamilyCommand(*tbarNet, "btnConfQUVBLEOnePageSetup", LoadLangText(ltConnectionTest),
                          QIcon(BLEPicture(32)), &TViewSetupQUVN4::btnConfKEClick);
-    btnConfQUVBLEOnePageSetup->setToolTip(QStringLiteral("BLE Setup"));
+    btnConfQUVBLEOnePageSetup->setToolTip(LoadLangText(ltBLESetup));
     btnConfQUVWiFiSetup = addFamilyCommand(*tbarNet, "btnConfQUVWiFiSetup", LoadLangText(ltConnectionTest),
                                            QIcon(WLANPicture(32)),
                                            &TViewSetupQUVN4::btnConfKEClick);
-    btnConfQUVWiFiSetup->setToolTip(QStringLiteral("WiFi Setup"));
+    btnConfQUVWiFiSetup->setToolTip(LoadLangText(ltWiFiSetup_60447));
     addHelpButton();
 }
 
@@ -75,7 +75,7 @@ void TViewSetupQUVN4::openConnectionTest()
         return;
     const TConnectionTestRef test = connectionTestOf(live->hasWLAN());
     if (test)
-        test(*controller);
+        test(*controller, window());
     else if (TBaseGUIApplication* app = GUIApplication())
         app->showWorkInProgressDialog();
 }

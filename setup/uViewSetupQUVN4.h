@@ -6,9 +6,10 @@
 
 namespace quv {
 
-// A connection test: created without owner and controller, run on the controller without a
-// section, freed. Its result is not used.
-using TConnectionTestRef = std::function<void(TController& controller)>;
+// A connection test: created with the window that opens it as owner (so that it stays above that
+// window) and without controller, run on the controller without a section, freed. Its result is
+// not used.
+using TConnectionTestRef = std::function<void(TController& controller, QWidget* owner)>;
 
 class TViewSetupQUVN4 : public TViewSetup {
 public:

@@ -40,8 +40,8 @@ TTileStartState TileStartState(const TTileRecordState& state)
         return {QString(), 1};
     if ((state.REC_CTRL & 0x01) == 0)
         return {QString(), 2};
-    // Armed: these start texts have no row in the language table and read the same in both
-    // languages.
+    // Armed, whatever the start mode (an immediate start stays armed until the first measurement).
+    // These start texts have no row in the language table and read the same in both languages.
     const QString startType = boldCaption(ltStartType);
     switch (state.REC_STARTMODE) {
     case 2:
@@ -51,7 +51,7 @@ TTileStartState TileStartState(const TTileRecordState& state)
     case 4:
         return {startType + QStringLiteral("durch Steuereingang"), 3};
     default:
-        return {QString(), 0};
+        return {QString(), 3};
     }
 }
 
@@ -59,7 +59,7 @@ void WriteFamilyStatusLines(TFrameDatalogger& tile, const QString& memoryCapacit
                             const TTileRecordState& state)
 {
     tile.lblStatusLine1->setFormattedText(boldCaption(ltFreeMemory) + memoryCapacity);
-    tile.lblStatusLine2->setFormattedText(boldCaption(ltConfig) + FormatDateTimeByIndex(0, cfgTime));
+    tile.lblStatusLine2->setFormattedText(boldCaption(ltConfig) + FormatDateTimeOrNoneByIndex(0, cfgTime));
     const TTileStartState start = TileStartState(state);
     tile.lblStatusLine3->setFormattedText(start.line3);
     tile.setRecordStatus(start.recordStatus);

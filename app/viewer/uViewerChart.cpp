@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kLabelSpacingPx = 120;   // room for one two-line time label
 constexpr int kTimeLabelRoom = 52;     // below the plot: two label lines and the axis title
+constexpr double kLabelInset = 2;      // least room between a time label and the chart's edge
 constexpr int kDragThresholdPx = 5;
 constexpr int kCursorGripPx = 4;
 constexpr double kMsPerDay = 86'400'000.0;
@@ -527,17 +528,34 @@ void TViewerChart::drawTimeGrid(QPainter& painter) const
     }
 }
 
+std::vector<TViewerChart::TTimeLabel> TViewerChart::TimeLabels() const
+{
+    std::vector<TTimeLabel> labels;
+    const QRectF plot = PlotArea();
+    const QFontMetricsF metrics(font());
+    const double lineHeight = metrics.height();
+    for (const double x : ChartTimeTicks(FRangeX, FLabelStep)) {
+        const QString text = labelOf(x, FLabelStep);
+        double textWidth = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+        const double boxWidth = std::ceil(textWidth) + 2;
+        const double centre = MapToPosition({x, FRangeY.min}).x();
+        const double left =
+            std::clamp(centre - boxWidth / 2, kLabelInset, std::max(kLabelInset, width() - kLabelInset - boxWidth));
+        labels.push_back({QRectF(left, plot.bottom() + 4, boxWidth, 2 * lineHeight), text});
+    }
+    return labels;
+}
+
 void TViewerChart::drawTimeLabels(QPainter& painter) const
 {
     const QRectF plot = PlotArea();
     const QFontMetrics metrics(font());
     painter.setPen(palette().color(QPalette::WindowText));
     const int lineHeight = metrics.height();
-    for (const double x : ChartTimeTicks(FRangeX, FLabelStep)) {
-        const double px = MapToPosition({x, FRangeY.min}).x();
-        const QRectF box(px - kLabelSpacingPx / 2.0, plot.bottom() + 4, kLabelSpacingPx, 2 * lineHeight);
-        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, labelOf(x, FLabelStep));
-    }
+    for (const TTimeLabel& label : TimeLabels())
+        painter.drawText(label.box, Qt::AlignHCenter | Qt::AlignTop, label.text);
     QFont bold = font();
     bold.setBold(true);
     painter.setFont(bold);

@@ -102,6 +102,13 @@ public:
     void setCursorX(double x);
 
     QRectF PlotArea() const;
+    // The time axis' labels as drawn: each centred under its grid line, moved inwards where the
+    // chart's edge would cut it.
+    struct TTimeLabel {
+        QRectF box;
+        QString text;
+    };
+    std::vector<TTimeLabel> TimeLabels() const;
     QPointF MapToPosition(QPointF value) const;
     QPointF MapToValue(QPointF position) const;
     // The displayed points of a source: those in the visible range; false when there are none.

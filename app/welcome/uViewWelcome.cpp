@@ -276,11 +276,9 @@ bool TViewWelcome::fetchQUVXInternetData()
     if (!url.isValid())
         return false;
     const TWebAnswer answer = WebGetSync(url, kMessageLimits);
-    if (!answer.result.ok) {
-        if (GUIApplication())
-            GUIApplication()->showStatus(0, answer.result.error);
+    // A service that cannot be reached is no news to the user: the view just has no messages.
+    if (!answer.result.ok)
         return false;
-    }
     if (answer.body.isEmpty())
         return false;
     TMessageSetParse parsed = ParseMessageSet(answer.body);

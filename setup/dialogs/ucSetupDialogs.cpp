@@ -5,7 +5,9 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QPushButton>
+#include <QStyle>
 
 namespace quv {
 
@@ -34,6 +36,15 @@ TOkCancelButtons AddOkCancelButtons(QDialog& dialog, QBoxLayout& layout, std::fu
     QObject::connect(ok, &QPushButton::clicked, &dialog, std::move(onOk));
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     return {ok, cancel};
+}
+
+int TitleBarWidth(const QDialog& dialog)
+{
+    constexpr int iconAndButtons = 5;
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const int bar = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+    return QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + iconAndButtons * bar;
 }
 
 QString OwnText(const char* english, const char* german)

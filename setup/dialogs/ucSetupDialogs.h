@@ -26,6 +26,10 @@ TOkCancelButtons AddOkCancelButtons(QDialog& dialog, QBoxLayout& layout, std::fu
 // closes nothing is shown and the default button answers.
 int ConfirmWithTitle(const QString& title, const QString& text, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton);
 
+// The width a dialog needs for the window manager to show its title whole: the title in bold
+// type, with room for the title bar's icon and buttons.
+int TitleBarWidth(const QDialog& dialog);
+
 // A text of ours in the interface language (German when German is set, else English).
 QString OwnText(const char* english, const char* german);
 

@@ -20,6 +20,7 @@ namespace quv {
 namespace {
 
 constexpr int kUserTextLength = 6;
+constexpr int kLeastWidth = 360;
 
 QLineEdit* edit(QWidget* parent, const char* name)
 {
@@ -114,7 +115,7 @@ TfrmChannelFormat::TfrmChannelFormat(QWidget* parent, TfrmChannelCalc* calc) : Q
             break;
         cbxUserFmt->addItem(pattern);
     }
-    setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
+    setFixedSize(sizeHint().expandedTo(QSize(kLeastWidth, 0)));
 }
 
 void TfrmChannelFormat::LoadLanguageRes()
@@ -154,6 +155,7 @@ void TfrmChannelFormat::loadData(const TChannelFormatData& data)
     // The captions take the channel number, but their texts have no place for it.
     const bool output = data.mode == 1;
     setWindowTitle(LoadLangText(output ? ltCustomOutputQuantitySettings : ltCustomBaseQuantitySettings));
+    setFixedWidth(std::max(sizeHint().expandedTo(QSize(kLeastWidth, 0)).width(), TitleBarWidth(*this)));
     laygBase->setTitle(LoadLangText(output ? ltOutputQuantity : ltFactorySettings));
     laygUser->setTitle(LoadLangText(ltCustomSettings));
     chkUser->setVisible(true);

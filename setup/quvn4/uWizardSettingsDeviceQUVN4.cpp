@@ -214,8 +214,6 @@ void TWizardSettingsDeviceQUVN4::loadLanguageRes()
     lblWifiSetupHintSSID->setText(TextWithLimit(ltMaxCharacters, kSsidMaxChars));
     lblWLAN_CFG_PWD->setText(LoadLangText(ltNetworkKeyWPA2));
     lblPWDNotice->setText(LoadLangText(ltWriteOnly));
-    actWriteKey->setText(LoadLangText(ltWriteKey));
-    actWriteKey->setToolTip(LoadLangText(ltWriteKey));
     static_cast<QGroupBox*>(chbSetupDestination)->setTitle(LoadLangText(ltDestination));
     lblWLAN_DESTINATION->setText(LoadLangText(ltServerNameIP));
     lblWifiSetupHintHost->setText(TextWithLimit(ltMaxCharacters, kHostMaxChars));

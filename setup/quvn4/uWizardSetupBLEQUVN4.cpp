@@ -171,9 +171,9 @@ void TWizardSetupBLEQUVN4::btnSeePasswordMouseUp()
     cgbBLEPwd->setFocus();
 }
 
-void RunConnectionTestBLE(TController& controller)
+void RunConnectionTestBLE(TController& controller, QWidget* owner)
 {
-    const auto wizard = TBaseWizard::create<TWizardSetupBLEQUVN4>(nullptr, nullptr);
+    const auto wizard = TBaseWizard::create<TWizardSetupBLEQUVN4>(owner, nullptr);
     wizard->ShowModalQuvCfg(&controller, nullptr);
 }
 

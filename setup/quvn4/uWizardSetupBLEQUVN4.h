@@ -44,6 +44,6 @@ private:
 };
 
 // The test's class reference for the setup view.
-void RunConnectionTestBLE(TController& controller);
+void RunConnectionTestBLE(TController& controller, QWidget* owner);
 
 } // namespace quv

@@ -170,8 +170,6 @@ void TWizardSetupWiFiQUVN4::loadLanguageRes()
     lblWLAN_CFG_SSID->setText(LoadLangText(ltNetworkSSID));
     lblWLAN_CFG_PWD->setText(LoadLangText(ltNetworkKeyWPA2));
     lblPWDNotice->setText(LoadLangText(ltWriteOnly));
-    actWriteKey->setText(LoadLangText(ltWriteKey));
-    actWriteKey->setToolTip(LoadLangText(ltWriteKey));
     chbSetupDestination->setTitle(LoadLangText(ltDestination));
     lblWLAN_DESTINATION->setText(LoadLangText(ltServerNameIP));
     lblWifiSetupHintHost->setText(TextWithLimit(ltMaxCharacters, kHostMaxChars));
@@ -274,9 +272,9 @@ void TWizardSetupWiFiQUVN4::cmbWLAN_CFG_HOSTActivated(int index)
         cmbWLAN_CFG_HOST->setEditText(AddressOfMenuEntry(cmbWLAN_CFG_HOST->itemText(index)));
 }
 
-void RunConnectionTestWiFi(TController& controller)
+void RunConnectionTestWiFi(TController& controller, QWidget* owner)
 {
-    const auto wizard = TBaseWizard::create<TWizardSetupWiFiQUVN4>(nullptr, nullptr);
+    const auto wizard = TBaseWizard::create<TWizardSetupWiFiQUVN4>(owner, nullptr);
     wizard->ShowModalQuvCfg(&controller, nullptr);
 }
 

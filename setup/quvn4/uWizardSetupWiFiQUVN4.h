@@ -84,6 +84,6 @@ private:
 };
 
 // The test's class reference for the setup view.
-void RunConnectionTestWiFi(TController& controller);
+void RunConnectionTestWiFi(TController& controller, QWidget* owner);
 
 } // namespace quv

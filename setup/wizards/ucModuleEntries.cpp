@@ -49,6 +49,13 @@ TWlanKeyField MakeWlanKeyField(QWidget* parent, const std::function<void(int but
     QStyle* style = parent->style();
     field.writeKey = field.edit->addAction(style->standardIcon(QStyle::SP_DialogSaveButton), QLineEdit::TrailingPosition);
     field.lockKey = field.edit->addAction(style->standardIcon(QStyle::SP_DialogCloseButton), QLineEdit::TrailingPosition);
+    // The buttons show only their pictures: their names are for the tooltip and screen readers.
+    const std::pair<QAction*, const TLangRes*> names[] = {{field.writeKey, &ltWriteKey},
+                                                          {field.lockKey, &ltDoNotWriteKey_60448}};
+    for (const auto& [action, text] : names) {
+        action->setText(LoadLangText(*text));
+        action->setToolTip(LoadLangText(*text));
+    }
     QObject::connect(field.writeKey, &QAction::triggered, field.edit, [buttonClick] { buttonClick(0); });
     QObject::connect(field.lockKey, &QAction::triggered, field.edit, [buttonClick] { buttonClick(1); });
     SetWlanKeyUnlocked(*field.edit, *field.writeKey, *field.lockKey, false);
@@ -58,8 +65,17 @@ TWlanKeyField MakeWlanKeyField(QWidget* parent, const std::function<void(int but
 void SetWlanKeyUnlocked(QLineEdit& key, QAction& writeKey, QAction& lockKey, bool unlock)
 {
     key.setReadOnly(!unlock);
-    key.setBackgroundRole(unlock ? QPalette::Base : QPalette::Window);
-    key.setAutoFillBackground(!unlock);
+    // Locked, the field looks disabled and takes no focus, so that typing does not vanish into
+    // it; it cannot be disabled itself, as its write key button must stay clickable.
+    key.setFocusPolicy(unlock ? Qt::StrongFocus : Qt::NoFocus);
+    QPalette look = key.parentWidget() ? key.parentWidget()->palette() : QPalette();
+    if (!unlock)
+        for (const auto group : {QPalette::Active, QPalette::Inactive})
+            for (const auto role : {QPalette::Base, QPalette::Text})
+                look.setColor(group, role, look.color(QPalette::Disabled, role));
+    key.setPalette(look);
+    if (!unlock && key.hasFocus())
+        key.clearFocus();
     writeKey.setVisible(!unlock);
     lockKey.setVisible(unlock);
     if (!unlock)

@@ -10,7 +10,9 @@
 #include "app/ExportCommandSupport.h"
 #include "app/LoggerTileSupport.h"
 #include "setup/SetupTestSupport.h"
+#include "support/DeviceValues.h"
 #include "support/EventLoop.h"
+#include "support/Shots.h"
 #include "support/HermeticHome.h"
 #include "support/SelectionScript.h"
 
@@ -18,6 +20,7 @@
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
 #include "app/datafiles/uViewDataFiles.h"
+#include "app/welcome/uViewWelcome.h"
 #include "app/loggers/uViewDataloggers.h"
 #include "app/viewer/uViewViewer.h"
 #include "app/viewer/uViewerSensorList.h"
@@ -42,6 +45,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -411,4 +415,67 @@ TEST_F(RoadTest, SecondFamilyFromFindingToTheReportInGerman)
     EXPECT_TRUE(report.contains(QStringLiteral("Aufzuzeichnende Messgrößen"))) << "the recording section";
     EXPECT_TRUE(report.contains(QStringLiteral("Boiler room east"))) << report.toStdString();
     setup->btnViewExit->trigger();
+}
+
+// With QUV_SHOTS_DIR set, saves pictures of the views with a simulated logger of each kind (a
+// first-family one with recordings, second-family ones with WLAN and BLE), the setup views
+// with their report preview, the data files view after a readout, the welcome view and the
+// pages of the application menu (support/Shots.h).
+TEST_F(RoadTest, Screenshots)
+{
+    QUV_SHOTS_OR_SKIP();
+    const int language = quvtest::shotLanguage();
+    SetLanguage(language);
+    RoadLogger* t2 = &startLogger(MCLASS_QUVT2, MakeID(6, 0), 3301, "Cellar");
+    RoadLogger* wlan = &startLogger(MCLASS_QUVN4, MakeID(2, 24), 3401, "Boiler room");
+    RoadLogger* ble = &startLogger(MCLASS_QUVN4, MakeID(2, 24), 3402, "Cold room");
+    t2->with([](quvsim::SimQUVT2& m) { quvsim::installMemory(m, quvsim::memoryTwoRecordings()); });
+    for (RoadLogger* sim : {t2, wlan, ble})
+        sim->with([](quvsim::SimQUVT2& m) {
+            m.curve = true;
+            m.rtcNow = quvtest::secondsSince2000(QDateTime::currentDateTimeUtc());
+        });
+    // The tiles in their states: the WLAN logger recording, the BLE logger armed for a start time.
+    wlan->with([](quvsim::SimQUVT2& m) { m.recCtrl = 0x03; });
+    ble->with([](quvsim::SimQUVT2& m) {
+        dynamic_cast<quvsim::SimQUVN4&>(m).keType = 1;
+        m.recCtrl = 0x01;
+        m.store.startMode = 2;
+        m.store.rtcStart = m.rtcNow + 86400;
+    });
+    for (RoadLogger* sim : {t2, wlan, ble})
+        plug(*sim);
+    openMainWindow();
+    main->resize(1400, 900);
+    for (RoadLogger* sim : {t2, wlan, ble})
+        ASSERT_NE(readyTile(*sim), nullptr);
+    ASSERT_TRUE(waitIdle());
+    const auto shot = [&](const QString& page) {
+        quvtest::spinFor(300);
+        quvtest::saveShot(*main, QStringLiteral("main"), page, language);
+    };
+    shot(QStringLiteral("loggers"));
+    const std::pair<RoadLogger*, const char*> setups[] = {{t2, "setup-t2"}, {wlan, "setup-n4-wlan"}, {ble, "setup-n4-ble"}};
+    for (const auto& [sim, page] : setups) {
+        TViewSetup* setup = openSetup(*sim);
+        ASSERT_NE(setup, nullptr);
+        ASSERT_TRUE(waitIdle());
+        shot(QString::fromLatin1(page));
+        setup->btnViewExit->trigger();
+    }
+    ASSERT_EQ(readOut(*t2, mrYes).size(), 2);
+    TViewDataFiles* dataFiles = app->DataFilesView();
+    ASSERT_TRUE(spinUntil([&] { return dataFiles->FileProcessingCount() == 0 && !dataFiles->PreparationRunning(); },
+                          60000));
+    shot(QStringLiteral("datafiles"));
+    app->activateView(app->WelcomeView());
+    shot(QStringLiteral("welcome"));
+    const std::pair<int, const char*> pages[] = {{TMainForm::bsTabApplicationSettings, "settings"},
+                                                 {TMainForm::bsTabFAQ, "faq"},
+                                                 {TMainForm::bsTabExternalTools, "external-tools"}};
+    for (const auto& [page, name] : pages) {
+        main->openBackstage(page);
+        shot(QString::fromLatin1(name));
+    }
+    main->closeBackstage();
 }

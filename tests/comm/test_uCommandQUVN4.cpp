@@ -12,6 +12,8 @@
 #include "core/ucQuvDateTime.h"
 #include "sim/SimQUVN4.h"
 
+#include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -795,4 +797,56 @@ TEST_F(N4Test, BadAnswers)
     cmd.F3_79_0_getKeType(kind);
     EXPECT_EQ(kind, 2);
     EXPECT_EQ(quvtest::countCommands(sim->commands(), 3, 79), 4);
+}
+
+// quvsim as scripts/run starts it: a second-family logger whose WLAN module reaches the networks
+// it is given and starts with the first one's name and key, or one with a BLE module; its live
+// values move with its clock (here sixty times as fast), or stay put with --flat.
+TEST(QuvsimTool, NetworksBleAndLiveValues)
+{
+    struct Case {
+        const char* name;
+        QStringList args;
+        std::uint16_t keType;
+        bool moving;
+    };
+    const Case cases[] = {
+        {"WLAN with two networks", {"--ap", "Lab:k-lab", "--ap", "Office:k-office"}, 2, true},
+        {"BLE, flat values", {"--ble", "--flat"}, 1, false},
+    };
+    const QString bin = qEnvironmentVariable("QUV_TEST_BINARY_DIR") + QStringLiteral("/tests/quvsim");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess sim;
+        sim.start(bin, QStringList{"--class", "0x6617", "--version", "0x0218", "--speed", "60"} + c.args);
+        ASSERT_TRUE(sim.waitForReadyRead(10000));
+        TTransferCom link;
+        link.setTiming(quvtest::fastTiming());
+        link.openComport(QString::fromUtf8(sim.readLine()).trimmed());
+        TCommandQUVN4 cmd;
+        cmd.setTransfer(&link);
+        std::uint16_t keType = 0;
+        cmd.F3_79_0_getKeType(keType);
+        EXPECT_EQ(keType, c.keType);
+        if (keType == 2) {
+            std::uint16_t state = 0;
+            std::uint8_t moduleState = 0, result = 0, error = 0;
+            std::int16_t rssi = 0;
+            cmd.F2_40_controlWLAN(1, state, moduleState, result, rssi, error);
+            EXPECT_EQ(std::vector<int>({state, moduleState, result}), std::vector<int>({0x0060, 2, 7}));
+        } else {
+            std::uint8_t state = 0, state2 = 0;
+            std::uint16_t moduleState = 0;
+            cmd.F2_40_controlBLE(1, state, state2, moduleState);
+            EXPECT_EQ(state, 2) << "advertising";
+        }
+        float before = 0, after = 0;
+        cmd.F1_48_getMeasurement(0, before);
+        QThread::msleep(500);
+        cmd.F1_48_getMeasurement(0, after);
+        EXPECT_EQ(before != after, c.moving) << before << " " << after;
+        link.closeComport();
+        sim.terminate();
+        sim.waitForFinished(5000);
+    }
 }

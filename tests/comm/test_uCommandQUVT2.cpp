@@ -687,3 +687,132 @@ TEST_F(T2Test, RemainingRequestLayouts)
     };
     expectRequests(this, cases, [this](int b) { return lastRequest(b); }, cmd);
 }
+
+// The simulated logger records as its start and stop modes say: the record control the program
+// reads shows armed (bit 0) and recording (bit 1), and the values begin and end where the modes
+// put them. A task measures its one recorded channel every second.
+class T2RecordingTest : public T2Test {
+protected:
+    static constexpr std::uint32_t kNow = 850000000; // device seconds
+
+    void SetUp() override
+    {
+        T2Test::SetUp();
+        std::lock_guard lock(sim->mutex());
+        t2->setClock(clock);
+        t2->rtcNow = kNow;
+        t2->store.channels.resize(2);
+        t2->store.channels[0].recMask = 1;
+        t2->store.channels[0].measValue = bits(12.0f);
+        quvsim::T2Task task;
+        task.channelCount = 2; // the second channel is not recorded
+        task.rate = 512;
+        t2->store.tasks = {task};
+    }
+    // A fresh logger for the next case; the family goes before the line it answers on.
+    void restart()
+    {
+        link.closeComport();
+        logger.reset();
+        sim.reset();
+        SetUp();
+    }
+    std::uint8_t ctrl()
+    {
+        std::uint8_t c = 0;
+        std::uint16_t page = 0, pos = 0;
+        cmd.F1_32_GetRecordState(c, page, pos);
+        return c;
+    }
+    // Seconds from kNow of the first and last value recorded; -1, -1 without any.
+    std::pair<double, double> span()
+    {
+        std::lock_guard lock(sim->mutex());
+        const auto& made = t2->recordings();
+        if (made.empty() || made.back().samples.empty())
+            return {-1, -1};
+        const auto at = [](const quvsim::MemSample& s) { return (s.timeNs - std::int64_t{kNow} * 1000000000) / 1e9; };
+        return {at(made.back().samples.front()), at(made.back().samples.back())};
+    }
+
+    std::shared_ptr<quvsim::SimClock> clock = std::make_shared<quvsim::SimClock>();
+};
+
+TEST_F(T2RecordingTest, StartAndStopModes)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t startMode, stopMode;
+        int startIn, stopIn;               // seconds from now of the configured times
+        std::uint8_t armedCtrl, laterCtrl; // after the start request, ten minutes on
+        std::pair<double, double> span;
+    };
+    const Case cases[] = {
+        {"immediate, until stopped", 1, 0, 0, 0, 0x03, 0x03, {0, 600}},
+        {"at its start time", 2, 0, 120, 0, 0x01, 0x03, {120, 600}},
+        {"immediate, until its stop time", 1, 2, 0, 300, 0x03, 0x00, {0, 299}},
+        {"from start to stop time", 2, 2, 120, 300, 0x01, 0x00, {120, 299}},
+        {"by the button, never pressed", 3, 3, 0, 0, 0x01, 0x01, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        {
+            std::lock_guard lock(sim->mutex());
+            t2->store.startMode = c.startMode;
+            t2->store.stopMode = c.stopMode;
+            t2->store.rtcStart = kNow + static_cast<std::uint32_t>(c.startIn);
+            t2->store.rtcStop = kNow + static_cast<std::uint32_t>(c.stopIn);
+        }
+        std::uint8_t res = 0xEE;
+        cmd.F2_8_StartRecord(res);
+        EXPECT_EQ(res, 0);
+        EXPECT_EQ(ctrl(), c.armedCtrl);
+        clock->advance(std::chrono::minutes(10));
+        EXPECT_EQ(ctrl(), c.laterCtrl);
+        EXPECT_EQ(span(), c.span);
+        // The stop's answer is never read: the logger's own state tells, once it has the request.
+        cmd.F2_9_StopRecord();
+        ASSERT_TRUE(sim->waitFor([](const auto& log) { return log.back().code() == 2 && log.back().sub() == 9; }, 5000));
+        std::lock_guard lock(sim->mutex());
+        EXPECT_EQ(t2->recCtrl & 0x03, 0);
+    }
+}
+
+// With the ring memory off a recording ends when the next page still holds data; with it on the
+// recording goes on over it. A refused start records nothing.
+TEST_F(T2RecordingTest, FullMemoryAndRefusedStart)
+{
+    for (const bool ring : {false, true}) {
+        SCOPED_TRACE(ring ? "ring memory" : "no ring memory");
+        restart();
+        {
+            std::lock_guard lock(sim->mutex());
+            std::vector<quvsim::MemPage> pages(quvsim::kMemPages, quvsim::MemPage(quvsim::kMemPageSize, 0xFF));
+            pages[3][0] = 0x00; // an older recording's page
+            quvsim::installMemory(*t2, std::move(pages), 0, false);
+            t2->store.startMode = 1;
+            t2->store.recordOptions = ring ? 0x0000 : 0x0001;
+        }
+        std::uint8_t res = 0;
+        cmd.F2_8_StartRecord(res);
+        clock->advance(std::chrono::hours(1));
+        std::uint8_t c = 0;
+        std::uint16_t page = 0, pos = 0;
+        cmd.F1_32_GetRecordState(c, page, pos);
+        std::lock_guard lock(sim->mutex());
+        const auto& made = t2->recordings();
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0].startPage, 0u);
+        EXPECT_EQ(c, ring ? 0x03 : 0x00);
+        EXPECT_EQ(made[0].pageCount, ring ? 14u : 3u); // 3600 values of 4 bytes, 262 to a page
+        EXPECT_EQ(page, made[0].pageCount - 1);
+        EXPECT_EQ(pos, ring ? 8 + 4 * (3601 - 13 * 262) : quvsim::kMemPageSize);
+    }
+    restart();
+    t2->startRes = 4;
+    std::uint8_t res = 0;
+    cmd.F2_8_StartRecord(res);
+    EXPECT_EQ(res, 4);
+    EXPECT_EQ(ctrl(), 0);
+}

@@ -1,5 +1,6 @@
 // ctest-label: model control
 #include "control/uQUVN4.h"
+#include "core/uLangText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -122,32 +123,40 @@ TEST(QUVN4Capabilities, ModuleTypeAndConfigurationBits)
 TEST(QUVN4Texts, WLANModuleState)
 {
     struct Case {
+        int language;
         std::uint8_t modul_state;
         std::uint16_t state;
         std::int16_t rssi;
         const char* text;
         int active;
     };
+    // Under the German interface the state words are German, padded alike.
     const Case cases[] = {
-        {2, 0x00C0, -60, "ready      -60", 1},
-        {2, 0x0040, -70, "connected  -70", 1},
-        {2, 0x0020, -127, "joined     -127", 1},
-        {2, 0x0020, -128, "joined     ", 1},
-        {2, 0x0000, -60, "scanning  ", 1},
-        {1, 0x00E0, -60, "scanning  ", 1},
-        {3, 0, 0, "retry", 2},
-        {4, 0, 0, "get version", 2},
-        {0, 0x00E0, -60, "inactive", 2},
-        {9, 0, 0, "inactive", 2},
+        {langEnglish, 2, 0x00C0, -60, "ready      -60", 1},
+        {langEnglish, 2, 0x0040, -70, "connected  -70", 1},
+        {langEnglish, 2, 0x0020, -127, "joined     -127", 1},
+        {langEnglish, 2, 0x0020, -128, "joined     ", 1},
+        {langEnglish, 2, 0x0000, -60, "scanning  ", 1},
+        {langEnglish, 1, 0x00E0, -60, "scanning  ", 1},
+        {langEnglish, 3, 0, 0, "retry", 2},
+        {langEnglish, 4, 0, 0, "get version", 2},
+        {langEnglish, 0, 0x00E0, -60, "inactive", 2},
+        {langEnglish, 9, 0, 0, "inactive", 2},
+        {langGerman, 2, 0x00C0, -60, "Bereit     -60", 1},
+        {langGerman, 2, 0x0040, -70, "Verbunden  -70", 1},
+        {langGerman, 1, 0x00E0, -60, "Suche     ", 1},
+        {langGerman, 0, 0, 0, "Inaktiv", 2},
     };
     for (const Case& c : cases) {
+        SetLanguage(c.language);
         TKEWLANstateQUVN4 s;
         s.modul_state = c.modul_state;
         s.state = c.state;
         s.rssi = c.rssi;
-        EXPECT_EQ(s.getModulStateStr(), QString::fromLatin1(c.text)) << c.text;
+        EXPECT_EQ(s.getModulStateStr(), QString::fromUtf8(c.text)) << c.text;
         EXPECT_EQ(s.getModulStateInt(), c.active) << c.text;
     }
+    SetLanguage(langEnglish);
 
     TKEWLANstateQUVN4 s;
     s.state = 0x00C0;
@@ -245,7 +254,8 @@ TEST(QUVN4Texts, MemoryCapacity)
         {"state full", 0x0200, 1, 0, 4096, 0, "100%"},
         {"recording mode 1", 0x0200, 0, 1, 4096, 0, "100%"},
         {"recording mode 2 counts pages", 0x0200, 0, 2, 4096, 0, "50%"},
-        {"2.24 reports its fill", 0x0218, 1, 1, 4096, 37, "37%"},
+        {"2.24 reports its fill", 0x0218, 1, 1, 4096, 37, "63%"},
+        {"2.24 with a fill beyond the memory", 0x0218, 0, 0, 4096, 250, "0%"},
         {"2.23 does not", 0x0217, 0, 0, 4096, 37, "50%"},
         {"page outside the ring", 0x0200, 0, 0, 9000, 0, "0%"},
     };

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+
 using namespace quv;
 using quvtest::Message;
 
@@ -243,6 +246,66 @@ TEST(ReadoutN4, RecordingLoggerIsRefusedBeforeTheRateChanges)
     EXPECT_TRUE(r.baudIndexes().empty());
     EXPECT_EQ(r.rig.requests(11), 0);
     EXPECT_TRUE(r.filesOnDisk().isEmpty());
+}
+
+// Start, record, stop, list and read out, as a user does: two tasks at intervals long enough for
+// time steps of both forms, on the pages after the recordings already there; the file holds
+// every value the simulator wrote, as the pages keep it (the upper three bytes of the single).
+TEST(ReadoutN4, RecordingStartedAndStoppedFromTheProgramIsReadOutValueByValue)
+{
+    ReadoutRigN4 r;
+    auto clock = std::make_shared<quvsim::SimClock>();
+    r.rig.withLogger([&](quvsim::SimQUVN4& n4) {
+        n4.setClock(clock);
+        n4.curve = true;
+        quvsim::T2Task first = n4.store.tasks[0], second = first;
+        first.channelCount = 1;
+        first.rate = 4500;
+        second.id = 2;
+        second.channelBase = 1;
+        second.channelCount = 1;
+        second.rate = 5120; // five seconds
+        n4.store.tasks = {first, second};
+    });
+    r.rig.expectSuccess(orderReadInitialInfo);
+    r.rig.expectSuccess(orderStart);
+    EXPECT_TRUE(r.rig.live().getRecordActive());
+    // The live values follow the curve the recording writes.
+    clock->advance(std::chrono::seconds(75));
+    r.rig.expectSuccess(orderReadInitialInfo);
+    const float live = r.rig.live().Channels()[1].fValue;
+    clock->advance(std::chrono::minutes(60) - std::chrono::seconds(75));
+    r.rig.expectSuccess(orderStop);
+    EXPECT_FALSE(r.rig.live().getRecordActive());
+
+    const auto recordings = r.rig.n4->recordings();
+    ASSERT_EQ(recordings.size(), 1u);
+    const quvsim::SimRecording& made = recordings[0];
+    EXPECT_EQ(made.startPage, 80u);
+    EXPECT_GT(made.pageCount, 5u);
+    quvsim::MemRecord expected;
+    expected.samples = made.samples;
+    const auto count = [&](int ch) {
+        return std::count_if(made.samples.begin(), made.samples.end(), [ch](const auto& s) { return s.channel == ch; });
+    };
+    EXPECT_EQ(count(0), 3600 * 1024 / 4500 + 1);
+    EXPECT_EQ(count(1), 3600 * 1024 / 5120 + 1);
+    const auto at75 = std::find_if(made.samples.begin(), made.samples.end(), [&](const auto& s) {
+        return s.channel == 1 && s.timeNs - made.samples.front().timeNs == 75'000'000'000LL;
+    });
+    ASSERT_NE(at75, made.samples.end());
+    EXPECT_NEAR(live, std::bit_cast<float>(at75->bits), 1e-3f);
+
+    r.rig.expectSuccess(orderRecordsList);
+    EXPECT_NE(r.rig.live().Channels()[1].fValue, live) << "an hour on, the live value has moved";
+    ASSERT_EQ(r.records().Count(), 3);
+    EXPECT_EQ(r.records().GetItem(0)->getStartPage(), made.startPage);
+    EXPECT_EQ(r.records().GetItem(0)->getLastPage() - r.records().GetItem(0)->getFirstPage() + 1, made.pageCount);
+    r.records().GetItem(0)->bSelected = true;
+    r.rig.expectSuccess(orderRecordsReadout);
+    ASSERT_EQ(r.rig.hooks.handedOver.size(), 1u);
+    ASSERT_EQ(r.rig.hooks.handedOver[0].size(), 1);
+    r.expectFileHolds(r.rig.hooks.handedOver[0][0], expected, {{kName0, QStringLiteral("C")}, {kName1, QStringLiteral("l/min")}});
 }
 
 TEST(ReadoutToolN4, ReadsASecondFamilyLoggerServedByQuvsim)

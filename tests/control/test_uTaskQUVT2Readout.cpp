@@ -11,6 +11,7 @@
 #include "core/ubExceptions.h"
 #include "core/ucQuvReg.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -303,6 +304,62 @@ TEST(ReadoutT2, DamagedPagesAreCountedInTheDebugOutput)
     EXPECT_TRUE(debug[0].contains(QStringLiteral("2 page(s)"))) << debug[0].toStdString();
     ASSERT_EQ(rig.hooks.handedOver.size(), 1u);
     rig.expectFileHolds(rig.hooks.handedOver[0][0], s.records[0]);
+}
+
+// The road a user takes: start a recording from the program, let the logger record, stop it,
+// list and read it out. The logger records two tasks at their own intervals (one channel left
+// out) on its slow curves, on the pages after the two recordings already there; the file holds
+// every value the simulator wrote, read back with Python.
+TEST(ReadoutT2, RecordingStartedAndStoppedFromTheProgramIsReadOutValueByValue)
+{
+    ReadoutRig rig(quvsim::memoryTwoRecordings(false));
+    ASSERT_TRUE(rig.sim.ok());
+    auto clock = std::make_shared<quvsim::SimClock>();
+    rig.withLogger([&](quvsim::SimQUVT2& t2) {
+        t2.setClock(clock);
+        t2.curve = true;
+        t2.rtcNow = quvtest::secondsSince2000(QDateTime::currentDateTimeUtc());
+        t2.store.channels[0].recMask = 1;
+        t2.store.channels[2].recMask = 1;
+        quvsim::T2Task fast = t2.store.tasks[0], slow = fast;
+        fast.channelCount = 2;
+        fast.rate = 1024; // steps in whole seconds, and time jumps where the other task's fall between
+        slow.id = 2;
+        slow.channelBase = 2;
+        slow.channelCount = 1;
+        slow.rate = 3 * 512 + 100;
+        t2.store.tasks = {fast, slow};
+    });
+    rig.expectSuccess(orderReadInitialInfo);
+    rig.expectSuccess(orderStart);
+    EXPECT_TRUE(rig.controller->QUV()->getRecordActive());
+    clock->advance(std::chrono::minutes(40));
+    rig.expectSuccess(orderStop);
+    EXPECT_FALSE(rig.controller->QUV()->getRecordActive());
+
+    rig.expectSuccess(orderRecordsList);
+    const auto recordings = rig.sim.t2->recordings();
+    ASSERT_EQ(recordings.size(), 1u);
+    const quvsim::SimRecording& made = recordings[0];
+    EXPECT_EQ(made.startPage, 100u);
+    EXPECT_GT(made.pageCount, 5u);
+    ASSERT_EQ(rig.controller->Records().Count(), 3);
+    const TBaseRecordInfo& newest = *rig.controller->Records().GetItem(0);
+    EXPECT_EQ(newest.getStartPage(), made.startPage);
+    EXPECT_EQ(newest.getLastPage() - newest.getFirstPage() + 1, made.pageCount);
+    EXPECT_EQ(rig.controller->QUV()->REC_PAGE, made.startPage + made.pageCount - 1);
+
+    rig.controller->Records().GetItem(0)->bSelected = true;
+    rig.expectSuccess(orderRecordsReadout);
+    ASSERT_EQ(rig.hooks.handedOver.size(), 1u);
+    ASSERT_EQ(rig.hooks.handedOver[0].size(), 1);
+    quvsim::MemRecord expected;
+    expected.samples = made.samples;
+    // From the start to 40 minutes on, both ends included, at each task's interval.
+    EXPECT_EQ(quvtest::expectedValues(expected, 0, kGain, kOfs).size(), 40u * 60 / 2 + 1);
+    EXPECT_EQ(quvtest::expectedValues(expected, 1, kGain, kOfs).size(), 0u);
+    EXPECT_EQ(quvtest::expectedValues(expected, 2, kGain, kOfs).size(), 40u * 60 * 512 / (3 * 512 + 100) + 1);
+    rig.expectFileHolds(rig.hooks.handedOver[0][0], expected);
 }
 
 TEST(ReadoutTool, ReplaysAMemoryImageServedByQuvsim)

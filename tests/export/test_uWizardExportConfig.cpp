@@ -4,6 +4,9 @@
 // rows hidden for XLSX and the seconds layout, and the time edits that only narrow the range.
 
 #include "export/wizard/uWizardExportConfig.h"
+#include "support/Shots.h"
+
+#include <QCoreApplication>
 
 #include "core/uLangText.h"
 #include "core/utCsvFormatConfig.h"
@@ -195,3 +198,24 @@ TEST_F(WizardExportConfig, GermanTexts)
 }
 
 } // namespace
+
+// With QUV_SHOTS_DIR set, saves pictures of the options for CSV and XLSX (support/Shots.h).
+TEST_F(WizardExportConfig, Screenshots)
+{
+    QUV_SHOTS_OR_SKIP();
+    for (const int language : quvtest::shotLanguages()) {
+        SetLanguage(language);
+        for (const TQuvExportFormat format : {qefCSV, qefXLSX}) {
+            TQuvExportOptions options =
+                format == qefCSV ? TQuvExportOptions::CreateDefaultCSV() : TQuvExportOptions::CreateDefaultXLSX();
+            TDateTime start = kStart, end = kEnd;
+            run(options, start, end, format, [&](TWizardExportConfig& w) {
+                QCoreApplication::processEvents();
+                quvtest::saveShot(w, QStringLiteral("export-options"),
+                                  format == qefCSV ? QStringLiteral("csv") : QStringLiteral("xlsx"), language);
+                w.btnCancel->click();
+            });
+        }
+    }
+    SetLanguage(langEnglish);
+}

@@ -1,5 +1,6 @@
 // ctest-label: shell
 #include "support/HermeticHome.h"
+#include "support/Shots.h"
 
 #include "gui/uQuvDlgBox.h"
 #include "core/uLangText.h"
@@ -121,4 +122,34 @@ TEST(MessageBox, FileDialogsTakeTheRequestsOptions)
     TFileDlgRequest folder;
     folder.kind = fdFolder;
     EXPECT_EQ(TMessageBoxPresenter::buildFileDialog(folder, nullptr)->fileMode(), QFileDialog::Directory);
+}
+
+// With QUV_SHOTS_DIR set, saves pictures of message boxes of each kind the program shows
+// (support/Shots.h).
+TEST(MessageBox, Screenshots)
+{
+    QUV_SHOTS_OR_SKIP();
+    struct Box {
+        const char* name;
+        const TLangRes& text;
+        TMsgDlgType type;
+        TMsgDlgButtons buttons;
+        TMsgDlgBtn defaultButton;
+    };
+    const Box boxes[] = {
+        {"information", ltExportCompletedSuccessfully_59273, mtInformation, {mbOK}, mbOK},
+        {"warning", ltThisWillReadDataFrom, mtWarning, {mbOK}, mbOK},
+        {"confirmation", ltAllDataFilesHaveBeen, mtConfirmation, {mbYes, mbNo}, mbNo},
+    };
+    for (const int language : quvtest::shotLanguages()) {
+        SetLanguage(language);
+        for (const Box& b : boxes) {
+            const TMsgBoxRequest request = TQuvDlg::buildRequest(LoadLangText(b.text), b.type, b.buttons, b.defaultButton);
+            std::unique_ptr<QMessageBox> box(TMessageBoxPresenter::buildBox(request, nullptr));
+            box->show();
+            QCoreApplication::processEvents();
+            quvtest::saveShot(*box, QStringLiteral("message-box"), QString::fromLatin1(b.name), language);
+        }
+    }
+    SetLanguage(langEnglish);
 }

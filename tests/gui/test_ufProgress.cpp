@@ -3,6 +3,7 @@
 #include "gui/ufProgress.h"
 #include "gui/ufThread.h"
 #include "control/ubThread.h"
+#include "core/uLangText.h"
 #include "core/ubExceptions.h"
 
 #include <QApplication>
@@ -135,6 +136,16 @@ TEST(ProgressForm, FollowsTheOrdersProgress)
     spinUntil([&] { return !rig.form; });
     EXPECT_FALSE(rig.form) << "closed and freed when the order ended";
     EXPECT_FALSE(rig.cancelled());
+}
+
+TEST(ProgressForm, CancelReadsInTheInterfaceLanguage)
+{
+    for (const auto& [language, caption] : {std::pair{langEnglish, "Cancel"}, std::pair{langGerman, "Abbrechen"}}) {
+        SetLanguage(language);
+        Rig rig;
+        EXPECT_EQ(rig.form->btnCancel->text(), QString::fromUtf8(caption));
+    }
+    SetLanguage(langEnglish);
 }
 
 TEST(ProgressForm, StartedWithAKnownMaximum)

@@ -6,6 +6,7 @@
 #include "ReportTestSupport.h"
 
 #include "core/uLangText.h"
+#include "core/ucQuvDateTime.h"
 #include "report/ucSetupReportBuilderQUVN4.h"
 #include "report/ucSetupReportExportService.h"
 
@@ -111,6 +112,35 @@ TEST_F(BuilderN4, NeverReadLoggerHasInformationAndFourPlaceholders)
     EXPECT_EQ(doc->Sections()[Display]->Title, "Device configuration");
     EXPECT_EQ(doc->Sections()[Display]->LayoutKind, srslDisplay);
     EXPECT_EQ(tableTitled(section(*doc, Info), "Device information").Rows()[0]->ValueAt(1), "QUVN4B");
+}
+
+TEST_F(BuilderN4, FreeMemoryAndConfigurationTimeAreWhatTheLoggerReports)
+{
+    struct Case {
+        const char* name;
+        TDateTime cfgTime;
+        std::uint8_t fill;
+        QString when;
+        QString free;
+    };
+    const Case cases[] = {
+        {"configured, a third full", 46327.6875, 30, FormatDateTimeByIndex(0, 46327.6875), "70%"},
+        {"never configured, empty", 0, 0, "---", "100%"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (TQUVN4* m : {&model(), c.controller->QUV()}) {
+            m->CFG_TIME = k.cfgTime;
+            m->REC_CAP = k.fill;
+        }
+        const auto doc = build();
+        const QStringList info = pairs(tableTitled(section(*doc, Info), "Device information"));
+        EXPECT_TRUE(info.contains("Free memory=" + k.free)) << info.join("|").toStdString();
+        const auto& status = tableTitled(section(*doc, Info), "Configuration section status ");
+        ASSERT_EQ(status.Rows().size(), 3u);
+        EXPECT_EQ(status.Rows()[1]->ValueAt(0), "Recording ");
+        EXPECT_EQ(status.Rows()[1]->ValueAt(1), k.when);
+    }
 }
 
 TEST_F(BuilderN4, CurrentReadingsFollowTheHiddenChannelsAbility)

@@ -1,6 +1,7 @@
 // ctest-label: report
 // The section renderer's layout with fixed text metrics (every glyph 6 px wide, lines 12 px), so
-// widths, heights and page breaks are exact whatever fonts are installed.
+// widths, heights and page breaks are exact whatever fonts are installed; and, where bold and
+// regular type differ, with the engine's own measuring of the installed fonts.
 
 #include "ReportTestSupport.h"
 
@@ -8,6 +9,8 @@
 #include "report/ucSetupReportSectionRenderer.h"
 #include "report/ucSetupReportTheme.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace quv;
@@ -28,6 +31,27 @@ struct Rig {
     }
 };
 
+// The lines a text breaks into at a width, word by word, from the font's advances on a 96-dpi
+// image: a count of our own beside the engine's layout.
+int wordWrappedLines(const QString& text, double width, const TReportFont& font)
+{
+    QImage device(16, 16, QImage::Format_ARGB32_Premultiplied);
+    device.setDotsPerMeterX(3780);
+    device.setDotsPerMeterY(3780);
+    const QFontMetricsF metrics(font.toQFont(), &device);
+    int lines = 1;
+    QString line;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + ' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            ++lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return lines;
+}
 
 TEST(SectionRenderer, ColumnWidths)
 {
@@ -186,6 +210,38 @@ TEST(SectionRenderer, ShownBandsKeepWhatWasPreparedThen)
         if (o->Name == QLatin1String("RowMemo1"))
             cells << static_cast<TReportMemo*>(o.get())->shownText({});
     EXPECT_EQ(cells, QStringList({"first", "second [x]"}));
+}
+
+TEST(SectionRendererInstalledFonts, KeyCellsAreMeasuredInTheBoldTheyAreDrawnIn)
+{
+    TQtTextMeasure measure;
+    TReportPage page;
+    page.PaperWidthMm = 210;
+    TSetupReportSectionRenderer renderer{measure};
+    renderer.Attach(&page, nullptr);
+    renderer.CreateBands(page);
+    TSetupReportSection s("S");
+    TSetupReportTableBlock& options = s.AddTable("Aufzeichnungsoptionen", srtsKeyValue, {"", ""});
+    const auto widths = renderer.ColumnWidths(options);
+    const int textWidth = widths[0] - 16;
+    for (const QString label : {QStringLiteral("Blaue LED blinkt während der Aufzeichnung "),
+                                QStringLiteral("Alte Daten überschreiben, wenn der Speicher voll ist "),
+                                QStringLiteral("Blue LED flashes during recording ")}) {
+        SCOPED_TRACE(label.toStdString());
+        renderer.RenderTableRow(options, options.AddRow({label, QString(QChar(0x2611))}), widths, 0);
+        const TReportMemo& key = *renderer.RowMemo(0);
+        ASSERT_TRUE(key.Font.bold);
+        const int lines = wordWrappedLines(label, textWidth, key.Font);
+        const int lineH = renderer.MeasureLineHeight(key.Font);
+        EXPECT_GE(renderer.RowBand()->Height, lines * lineH + 2 * 6);
+    }
+    // The German label is one where bold breaks into more lines than regular type would.
+    TReportFont regular = renderer.RowMemo(0)->Font;
+    regular.bold = false;
+    TReportFont bold = regular;
+    bold.bold = true;
+    const QString german = QStringLiteral("Blaue LED blinkt während der Aufzeichnung ");
+    EXPECT_GT(wordWrappedLines(german, textWidth, bold), wordWrappedLines(german, textWidth, regular));
 }
 
 } // namespace

@@ -49,9 +49,9 @@ protected:
 
 template <class Controller, class View>
 struct FamilyRig {
-    FamilyRig()
+    explicit FamilyRig(int language = langEnglish)
     {
-        SetLanguage(langEnglish);
+        SetLanguage(language);
         RegisterSetupClasses();
         controller = static_cast<SpyController<Controller>*>(
             ControllerList().add(TBaseController::create<SpyController<Controller>>(false)));
@@ -66,6 +66,7 @@ struct FamilyRig {
         delete view;
         delete tileFrame;
         ControllerList().remove(ControllerList().findID(controller->ControllerID()));
+        SetLanguage(langEnglish);
     }
 
     QWidget window;
@@ -217,6 +218,20 @@ TEST(SetupViewFamilies, BarsAndButtonsOfBothFamilies)
         zoom->trigger();
 }
 
+TEST(SetupViewQUVN4, ConnectionTestTooltipsReadInTheInterfaceLanguage)
+{
+    struct Case {
+        int language;
+        const char* wlan;
+        const char* ble;
+    };
+    for (const Case& c : {Case{langEnglish, "WiFi Setup", "BLE setup"}, Case{langGerman, "WLAN-Einrichtung", "BLE-Einrichtung"}}) {
+        FamilyRig<TControllerQUVN4, TViewSetupQUVN4> n4(c.language);
+        EXPECT_EQ(n4.view->btnConfQUVWiFiSetup->toolTip(), QString::fromUtf8(c.wlan));
+        EXPECT_EQ(n4.view->btnConfQUVBLEOnePageSetup->toolTip(), QString::fromUtf8(c.ble));
+    }
+}
+
 TEST(TileStatus, LineThreeAndRecordStatusByTheFirstConditionThatHolds)
 {
     SetLanguage(langEnglish);
@@ -235,7 +250,7 @@ TEST(TileStatus, LineThreeAndRecordStatusByTheFirstConditionThatHolds)
         {"armed by time", {false, 0, 0x01, 2, start}, QStringLiteral("[B]Start type:[/B] am ") + startText, 3},
         {"armed by button", {false, 0, 0x01, 3, 0}, QStringLiteral("[B]Start type:[/B] durch Taster"), 3},
         {"armed by input", {false, 0, 0x01, 4, 0}, QStringLiteral("[B]Start type:[/B] durch Steuereingang"), 3},
-        {"armed, other start", {false, 0, 0x01, 1, 0}, QString(), 0},
+        {"armed for an immediate start", {false, 0, 0x01, 1, 0}, QString(), 3},
         {"idle", {false, 0, 0, 2, start}, QString(), 2},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,9 @@
 // ctest-label: setup sim
 // The setup view of a second-family logger with a WLAN module on the simulated logger: it reads
 // the sections, shows only the WLAN connection test, writes an edited section (the simulator's
-// memory says what arrived), and asks to stop a running recording before it writes. The device
-// wizard is a stand-in that returns a result code a wizard can give.
+// memory says what arrived), asks to stop a running recording before it writes, and its tile
+// shows what the logger reports. The device wizard is a stand-in that returns a result code a
+// wizard can give.
 #include "setup/N4SetupSupport.h"
 #include "control/ControlTestSupport.h"
 #include "support/ScopedTimeZone.h"
@@ -12,6 +13,7 @@
 #include "core/uLangText.h"
 #include "core/ubQuvID.h"
 #include "core/ucQuvDlg.h"
+#include "setup/uFrameDataloggerQUVN4.h"
 #include "setup/uSetupClasses.h"
 #include "setup/uViewSetupQUVN4.h"
 #include "setup/wizards/uWizardApplySettings.h"
@@ -61,8 +63,10 @@ protected:
         ASSERT_NE(controller, nullptr);
 
         window = std::make_unique<QWidget>();
-        QObject* tile = nullptr;
-        view = quvtest::setupFramesOf<ScriptedViewSetupQUVN4>(*window, *controller, tile);
+        QObject* tileFrame = nullptr;
+        view = quvtest::setupFramesOf<ScriptedViewSetupQUVN4>(*window, *controller, tileFrame);
+        tile = dynamic_cast<TFrameDataloggerQUVN4*>(tileFrame);
+        ASSERT_NE(tile, nullptr);
         run(orderReadInitialInfo);
         view->updateView(viewACTIVATE);
         ASSERT_TRUE(spinUntil([&] { return view->GUIInitialized(); }));
@@ -104,6 +108,7 @@ protected:
     TControllerQUVN4* controller = nullptr;
     std::unique_ptr<QWidget> window;
     ScriptedViewSetupQUVN4* view = nullptr;
+    TFrameDataloggerQUVN4* tile = nullptr;
 };
 
 TEST_F(SetupViewQUVN4Test, ReadsItsSectionsAndOffersTheWLANTestOnly)
@@ -179,6 +184,28 @@ TEST_F(SetupViewQUVN4Test, ApplyOfAStartTimeInTheSpringGapIsRefusedWithAMessageB
     EXPECT_EQ(quvtest::countRequests(*sim, 2, 17), clears) << "no section cleared";
     EXPECT_EQ(withLogger([](quvsim::SimQUVN4& s) { return s.store.rtcStart; }), before);
     EXPECT_TRUE(section(1).isChanged) << "the change stays to be mended";
+}
+
+TEST_F(SetupViewQUVN4Test, TileShowsTheFreeMemoryConfigTimeAndStateTheLoggerReports)
+{
+    // 30 % of the memory filled and no configuration time ever written.
+    withLogger([](quvsim::SimQUVN4& s) {
+        s.recCap = 30;
+        s.store.cfgTime = 0;
+        s.store.startMode = 0;
+    });
+    run(orderUpdateLoggerState);
+    tile->updateStatusLines();
+    EXPECT_EQ(tile->lblStatusLine1->formattedText(), QStringLiteral("[B]Free memory:[/B] 70%"));
+    EXPECT_EQ(tile->lblStatusLine2->formattedText(), QStringLiteral("[B]Config:[/B] ---"));
+
+    // An immediate start leaves the logger armed until its first measurement.
+    run(orderStart);
+    ASSERT_EQ(withLogger([](quvsim::SimQUVN4& s) { return s.recCtrl & 0x03; }), 0x01);
+    tile->updateStatusLines();
+    EXPECT_EQ(tile->recordStatus(), 3);
+    EXPECT_EQ(tile->lblRecordStatus->text(), LoadLangText(ltArmed));
+    EXPECT_TRUE(tile->lblStatusLine3->formattedText().isEmpty());
 }
 
 } // namespace

@@ -153,6 +153,12 @@ void SimLogger::addCommonCommands()
     });
 }
 
+void SimLogger::setBeforeRequest(std::function<void()> fn)
+{
+    std::lock_guard lock(mutex_);
+    beforeRequest_ = std::move(fn);
+}
+
 void SimLogger::injectFault(Fault fault, int count, int onlyCode)
 {
     std::lock_guard lock(mutex_);
@@ -401,6 +407,8 @@ void SimLogger::handleFrame(const Frame& frame)
     const Handler handler = findHandler(req.code(), req.sub());
     Answer answer;
     current_ = entry;
+    if (beforeRequest_)
+        beforeRequest_();
     if (handler) {
         answer = handler(req);
     } else {

@@ -108,6 +108,9 @@ public:
     void setHandler(std::uint8_t code, int sub, Handler handler);
     // Echo, class query, serial number, maximum baud index and baud switching.
     void addCommonCommands();
+    // Runs before each request is answered, with the state held: the family brings its clock,
+    // live values and recording up to date there.
+    void setBeforeRequest(std::function<void()> fn);
 
     // The next `count` requests (of `onlyCode`, when given) that would be answered get `fault`.
     void injectFault(Fault fault, int count = 1, int onlyCode = -1);
@@ -163,6 +166,7 @@ private:
     mutable std::condition_variable_any changed_;
     Persona persona_;
     std::map<std::pair<int, int>, Handler> handlers_;
+    std::function<void()> beforeRequest_;
     std::deque<PendingFault> faults_;
     std::vector<LogEntry> log_;
     Bytes input_;

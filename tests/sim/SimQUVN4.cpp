@@ -1,5 +1,6 @@
 #include "SimQUVN4.h"
 
+#include "SimCurve.h"
 #include "t2_brackets.h"
 
 #include <algorithm>
@@ -57,6 +58,25 @@ SimQUVN4::SimQUVN4(SimLogger& logger) : SimQUVT2(logger)
 SimQUVN4::~SimQUVN4()
 {
     logger_.enterTransparent(nullptr);
+}
+
+// The value itself, of which a page keeps the upper three bytes.
+MemSample SimQUVN4::sampleAt(int ch, std::int64_t ticks) const
+{
+    MemSample s;
+    s.channel = ch;
+    s.timeNs = memTicksToNsN4(ticks);
+    const std::uint32_t bits = curve ? floatBits(curveValue(ch, static_cast<double>(ticks) / ticksPerSecond()))
+                                     : store.channels[static_cast<std::size_t>(ch)].measValue;
+    s.bits = bits & 0xFFFFFF00u;
+    return s;
+}
+
+void SimQUVN4::followCurve()
+{
+    const double seconds = static_cast<double>(nowTicks()) / ticksPerSecond();
+    for (std::size_t ch = 0; ch < store.channels.size(); ++ch)
+        store.channels[ch].measValue = floatBits(curveValue(static_cast<int>(ch), seconds));
 }
 
 int SimQUVN4::sectionOf(int code, int sub) const
@@ -168,17 +188,23 @@ Answer SimQUVN4::controlN4(const Request& r)
             startHalfHours = six >= 32 ? six - 64 : six;
             startDst = (r.b(2) & 0x40) != 0;
         }
-        store.rtcStart = r.b(2) ? r.le32At(3) : rtcNow;
-        recCtrl |= 1;
-        set(d, 1, startRes);
+        {
+            const std::uint32_t at = r.b(2) ? r.le32At(3) : rtcNow;
+            // A start by time keeps its configured time; any other start reads back as begun.
+            if (store.startMode != 2)
+                store.rtcStart = at;
+            set(d, 1, startRes);
+            if (startRes == 0)
+                startRecording();
+        }
         return d;
     case 40:
         lastModuleCmd = r.b(2);
         if (keType == 2) {
             if (r.b(2) == 1) wlanModuleState = 1;
             if (r.b(2) == 2) wlanModuleState = 0;
-            if (accessPoint && r.b(2) == 1) joinAccessPoint();
-            if (accessPoint && r.b(2) == 2) {
+            if (!accessPoints.empty() && r.b(2) == 1) joinAccessPoint();
+            if (!accessPoints.empty() && r.b(2) == 2) {
                 wlanState = 0;
                 wlanModuleError = 0;
             }
@@ -218,10 +244,14 @@ void SimQUVN4::joinAccessPoint()
         wlanState = state;
         wlanModuleError = result;
     };
-    wlanRssi = accessPoint->rssi;
-    if (text(wlanModule.ssid) != accessPoint->ssid)
+    const auto ap = std::find_if(accessPoints.begin(), accessPoints.end(),
+                                 [&](const AccessPoint& a) { return a.ssid == text(wlanModule.ssid); });
+    if (ap == accessPoints.end()) {
         report(3, 0x0000, 25); // retrying: no such network
-    else if (text(wlanModule.key) != accessPoint->key)
+        return;
+    }
+    wlanRssi = ap->rssi;
+    if (text(wlanModule.key) != ap->key)
         report(3, 0x0020, 26); // retrying: joined, key refused
     else
         report(2, 0x0060, 7); // joined and connected

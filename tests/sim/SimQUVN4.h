@@ -70,6 +70,11 @@ public:
     // Takes the module off the line first: the logger's thread must not reach it afterwards.
     ~SimQUVN4() override;
 
+    bool secondFamily() const override { return true; }
+    MemSample sampleAt(int ch, std::int64_t ticks) const override;
+    // This family has no ring memory switch: a recording goes round the ring.
+    bool ringMemory() const override { return true; }
+
     N4Settings n4; // in effect
     std::uint16_t modulCfg = 0x0024, accuCapacity = 2600;
     std::uint8_t taError = 9;
@@ -84,15 +89,15 @@ public:
     std::uint8_t bleState = 1, bleState2 = 0;
     std::uint16_t bleModuleState = 0;
     std::uint8_t lastModuleCmd = 0;
-    // The network a WLAN module joins when it is switched on; without one a start only reports
-    // "scanning". A module whose network name and key (as last written to it) match is
-    // connected, result 7; a wrong key leaves it retrying with result 26, another network name
-    // with result 25. A stop makes it inactive.
+    // The networks in reach of a WLAN module switched on; without any a start only reports
+    // "scanning". A module whose network name (as last written to it) is one of them and whose
+    // key matches that network's is connected, result 7; a wrong key leaves it retrying with
+    // result 26, a name none of them has with result 25. A stop makes it inactive.
     struct AccessPoint {
         std::string ssid, key;
         std::int8_t rssi = -55;
     };
-    std::optional<AccessPoint> accessPoint;
+    std::vector<AccessPoint> accessPoints;
     // A BLE module that advertises (state 2) once switched on and is inactive (1) when stopped.
     bool bleAdvertisesOnStart = false;
     std::uint8_t events = 2;
@@ -109,6 +114,7 @@ public:
     std::vector<std::pair<int, int>> segments; // (4/100 or 4/101, selector)
 
 protected:
+    void followCurve() override;
     int sectionOf(int code, int sub) const override;
     void stageSettings() override;
     void commitSettings(int section) override;

@@ -1,8 +1,11 @@
 #include "SimQUVT2.h"
 
+#include "SimCurve.h"
 #include "comm/ucQuvConstants.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace quvsim {
 
@@ -48,6 +51,24 @@ void takeChars(std::array<std::uint8_t, N>& dst, int at, const Request& r, int f
         dst[static_cast<std::size_t>(at + i)] = r.b(frameByte + i);
 }
 
+// Gain and offset of the level a channel shows (display when enabled, else base), as the program
+// scales the channel's raw values with them; 1 and 0 where the pattern is no usable number.
+struct Scale {
+    double gain = 1.0, ofs = 0.0;
+};
+
+Scale shownScale(const T2Channel& c)
+{
+    const T2Level& l = c.level[2].enabled ? c.level[2] : c.level[1];
+    const float gain = std::bit_cast<float>(l.gain), ofs = std::bit_cast<float>(l.ofs);
+    Scale s;
+    if (std::isfinite(gain) && gain != 0.0f)
+        s.gain = gain;
+    if (std::isfinite(ofs))
+        s.ofs = ofs;
+    return s;
+}
+
 } // namespace
 
 SimQUVT2::SimQUVT2(SimLogger& logger) : logger_(logger)
@@ -55,8 +76,82 @@ SimQUVT2::SimQUVT2(SimLogger& logger) : logger_(logger)
     store.cfgName.fill(0xFF);
     store.quvName.fill(0xFF);
     intInfo.fill(0xFF);
+    // Erased from the start: made inside a request, the memory could take longer than the
+    // program waits for the answer (a sanitized build on a loaded machine).
+    pages.assign(kPages, std::vector<std::uint8_t>(kPageSize, 0xFF));
     committed_ = store;
     install();
+    // The line may outlive this logger, or go first (a test plugs a new one in): the hook asks
+    // whether the family is still there and never touches the line on the way out.
+    logger_.setBeforeRequest([self = self_] {
+        if (SimQUVT2* family = self->load())
+            family->catchUp();
+    });
+}
+
+SimQUVT2::~SimQUVT2()
+{
+    self_->store(nullptr);
+}
+
+void SimQUVT2::setClock(std::shared_ptr<const SimClock> clock)
+{
+    std::lock_guard lock(logger_.mutex());
+    clock_ = std::move(clock);
+    clockSeenMs_ = clock_->nowMs();
+}
+
+void SimQUVT2::catchUp()
+{
+    std::lock_guard lock(logger_.mutex());
+    const std::int64_t now = clock_->nowMs();
+    if (rtcNow != rtcSeen_)
+        deviceMs_ = std::int64_t{rtcNow} * 1000; // set by a request or a test since
+    deviceMs_ += now - clockSeenMs_;
+    clockSeenMs_ = now;
+    rtcNow = static_cast<std::uint32_t>(deviceMs_ / 1000);
+    rtcSeen_ = rtcNow;
+    recorder_.advanceTo(nowTicks());
+    if (curve)
+        followCurve();
+}
+
+std::int64_t SimQUVT2::nowTicks() const
+{
+    return deviceMs_ * ticksPerSecond() / 1000;
+}
+
+MemSample SimQUVT2::sampleAt(int ch, std::int64_t ticks) const
+{
+    MemSample s;
+    s.channel = ch;
+    s.timeNs = memTicksToNs(ticks);
+    if (curve) {
+        s.raw = curveCounts(ch, static_cast<double>(ticks) / ticksPerSecond());
+        return s;
+    }
+    // The raw value that scales to the channel's constant live value.
+    const T2Channel& c = store.channels[static_cast<std::size_t>(ch)];
+    const Scale k = shownScale(c);
+    const double v = std::bit_cast<float>(c.measValue);
+    const double raw = std::isfinite(v) ? std::round((v - k.ofs) / k.gain) : 0.0;
+    s.raw = static_cast<std::int16_t>(std::clamp(raw, -32768.0, 32767.0));
+    return s;
+}
+
+void SimQUVT2::followCurve()
+{
+    const double seconds = static_cast<double>(nowTicks()) / ticksPerSecond();
+    for (std::size_t ch = 0; ch < store.channels.size(); ++ch) {
+        T2Channel& c = store.channels[ch];
+        const Scale k = shownScale(c);
+        c.measValue = floatBits(static_cast<float>(k.gain * curveCounts(static_cast<int>(ch), seconds) + k.ofs));
+    }
+}
+
+void SimQUVT2::startRecording()
+{
+    recorder_.start(nowTicks());
 }
 
 int SimQUVT2::sectionOf(int code, int sub) const
@@ -165,10 +260,14 @@ Answer SimQUVT2::control(const Request& r)
     case 0: set(d, 1, missionRes); return d;
     case 6: tasksMask = r.le16At(3); return d;
     case 8:
-        recCtrl |= 1;
         set(d, 2, startRes);
+        if (startRes == 0)
+            startRecording();
         return d;
-    case 9: recCtrl &= static_cast<std::uint8_t>(~3); return d;
+    case 9:
+        recorder_.stop();
+        recCtrl &= static_cast<std::uint8_t>(~3);
+        return d;
     case 16: {
         const int s = r.b(2);
         if (!open_.count(s))

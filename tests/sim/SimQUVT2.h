@@ -4,9 +4,13 @@
 // reset), tasks and channels on their levels, limits, calibration, live values, memory control
 // and page reads. Floats are kept as raw 4-byte patterns so that erased values pass unchanged.
 
+#include "SimClock.h"
 #include "SimLogger.h"
+#include "SimRecorder.h"
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -48,6 +52,7 @@ struct T2Task {
 };
 
 // What a first-family logger keeps; the section model holds three copies of it.
+// Times are device seconds; task rates count in ticks of the page times.
 struct T2Store {
     std::uint32_t cfgTime = 0, rtcStart = 0, rtcStop = 0;
     std::uint8_t startMode = 0, stopMode = 0;
@@ -61,7 +66,7 @@ struct T2Store {
 class SimQUVT2 {
 public:
     explicit SimQUVT2(SimLogger& logger);
-    virtual ~SimQUVT2() = default;
+    virtual ~SimQUVT2();
     SimQUVT2(const SimQUVT2&) = delete;
     SimQUVT2& operator=(const SimQUVT2&) = delete;
 
@@ -85,6 +90,25 @@ public:
     std::uint8_t allTasks = 0, registeredTasks = 0, registeredTasksMax = 0, disabledTasksMax = 0;
     std::vector<std::vector<std::uint8_t>> pages; // 8192 pages of 1056 bytes, erased 0xFF
     std::vector<std::uint8_t> ramPage;
+
+    // Live values, and what a recording writes: false keeps each channel's measValue as set; true
+    // makes every channel follow its slow curve (SimCurve.h), measValue showing the value now.
+    bool curve = false;
+    // The clock rtcNow runs on from where it was last set; a new logger's clock stands still.
+    void setClock(std::shared_ptr<const SimClock> clock);
+    // Brings clock, live values and a running recording up to the clock's time. Every request
+    // does this first; a test calls it (with the state held) to look without a request.
+    void catchUp();
+    // The recordings made since the simulator started, oldest first.
+    const std::vector<SimRecording>& recordings() const { return recorder_.recordings(); }
+
+    // The family's page format: ticks per second of its page times, and its value entries.
+    virtual bool secondFamily() const { return false; }
+    int ticksPerSecond() const { return secondFamily() ? 1024 : 512; }
+    // What channel ch measures at a time in ticks, as its page entry keeps it.
+    virtual MemSample sampleAt(int ch, std::int64_t ticks) const;
+    // False when the record options switch the ring memory off (the recording stops when full).
+    virtual bool ringMemory() const { return !(store.recordOptions & 0x0001); }
 
     bool factoryMode() const { return factoryMode_; }
     bool memoryAwake() const { return awake_; }
@@ -116,6 +140,12 @@ protected:
     Bytes pageAnswer(const Request& r, bool ram);
     Answer service(const Request& r);
     Answer control(const Request& r);
+    // The start request, as the start mode says.
+    void startRecording();
+    // The logger's time in ticks of its page times.
+    std::int64_t nowTicks() const;
+    // Sets measValue of every channel from its curve at the current time.
+    virtual void followCurve();
     // The staged copy a write goes to; notes a write outside the bracket of its section.
     T2Store& staged(int section);
     T2Channel* channel(T2Store& s, int ch);
@@ -128,6 +158,14 @@ protected:
     bool awake_ = false;
     bool pendingCommit_ = false; // activated sections not yet put in effect by a reset
     int busyLeft_ = 0;
+    SimRecorder recorder_{*this};
+
+private:
+    std::shared_ptr<std::atomic<SimQUVT2*>> self_ = std::make_shared<std::atomic<SimQUVT2*>>(this);
+    std::shared_ptr<const SimClock> clock_ = std::make_shared<SimClock>();
+    std::int64_t clockSeenMs_ = 0;   // the clock's time at the last catch-up
+    std::int64_t deviceMs_ = 0;      // the logger's time in ms since 2000
+    std::uint32_t rtcSeen_ = 0;      // rtcNow as the last catch-up left it
 };
 
 } // namespace quvsim

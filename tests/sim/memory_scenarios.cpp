@@ -583,6 +583,7 @@ void describeReplayLogger(SimQUVT2& sim, int channels, std::uint32_t serial)
             std::copy(name.begin(), name.end(), level.name.begin());
             std::fill(level.unit.begin(), level.unit.end(), ' ');
         }
+        c.recMask = 1; // a recording started from the program records it
         sim.store.channels.push_back(c);
     }
     // A name, so that the program shows the replayed logger as a person would have named it.
@@ -593,6 +594,7 @@ void describeReplayLogger(SimQUVT2& sim, int channels, std::uint32_t serial)
     if (channels > 0) {
         T2Task task;
         task.channelCount = static_cast<std::uint8_t>(channels);
+        task.rate = static_cast<std::uint32_t>(sim.ticksPerSecond()); // one second
         sim.store.tasks.push_back(task);
     }
 }

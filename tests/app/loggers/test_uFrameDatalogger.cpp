@@ -255,7 +255,7 @@ TEST_F(TileTest, FirstFamilyStatusLinesAndRecordStatus)
         {"armed for a time", 0, 0x01, 2, start + "am " + FormatDateTimeByIndex(0, 45001.25), 3, QColor(0xED, 0xAE, 0x03)},
         {"armed for the button", 0, 0x01, 3, start + "durch Taster", 3, QColor(0xED, 0xAE, 0x03)},
         {"armed for the input", 0, 0x01, 4, start + "durch Steuereingang", 3, QColor(0xED, 0xAE, 0x03)},
-        {"armed otherwise", 0, 0x01, 1, {}, 0, QColor()},
+        {"armed for an immediate start", 0, 0x01, 1, {}, 3, QColor(0xED, 0xAE, 0x03)},
         {"idle", 0, 0x00, 2, {}, 2, QColor(0x72, 0x72, 0x72)},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // (offscreen, dialog service scripted), the selections that open data files in it and its grid's
 // channel rows.
 
+#include "support/Shots.h"
 #include "support/EventLoop.h"
 
 #include "app/uGUIApplication.h"
@@ -33,14 +34,14 @@ inline std::unique_ptr<quv::TSelectedFileData> viewerSelection(const QString& pa
     return item;
 }
 
-// The main window sized for the viewer, in German with QUV_SHOTS_LANG=1 (for screenshots).
+// The main window sized for the viewer, in the screenshots' language when they are taken.
 class ViewerFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        if (!qEnvironmentVariableIsEmpty("QUV_SHOTS_LANG"))
-            quv::SetLanguage(qEnvironmentVariableIntValue("QUV_SHOTS_LANG"));
+        if (!quvtest::shotFolder().isEmpty())
+            quv::SetLanguage(quvtest::shotLanguage());
         main = std::make_unique<quv::TMainForm>();
         main->setGUIApplication(quv::TBaseGUIApplication::create<quv::TGUIApplication>(*main));
         viewer = main->GUIApp()->ViewerView();

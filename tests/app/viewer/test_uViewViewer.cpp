@@ -3,6 +3,7 @@
 // Python-made data files with their grid rows, colours and strips, failures and cancel, the
 // chart tools (cursor, markers, strips, wheel zoom, clipboard) and the stored settings. With
 // QUV_SHOTS_DIR set it also saves screenshots of the real window there.
+#include "support/Shots.h"
 #include "app/viewer/ViewerTestSupport.h"
 #include "support/EventLoop.h"
 #include "support/HermeticHome.h"
@@ -92,12 +93,10 @@ protected:
     }
     void shot(const QString& name)
     {
-        const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
-        if (folder.isEmpty())
+        if (quvtest::shotFolder().isEmpty())
             return;
-        QDir().mkpath(folder);
         quvtest::spinFor(200);
-        main->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        quvtest::saveShot(*main, QStringLiteral("viewer"), name, quvtest::shotLanguage());
     }
 };
 
@@ -432,8 +431,7 @@ TEST_F(ViewerTest, StoredLegendPositionAndSettingsApplyAtConstruction)
 
 TEST_F(ViewerTest, Screenshots)
 {
-    if (qEnvironmentVariableIsEmpty("QUV_SHOTS_DIR"))
-        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
+    QUV_SHOTS_OR_SKIP();
     const QString a = file(QStringLiteral("SN4711_20250106_000000.qrec"));
     writeFile(a, 3, 7 * 24 * 60);
     main->show();

@@ -4,6 +4,7 @@
 // visible time range in local time, hidden channels left out, the status-bar panel, and Python's
 // csv and openpyxl as the readers of what was written; a cancelled wizard, dialog or job leaves
 // no file. With QUV_SHOTS_DIR set it also saves a screenshot of the running export's panel.
+#include "support/Shots.h"
 #include "app/ExportCommandSupport.h"
 #include "app/viewer/ViewerTestSupport.h"
 #include "support/HermeticHome.h"
@@ -223,9 +224,7 @@ TEST_F(ViewerExportTest, CancelledWizardDialogOrJobLeavesNoFile)
 
 TEST_F(ViewerExportTest, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
+    QUV_SHOTS_OR_SKIP();
     const QString data = file(QStringLiteral("SN4711_20250106_000000.qrec"));
     quvtest::writeDataFile(data, {countingChannel(QStringLiteral("T"), 400000), countingChannel(QStringLiteral("U"), 400000)});
     main->show();
@@ -235,7 +234,6 @@ TEST_F(ViewerExportTest, Screenshots)
     viewer->Action("btnExportXLS")->trigger();
     // The panel while the job runs.
     quvtest::spinFor(150);
-    QDir().mkpath(folder);
-    main->grab().save(folder + QStringLiteral("/export-panel.png"));
+    quvtest::saveShot(*main, QStringLiteral("viewer"), QStringLiteral("export-running"), quvtest::shotLanguage());
     ASSERT_TRUE(spinUntil([&] { return !boxes->shown.empty(); }, 120000));
 }

@@ -3,6 +3,7 @@
 // the viewer as the order queue would) and an injected clock: channel set-up and its cancel,
 // stamped points, a logger removed while shown, and the recording export read back by the
 // independent Python reader, with the export thread's progress, cancel and error paths.
+#include "support/Shots.h"
 #include "support/EventLoop.h"
 #include "support/HermeticHome.h"
 #include "support/ScopedTimeZone.h"
@@ -59,9 +60,8 @@ protected:
         second = quvtest::addLogger(1002, {}, {true, true});
         channel(first, 0).Info.sName = QStringLiteral("Temperature");
         channel(second, 0).Info.sName = QStringLiteral("Temperature");
-        // Screenshots in German: QUV_SHOTS_LANG=1.
-        if (!qEnvironmentVariableIsEmpty("QUV_SHOTS_LANG"))
-            SetLanguage(qEnvironmentVariableIntValue("QUV_SHOTS_LANG"));
+        if (!quvtest::shotFolder().isEmpty())
+            SetLanguage(quvtest::shotLanguage());
         main = std::make_unique<TMainForm>();
         main->setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(*main));
         viewer = main->GUIApp()->ViewerView();
@@ -317,9 +317,7 @@ TEST_F(LiveViewTest, HiddenChannelsCannotBeExported)
 
 TEST_F(LiveViewTest, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
+    QUV_SHOTS_OR_SKIP();
     main->show();
     openLive({{first, 0}, {first, 1}, {second, 0}, {second, 1}});
     for (int i = 0; i < 600; ++i, now += 5 * kSecondNs) {
@@ -328,8 +326,7 @@ TEST_F(LiveViewTest, Screenshots)
     }
     viewer->FlushLiveRedraw();
     quvtest::spinFor(300);
-    QDir().mkpath(folder);
-    main->grab().save(folder + QStringLiteral("/live-view.png"));
+    quvtest::saveShot(*main, QStringLiteral("viewer"), QStringLiteral("live"), quvtest::shotLanguage());
 }
 
 // ---- the export thread alone

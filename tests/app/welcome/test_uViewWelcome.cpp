@@ -31,9 +31,11 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace quv;
 using quvtest::WebTestServer;
@@ -305,17 +307,37 @@ TEST(ImportantMessageDialog, TickedBoxAnswersYesTextIsPlain)
     }
 }
 
-TEST(WelcomeMainWindow, NoticePageShowsTheImportantMessageTestButtonOpensTheLoggers)
-{
-    ASSERT_TRUE(quvtest::kHermetic);
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Quvanta", "Quvora").clear();
-    ResetRegistryConfig();
+namespace {
+
+// The program's main window with its views, on fresh settings, and the web service it asks.
+class WelcomeMainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(quvtest::kHermetic);
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Quvanta", "Quvora").clear();
+        ResetRegistryConfig();
+        ASSERT_TRUE(server.running());
+        server.serveTheProgram();
+    }
+    // The window, once the service's answers are set.
+    TMainForm& openMain()
+    {
+        window = std::make_unique<TMainForm>();
+        window->setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(*window));
+        return *window;
+    }
+
     WebTestServer server;
-    ASSERT_TRUE(server.running());
-    server.serveTheProgram();
+    std::unique_ptr<TMainForm> window;
+};
+
+} // namespace
+
+TEST_F(WelcomeMainWindow, NoticePageShowsTheImportantMessageTestButtonOpensTheLoggers)
+{
     server.setRoutes({{kSetPath, WebTestServer::body(R"({"important_message_en": "<i>Service notice</i>"})")}});
-    TMainForm main;
-    main.setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(main));
+    TMainForm& main = openMain();
     ASSERT_TRUE(main.GUIApp()->WelcomeView()->fetchQUVXInternetData());
     main.show();
     EXPECT_FALSE(main.backstagePages->item(TMainForm::bsTabImportantMessage)->isHidden());
@@ -326,4 +348,14 @@ TEST(WelcomeMainWindow, NoticePageShowsTheImportantMessageTestButtonOpensTheLogg
     main.GUIApp()->WelcomeView()->btnTest->trigger();
     EXPECT_EQ(main.GUIApp()->CurrentView(), static_cast<TQUVView*>(main.GUIApp()->DataloggersView()));
     main.hide();
+}
+
+TEST_F(WelcomeMainWindow, AFailedMessageSetRequestLeavesTheStatusBarAlone)
+{
+    server.setRoutes({{kSetPath, WebTestServer::body("{}", 404)}});
+    TMainForm& main = openMain();
+    main.statusBar()->clearMessage();
+    EXPECT_FALSE(main.GUIApp()->WelcomeView()->fetchQUVXInternetData());
+    EXPECT_FALSE(server.requests().empty());
+    EXPECT_TRUE(main.statusBar()->currentMessage().isEmpty()) << main.statusBar()->currentMessage().toStdString();
 }

@@ -3,6 +3,7 @@
 // fields (lengths, masks, display formats), the calculation and what each hands back on OK and
 // on Cancel. The dialogs run modally, driven while they are shown.
 #include "setup/SetupTestSupport.h"
+#include "support/Shots.h"
 
 #include "core/uLangText.h"
 #include "core/ucQuvDlg.h"
@@ -17,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 #include <QValidator>
 
@@ -167,6 +169,33 @@ TEST_F(ChannelDialogsTest, FormatDialogShowsTheRecordAndHandsBackTheCustomQuanti
     EXPECT_EQ(data.sUserName, before.sUserName);
 }
 
+TEST_F(ChannelDialogsTest, FormatDialogIsAsWideAsItsTitleNeedsInBothLanguages)
+{
+    // A window manager elides a title wider than its bar; the bar also holds an icon and buttons.
+    for (const int language : {langEnglish, langGerman}) {
+        dialogs.reset();
+        SetLanguage(language);
+        dialogs = std::make_unique<TSetupDialogs>(nullptr);
+        for (const int mode : {0, 1}) {
+            TChannelFormatData data = sample();
+            data.mode = mode;
+            int needed = 0;
+            int width = 0;
+            whenModal<TfrmChannelFormat>([&](TfrmChannelFormat& d) {
+                QFont bold = d.font();
+                bold.setBold(true);
+                needed = QFontMetrics(bold).horizontalAdvance(d.windowTitle()) +
+                         4 * d.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &d);
+                width = d.width();
+                d.btnCancel->click();
+            });
+            frmChannelFormat()->Execute(data);
+            EXPECT_GE(width, needed) << language << " " << mode;
+        }
+    }
+    SetLanguage(langEnglish);
+}
+
 TEST_F(ChannelDialogsTest, FormatDialogRefusesAGainThatIsNoNumber)
 {
     TChannelFormatData data = sample();
@@ -260,3 +289,38 @@ TEST_F(ChannelDialogsTest, TaskRenameTakesUpToEightCharacters)
 }
 
 } // namespace
+
+// With QUV_SHOTS_DIR set, saves pictures of the format dialog for both quantities, its
+// calculator and the task rename dialog (support/Shots.h).
+TEST_F(ChannelDialogsTest, Screenshots)
+{
+    QUV_SHOTS_OR_SKIP();
+    for (const int language : quvtest::shotLanguages()) {
+        SetLanguage(language);
+        dialogs.reset(); // made anew, with its texts in this language
+        dialogs = std::make_unique<TSetupDialogs>(nullptr);
+        for (const int mode : {0, 1}) {
+            TChannelFormatData data = sample();
+            data.mode = mode;
+            whenModal<TfrmChannelFormat>([&](TfrmChannelFormat& d) {
+                quvtest::saveShot(d, QStringLiteral("channel-format"), mode == 0 ? QStringLiteral("base") : QStringLiteral("output"), language);
+                if (mode == 0) {
+                    whenModal<TfrmChannelCalc>([&](TfrmChannelCalc& c) {
+                        quvtest::saveShot(c, QStringLiteral("channel-calculator"), QString(), language);
+                        c.btnCancel->click();
+                    });
+                    d.spbCalc->click();
+                }
+                d.btnCancel->click();
+            });
+            frmChannelFormat()->Execute(data);
+        }
+        TMTaskInfoData task{1, QStringLiteral("Climate")};
+        whenModal<TfrmTaskRename>([&](TfrmTaskRename& d) {
+            quvtest::saveShot(d, QStringLiteral("task-rename"), QString(), language);
+            d.btnCancel->click();
+        });
+        frmTaskRename()->Execute(task);
+    }
+    SetLanguage(langEnglish);
+}

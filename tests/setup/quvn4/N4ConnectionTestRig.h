@@ -5,6 +5,7 @@
 // The rig also keeps every Qt message of the test, so that a test can show that a secret never
 // reached a log.
 
+#include "support/Shots.h"
 #include "setup/N4SetupSupport.h"
 
 #include "control/uControllerQUVN4.h"
@@ -125,13 +126,13 @@ protected:
             EXPECT_EQ(entry.note.find(secret.toStdString()), std::string::npos) << entry.note;
     }
 
-    // Saves the dialog after Activate, with a working logger and with one pulled first, in both
-    // languages, into folder as <name>-ok-en.png and so on. restart sets the logger up anew.
+    // Saves the dialog after Activate, with a working logger and with one pulled first, as
+    // <name>-ok-<lang>.png and <name>-fail-<lang>.png (support/Shots.h). restart sets the logger up anew.
     template <class W>
-    void saveScreenshots(const QString& folder, const QString& name, const std::function<void()>& restart,
+    void saveScreenshots(const QString& name, const std::function<void()>& restart,
                          const std::function<QAction*()>& button)
     {
-        for (const int language : {langEnglish, langGerman})
+        for (const int language : shotLanguages())
             for (const bool pulled : {false, true}) {
                 TearDown();
                 restart();
@@ -141,9 +142,7 @@ protected:
                         sim->disconnect();
                     clickAndWait(w.btnStartKE);
                     spinFor(200);
-                    w.grab().save(QStringLiteral("%1/%2-%3-%4.png")
-                                      .arg(folder, name, pulled ? QStringLiteral("fail") : QStringLiteral("ok"),
-                                           language == langGerman ? QStringLiteral("de") : QStringLiteral("en")));
+                    saveShot(w, name, pulled ? QStringLiteral("fail") : QStringLiteral("ok"), language);
                 });
             }
         SetLanguage(langEnglish);

@@ -3,6 +3,8 @@
 // of a logger read through the controller, that a Finish without edits writes the logger back
 // unchanged, that edits reach the logger's bytes, the network name and key rules, and the
 // refused entries.
+#include "setup/quvn4/ModuleEntryChecks.h"
+#include "support/Shots.h"
 #include "control/ControlTestSupport.h"
 #include "control/N4LoggerRig.h"
 #include "control/uControllerQUVN4.h"
@@ -260,6 +262,24 @@ TEST_F(DeviceWizardN4, NoChannelGridCaptionIsCutInEitherLanguage)
     SetLanguage(langEnglish);
 }
 
+TEST_F(DeviceWizardN4, TheLockedKeyLooksDisabledAndEveryFieldButtonIsNamed)
+{
+    Rig rig;
+    for (const int language : {langEnglish, langGerman}) {
+        SetLanguage(language);
+        rig.runWizard([&](Wizard& w) {
+            SCOPED_TRACE(language);
+            w.showPage(Wizard::wzpWiFiSettings);
+            QCoreApplication::processEvents();
+            quvtest::expectKeyFieldLook(*w.edtWLAN_CFG_PWD, false);
+            for (const QLineEdit* field : {w.edtWLAN_CFG_SSID, w.edtWLAN_CFG_PWD, w.edtWLAN_CFG_HOST})
+                quvtest::expectButtonsNamed(*field);
+            w.btnCancel->click();
+        });
+    }
+    SetLanguage(langEnglish);
+}
+
 TEST_F(DeviceWizardN4, EditsReachTheLoggersBytes)
 {
     Rig rig;
@@ -438,22 +458,19 @@ TEST(DeviceWizardN4Helpers, MasksAndMenuEntries)
     EXPECT_EQ(AddressOfMenuEntry(QStringLiteral("noport")), QStringLiteral("noport"));
 }
 
-// With QUV_SHOTS_DIR set, saves pictures of every page in both languages.
+// With QUV_SHOTS_DIR set, saves pictures of every page (support/Shots.h).
 TEST_F(DeviceWizardN4, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
+    QUV_SHOTS_OR_SKIP();
     Rig rig;
-    for (const int language : {langEnglish, langGerman}) {
+    for (const int language : quvtest::shotLanguages()) {
         SetLanguage(language);
-        const QString suffix = language == langGerman ? QStringLiteral("-de") : QStringLiteral("-en");
         rig.runWizard([&](Wizard& w) {
             for (int page = 0; page < w.pageCount(); ++page) {
                 w.showPage(page);
                 w.Timer1Timer();
                 QCoreApplication::processEvents();
-                w.grab().save(folder + QStringLiteral("/n4-device-wizard-%1%2.png").arg(page).arg(suffix));
+                quvtest::saveShot(w, QStringLiteral("n4-device-wizard"), QString::number(page), language);
             }
             w.btnCancel->click();
         });

@@ -3,6 +3,7 @@
 // through the controller, that a Finish without edits writes the logger back unchanged (a
 // push-button start stays one), that the edits of each page reach the logger's bytes, the
 // threshold pages' rules, the refused entries and the result codes.
+#include "support/Shots.h"
 #include "control/ControlTestSupport.h"
 #include "control/N4LoggerRig.h"
 #include "control/uControllerQUVN4.h"
@@ -522,16 +523,13 @@ TEST_F(RecordWizardN4, ResultCodes)
     }
 }
 
-// With QUV_SHOTS_DIR set, saves pictures of every page but the radio pages in both languages.
+// With QUV_SHOTS_DIR set, saves pictures of every page but the radio pages (support/Shots.h).
 TEST_F(RecordWizardN4, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
+    QUV_SHOTS_OR_SKIP();
     Rig rig(MakeID(2, 24), 1);
-    for (const int language : {langEnglish, langGerman}) {
+    for (const int language : quvtest::shotLanguages()) {
         SetLanguage(language);
-        const QString suffix = language == langGerman ? QStringLiteral("-de") : QStringLiteral("-en");
         rig.runWizard([&](Wizard& w) {
             w.rbtnUseLimitsEdit->setChecked(true);
             for (const int page : {int(Wizard::wzpWizardStart), int(Wizard::wzpChannels), int(Wizard::wzpLimitsUse),
@@ -539,7 +537,7 @@ TEST_F(RecordWizardN4, Screenshots)
                 w.showPage(page);
                 QCoreApplication::processEvents();
                 w.layout()->activate(); // the header follows its new description before the picture
-                w.grab().save(folder + QStringLiteral("/n4-record-wizard-%1%2.png").arg(page).arg(suffix));
+                quvtest::saveShot(w, QStringLiteral("n4-record-wizard"), QString::number(page), language);
             }
             w.btnCancel->click();
         });

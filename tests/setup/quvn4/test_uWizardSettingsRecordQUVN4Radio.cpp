@@ -3,6 +3,7 @@
 // with its WLAN module and once with BLE: what they show of the logger read through the
 // controller, that their edits reach the logger's bytes, the time words' clamp, the page rules,
 // the password's reveal and the refused entries.
+#include "support/Shots.h"
 #include "control/ControlTestSupport.h"
 #include "control/N4LoggerRig.h"
 #include "control/uControllerQUVN4.h"
@@ -464,12 +465,10 @@ TEST_F(RecordWizardRadioN4, TheDurationIsFiguredOnACopy)
     });
 }
 
-// With QUV_SHOTS_DIR set, saves pictures of the radio pages in both languages.
+// With QUV_SHOTS_DIR set, saves pictures of the radio pages (support/Shots.h).
 TEST_F(RecordWizardRadioN4, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
+    QUV_SHOTS_OR_SKIP();
     for (const std::uint16_t keType : {kWlan, kBle}) {
         Rig rig(keType, [](quvsim::N4Settings& s) {
             s.wlanCfg = 0x0014;
@@ -483,16 +482,16 @@ TEST_F(RecordWizardRadioN4, Screenshots)
             s.bleFrom = word(8, 0);
             s.bleTo = word(18, 0);
         });
-        for (const int language : {langEnglish, langGerman}) {
+        for (const int language : quvtest::shotLanguages()) {
             SetLanguage(language);
-            const QString suffix = language == langGerman ? QStringLiteral("-de") : QStringLiteral("-en");
             rig.runWizard([&](Wizard& w) {
                 for (int page = Wizard::wzpWLAN; page <= Wizard::wzpBLEPassword; ++page) {
                     if (!w.isPageVisible(page))
                         continue;
                     goTo(w, page);
                     QCoreApplication::processEvents();
-                    w.grab().save(folder + QStringLiteral("/n4-record-radio-%1%2.png").arg(page).arg(suffix));
+                    quvtest::saveShot(w, QStringLiteral("n4-record-radio"),
+                                      QStringLiteral("%1-%2").arg(keType == kWlan ? "wlan" : "ble").arg(page), language);
                 }
                 w.btnCancel->click();
             });

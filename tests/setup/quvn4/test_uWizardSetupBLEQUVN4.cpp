@@ -198,10 +198,8 @@ TEST_F(BLEConnectionTest, AnActivateQueuedByTheWindowDoesNotRunOnceItIsClosed)
 
 TEST_F(BLEConnectionTest, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
-    saveScreenshots<W>(folder, QStringLiteral("n4-ble-test"), [this] { SetUp(); }, [this] { return view->btnConfQUVBLEOnePageSetup; });
+    QUV_SHOTS_OR_SKIP();
+    saveScreenshots<W>(QStringLiteral("n4-ble-test"), [this] { SetUp(); }, [this] { return view->btnConfQUVBLEOnePageSetup; });
 }
 
 } // namespace

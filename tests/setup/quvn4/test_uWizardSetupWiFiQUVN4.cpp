@@ -6,12 +6,16 @@
 // (silent or noisy logger and module, a pulled logger) are reported in the window, and closing
 // the window while its order runs leaves the controller free.
 #include "core/ucQuvReg.h"
+#include "setup/quvn4/ModuleEntryChecks.h"
+#include "support/Shots.h"
 #include "setup/quvn4/N4ConnectionTestRig.h"
 
 #include "setup/quvn4/uWizardSetupWiFiQUVN4.h"
 
 #include <QComboBox>
 #include <QMenu>
+#include <QWindow>
+#include <QTimer>
 
 using namespace quv;
 using quvtest::spinFor;
@@ -32,7 +36,7 @@ protected:
     void SetUp() override
     {
         start(2);
-        withLogger([](quvsim::SimQUVN4& s) { s.accessPoint = quvsim::SimQUVN4::AccessPoint{"Home", "key1"}; });
+        withLogger([](quvsim::SimQUVN4& s) { s.accessPoints = {{"Home", "key1"}}; });
     }
     bool open(const std::function<void(W&)>& drive) { return runTest<W>(view->btnConfQUVWiFiSetup, drive); }
     static bool buttonsEnabled(const W& w)
@@ -79,10 +83,49 @@ TEST_F(WiFiConnectionTest, ActivateShowsTheJoinedModuleAndDeactivateSwitchesItOf
     EXPECT_TRUE(idle());
 }
 
+TEST_F(WiFiConnectionTest, StaysAboveTheWindowThatOpenedItAfterActivate)
+{
+    // A window manager keeps a dialog above the window it is transient for; one without an
+    // owner falls behind the main window once another dialog of the main window has closed.
+    window->show();
+    ASSERT_TRUE(open([&](W& w) {
+        const auto above = [&] {
+            EXPECT_EQ(w.parentWidget(), window.get());
+            EXPECT_EQ(w.windowType(), Qt::Dialog);
+            EXPECT_TRUE(w.isModal());
+            ASSERT_NE(w.windowHandle(), nullptr);
+            EXPECT_EQ(w.windowHandle()->transientParent(), window->windowHandle());
+        };
+        above();
+        clickAndWait(w.btnStartKE);
+        EXPECT_TRUE(w.isVisible());
+        above();
+    }));
+}
+
+TEST_F(WiFiConnectionTest, TheLockedKeyLooksDisabledAndEveryButtonIsNamedInBothLanguages)
+{
+    for (const int language : {langEnglish, langGerman}) {
+        SetLanguage(language);
+        ASSERT_TRUE(open([&](W& w) {
+            SCOPED_TRACE(language);
+            EXPECT_EQ(w.edtKEStateState->text(), language == langGerman ? QStringLiteral("Inaktiv")
+                                                                          : QStringLiteral("inactive"));
+            quvtest::expectKeyFieldLook(*w.edtWLAN_CFG_PWD, false);
+            w.actWriteKey->trigger();
+            quvtest::expectKeyFieldLook(*w.edtWLAN_CFG_PWD, true);
+            quvtest::expectButtonsNamed(*w.edtWLAN_CFG_PWD);
+            w.actLockKey->trigger();
+            quvtest::expectKeyFieldLook(*w.edtWLAN_CFG_PWD, false);
+        }));
+    }
+    SetLanguage(langEnglish);
+}
+
 TEST_F(WiFiConnectionTest, WrongKeyIsShownAndAnUnlockedKeyMendsIt)
 {
     const QString secret = QStringLiteral("Tr0ub4dor&3");
-    withLogger([&](quvsim::SimQUVN4& s) { s.accessPoint->key = secret.toStdString(); });
+    withLogger([&](quvsim::SimQUVN4& s) { s.accessPoints[0].key = secret.toStdString(); });
     ASSERT_TRUE(open([&](W& w) {
         clickAndWait(w.btnStartKE);
         EXPECT_EQ(w.edtKEStateState->text(), QStringLiteral("retry"));
@@ -117,6 +160,36 @@ TEST_F(WiFiConnectionTest, WrongKeyIsShownAndAnUnlockedKeyMendsIt)
         w.edtWLAN_CFG_PWDPropertiesButtonClick(1);
         EXPECT_TRUE(w.edtWLAN_CFG_PWD->text().isEmpty());
         EXPECT_TRUE(w.edtWLAN_CFG_PWD->isReadOnly());
+    }));
+}
+
+// Among several networks in reach, one whose name the module does not know fails as the module
+// reports it; the network picked from the scan, with its key, joins.
+TEST_F(WiFiConnectionTest, UnknownNetworkFailsAndOnePickedFromTheScanJoins)
+{
+    withLogger([](quvsim::SimQUVN4& s) {
+        s.accessPoints = {{"Office", "k-office", -71}, {"Lab", "k-lab", -48}};
+    });
+    ASSERT_TRUE(open([&](W& w) {
+        clickAndWait(w.btnStartKE);
+        EXPECT_EQ(w.edtKEStateState->text(), QStringLiteral("retry"));
+        EXPECT_EQ(w.edtKEStateResult->text(), QStringLiteral("[25] Wrong SSID"));
+
+        w.wlanNetworkList = [] { return QStringList{"Office", "Lab"}; };
+        QTimer::singleShot(50, &w, [&w] {
+            w.popWifiSetupSSID->actions()[1]->trigger();
+            w.popWifiSetupSSID->close();
+        });
+        w.btnWLAN_CFG_SSIDClick();
+        EXPECT_EQ(w.edtWLAN_CFG_SSID->text(), QStringLiteral("Lab"));
+        w.edtWLAN_CFG_PWDPropertiesButtonClick(0);
+        w.edtWLAN_CFG_PWD->setText(QStringLiteral("k-lab"));
+        clickAndWait(w.btnApplyKE);
+        w.tmrStateUpdateTimerTimer();
+        waitIdle();
+        clickAndWait(w.btnStartKE);
+        EXPECT_EQ(w.edtKEStateState->text(), QStringLiteral("connected  -48"));
+        EXPECT_EQ(w.edtKEStateResult->text(), QStringLiteral("[7] WiFi on"));
     }));
 }
 
@@ -252,10 +325,20 @@ TEST(WiFiConnectionTestLists, HostAndNetworkChoicesKeepWhatTheModuleNeeds)
 
 TEST_F(WiFiConnectionTest, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
-    saveScreenshots<W>(folder, QStringLiteral("n4-wifi-test"), [this] { SetUp(); }, [this] { return view->btnConfQUVWiFiSetup; });
+    QUV_SHOTS_OR_SKIP();
+    saveScreenshots<W>(QStringLiteral("n4-wifi-test"), [this] { SetUp(); }, [this] { return view->btnConfQUVWiFiSetup; });
+    // The module's own failure: the network refuses its key.
+    for (const int language : quvtest::shotLanguages()) {
+        TearDown();
+        SetUp();
+        withLogger([](quvsim::SimQUVN4& s) { s.accessPoints[0].key = "another key"; });
+        SetLanguage(language);
+        open([&](W& w) {
+            clickAndWait(w.btnStartKE);
+            quvtest::saveShot(w, QStringLiteral("n4-wifi-test"), QStringLiteral("wrong-key"), language);
+        });
+    }
+    SetLanguage(langEnglish);
 }
 
 } // namespace

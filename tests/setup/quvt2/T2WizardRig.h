@@ -5,6 +5,7 @@
 // StartWizardForCfgSection with a script that acts once the wizard is shown. The logger's state
 // is dumped as text, so that a test compares it before and after without trusting the program.
 
+#include "support/Shots.h"
 #include "setup/wizards/SelectionWizardRig.h"
 #include "comm/ubRegisteredQUV.h"
 #include "control/ControlTestSupport.h"
@@ -13,7 +14,9 @@
 #include "core/ucQuvDlg.h"
 #include "sim/SimQUVT2.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QLayout>
 #include <sstream>
 #include <string>
 
@@ -203,6 +206,26 @@ struct T2WizardRig {
         const int result = controller->StartWizardForCfgSection(ref, section(sectionOrder));
         spinUntil([this] { return !controller->isOrderBusy(); }, 30000);
         return result;
+    }
+
+    // Saves every page of a wizard of class W on the section, in the screenshots' languages, as
+    // <name>-<page>-<lang>.png (support/Shots.h); the wizard is cancelled.
+    template <class W>
+    void saveShots(quv::TOrder sectionOrder, const QString& name)
+    {
+        for (const int language : shotLanguages()) {
+            quv::SetLanguage(language);
+            runWizard<W>(sectionOrder, [&](W& w) {
+                for (int page = 0; page < w.pageCount(); ++page) {
+                    w.showPage(page);
+                    QCoreApplication::processEvents();
+                    w.layout()->activate();
+                    saveShot(w, name, QString::number(page), language);
+                }
+                w.btnCancel->click();
+            });
+        }
+        quv::SetLanguage(quv::langEnglish);
     }
 
     // The completion the setup view got, or none.

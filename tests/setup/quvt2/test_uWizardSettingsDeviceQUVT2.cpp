@@ -248,3 +248,12 @@ TEST(DeviceWizardQUVT2, TheClassReferencesOpenTheWizardsOnTheSection)
     EXPECT_EQ(shown, 2);
     EXPECT_FALSE(rig.controller->isOrderBusy());
 }
+
+// With QUV_SHOTS_DIR set, saves pictures of every page (support/Shots.h).
+TEST(DeviceWizardQUVT2, Screenshots)
+{
+    QUV_SHOTS_OR_SKIP();
+    T2WizardRig rig(true);
+    ASSERT_TRUE(rig.readAll());
+    rig.saveShots<W>(orderReadCfgDevice, QStringLiteral("t2-device-wizard"));
+}

@@ -510,3 +510,12 @@ TEST(RecordWizardQUVT2, ThresholdTextsAndTheMask)
     EXPECT_EQ(ComboIndexOfText({QStringLiteral("Off"), QStringLiteral("< T1")}, QStringLiteral("??")), 0);
     EXPECT_EQ(ComboIndexOfText({}, QStringLiteral("Off")), 0);
 }
+
+// With QUV_SHOTS_DIR set, saves pictures of every page (support/Shots.h).
+TEST(RecordWizardQUVT2, Screenshots)
+{
+    QUV_SHOTS_OR_SKIP();
+    T2WizardRig rig(true);
+    ASSERT_TRUE(rig.readAll());
+    rig.saveShots<W>(orderReadCfgRecord, QStringLiteral("t2-record-wizard"));
+}

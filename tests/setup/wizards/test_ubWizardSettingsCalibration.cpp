@@ -1,6 +1,7 @@
 // ctest-label: setup calibration wizard
 // The calibration wizards of both families: which channels get a row, what the rows show, the
 // edit button's dialog changing one row, and what Finish and Cancel leave behind.
+#include "support/Shots.h"
 #include "control/uControllerQUVN4.h"
 #include "control/uControllerQUVT2.h"
 #include "control/uQUVN4.h"
@@ -189,15 +190,12 @@ TEST_F(CalibrationWizardTest, SecondFamilyListsByChannelAloneAndFinishResults)
     }
 }
 
-// With QUV_SHOTS_DIR set, saves pictures of the dialog and both wizards in both languages.
+// With QUV_SHOTS_DIR set, saves pictures of the dialog and both wizards (support/Shots.h).
 TEST_F(CalibrationWizardTest, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("QUV_SHOTS_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "screenshots only when QUV_SHOTS_DIR is set";
-    for (const int language : {langEnglish, langGerman}) {
+    QUV_SHOTS_OR_SKIP();
+    for (const int language : quvtest::shotLanguages()) {
         SetLanguage(language);
-        const QString suffix = language == langGerman ? QStringLiteral("-de") : QStringLiteral("-en");
         auto* c = addController<TControllerQUVT2, TChannelQUVT2>({
             [](TChannelQUVT2& ch) { ch.Cal = {true, 0, 0.2F, 100, 99.6F}; },
             [](TChannelQUVT2& ch) { ch.DeviceInfo.sName = QStringLiteral("Humidity");
@@ -212,7 +210,7 @@ TEST_F(CalibrationWizardTest, Screenshots)
                 for (int page = 0; page < 3; ++page) {
                     wizard->showPage(page);
                     QCoreApplication::processEvents();
-                    wizard->grab().save(folder + QStringLiteral("/calibration-wizard-%1%2.png").arg(page).arg(suffix));
+                    quvtest::saveShot(*wizard, QStringLiteral("calibration-wizard"), QString::number(page), language);
                 }
                 wizard->showPage(1);
                 wizard->rEdtParameterEditPropertiesButtonClick(0);
@@ -220,7 +218,7 @@ TEST_F(CalibrationWizardTest, Screenshots)
             },
             [&](TfrmChannelCalBase& dialog) {
                 QCoreApplication::processEvents();
-                dialog.grab().save(folder + QStringLiteral("/calibration-dialog%1.png").arg(suffix));
+                quvtest::saveShot(dialog, QStringLiteral("calibration-dialog"), QString(), language);
                 dialog.btnCancel->click();
             });
         wizard->ShowModalQuvCfg(c, c->Sections().getItem(2));
