@@ -1029,9 +1029,12 @@ inline constexpr TLangRes ltModuleGetVersion_60445{60445, "get version"};
 inline constexpr TLangRes ltModuleInactive_60446{60446, "inactive"};
 inline constexpr TLangRes ltWiFiSetup_60447{60447, "WiFi Setup"};
 inline constexpr TLangRes ltDoNotWriteKey_60448{60448, "Do not write key"};
+// An export with no times, and times a logger cannot keep.
 inline constexpr TLangRes ltTheSelectedFilesHoldNoValues{60471, "The selected files hold no values to export."};
-inline constexpr TLangRes ltTheTimeCannotBeSentSkipped{60472, "The time %s cannot be sent to the data logger: the clock change skips it. Nothing was written."};
-inline constexpr TLangRes ltTheTimeLiesOutsideLogger{60473, "The time %s lies outside what the data logger can keep (%s to %s). Nothing was written."};
+inline constexpr TLangRes ltTheTimeCannotBeSentSkipped{60472,
+    "The time %s cannot be sent to the data logger: the clock change skips it. Nothing was written."};
+inline constexpr TLangRes ltTheTimeLiesOutsideLogger{60473,
+    "The time %s lies outside what the data logger can keep (%s to %s). Nothing was written."};
 
 // The second family's record wizard, radio pages.
 inline constexpr TLangRes ltTheBLEPasswordMayHave_2080{2080,
