@@ -2,6 +2,7 @@
 // first-family loggers together: a 10 ms timer ticks on the GUI thread, and the longest gap
 // between two ticks during the refresh is the figure.
 #include "tests/support/EventLoop.h"
+#include "bench/BenchLoggerSupport.h"
 #include "gui/uFrameDatalogger.h"
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
@@ -25,27 +26,14 @@
 #include <vector>
 
 using namespace quv;
+using quvbench::BenchPorts;
+using quvbench::allIdle;
 
 namespace {
 
 constexpr int kLoggers = 8;
 constexpr int kRounds = 10;
 constexpr double kGoalMs = 50.0;
-
-class BenchPorts : public PortSource {
-public:
-    QList<PortInfo> ports() const override { return list; }
-    QList<PortInfo> list;
-};
-
-
-bool allIdle()
-{
-    for (int i = 0; i < ControllerList().Count(); ++i)
-        if (ControllerList().getItem(i)->isOrderBusy())
-            return false;
-    return true;
-}
 
 bool allTilesReady()
 {
@@ -89,12 +77,7 @@ void goal(const char* name, const char* op, double value, bool met)
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
+    quvbench::useOwnHome(home);
     QApplication app(argc, argv);
     TScopedScriptedQuvDlg boxes;
 

@@ -1,28 +1,52 @@
-// The live view of 8 loggers with 8 channels each, refreshed every second for one simulated hour
-// on an injected clock: per tick the completions of all loggers reach the viewer (points,
-// monitors, grid cells) and the chart is redrawn once, as the frame timer would (drawing only the
-// new points while the axes stay). Measures the GUI thread's longest stall per tick and its CPU
-// share of the one-second interval.
+// The whole live road: eight simulated loggers (four of each family, eight channels each) on
+// pseudo-terminals, found by the data loggers view, opened in the live view through its
+// real-time command, and refreshed every second of an injected clock for one simulated hour:
+// each tick starts the refresh orders through the controllers, their workers talk to the
+// simulators over the serial link, and the completions reach the viewer, which appends the
+// points, updates monitors and grid cells and redraws the chart at the screen's pace, with the
+// channel grid shown. Figures: the GUI thread's longest single event (its longest stall), its
+// CPU share of each one-second interval in the steady state (the last sixth of the run), and the
+// slowest refresh from its tick to the last completion. "bench_realtime <ticks> [table]" runs a
+// shorter hour, or with the value table shown instead of the chart.
+#include "tests/support/EventLoop.h"
+#include "bench/BenchLoggerSupport.h"
+#include "app/uGUIApplication.h"
+#include "app/uMain.h"
+#include "app/loggers/uViewDataloggers.h"
 #include "app/viewer/uViewViewer.h"
 #include "app/viewer/uViewerChart.h"
-#include "control/uControllerQUVT2.h"
-#include "control/uQUVT2.h"
+#include "comm/ubQuvPorts.h"
+#include "control/uControlHooks.h"
 #include "control/ubController.h"
 #include "core/ubQUVChannel.h"
+#include "core/ubQuvID.h"
+#include "core/ucQuvDlg.h"
+#include "sim/SimQUVN4.h"
+#include "sim/SimQUVT2.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
-#include <chrono>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
 using namespace quv;
+using quvbench::BenchPorts;
+using quvbench::allIdle;
 
 namespace {
 
@@ -30,6 +54,9 @@ constexpr int kLoggers = 8;
 constexpr int kChannels = 8;
 constexpr int kTicks = 3600;
 constexpr std::int64_t kSecondNs = 1'000'000'000;
+constexpr double kIntervalMs = 1000.0;
+constexpr double kStallGoalMs = 30.0;
+constexpr double kCpuGoalPercent = 5.0;
 
 double threadCpuSeconds()
 {
@@ -38,96 +65,272 @@ double threadCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-TController* addLogger(std::uint32_t serial)
-{
-    auto owner = TBaseController::create<TControllerQUVT2>(false);
-    TController* c = owner.get();
-    c->QUV()->SN = serial;
-    c->QuvPort().id_sn = serial;
-    for (int k = 0; k < kChannels; ++k) {
-        auto* channel = c->QUV()->Channels().addNew<TChannelQUVT2>();
-        channel->Enabled = true;
-        channel->RTSelected = true;
-        channel->Info.sName = QStringLiteral("Channel %1").arg(k + 1);
-        channel->Info.sUnit = QStringLiteral("°C");
+// Times every event the GUI thread handles at the top level: the longest is its longest stall.
+class TimedApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool measuring = false;
+    double longestMs = 0;
+    QString longestWhat;  // receiver and event type of the longest
+    // The same by the thread's own processor time: what the event cost without the time the
+    // loaded machine kept the thread waiting.
+    double longestCpuMs = 0;
+    QString longestCpuWhat;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (FDepth > 0 || QThread::currentThread() != thread())
+            return nested(receiver, event);
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu0 = threadCpuSeconds();
+        const int type = event->type();  // the event may be gone once handled
+        const char* receiverClass = receiver->metaObject()->className();
+        const bool result = nested(receiver, event);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double cpuMs = (threadCpuSeconds() - cpu0) * 1e3;
+        const auto what = [&] { return QStringLiteral("%1 event %2").arg(QString::fromLatin1(receiverClass)).arg(type); };
+        if (measuring && ms > longestMs) {
+            longestMs = ms;
+            longestWhat = what();
+        }
+        if (measuring && cpuMs > longestCpuMs) {
+            longestCpuMs = cpuMs;
+            longestCpuWhat = what();
+        }
+        return result;
     }
-    ControllerList().add(std::move(owner));
-    return c;
+
+private:
+    bool nested(QObject* receiver, QEvent* event)
+    {
+        const bool gui = QThread::currentThread() == thread();
+        const bool paint = gui && measuring && event->type() == QEvent::Paint;
+        const char* receiverClass = receiver->metaObject()->className();
+        QElapsedTimer timer;
+        timer.start();
+        FDepth += gui ? 1 : 0;
+        const bool result = QApplication::notify(receiver, event);
+        FDepth -= gui ? 1 : 0;
+        if (paint) {
+            auto& [longest, total] = paints[receiverClass];
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            longest = std::max(longest, ms);
+            total += ms;
+        }
+        return result;
+    }
+
+public:
+    // Paint events by widget class: the longest and the sum, for a closer look.
+    std::map<std::string, std::pair<double, double>> paints;
+
+private:
+    int FDepth = 0;
+};
+
+struct Simulated {
+    std::unique_ptr<quvsim::SimLogger> logger;
+    std::unique_ptr<quvsim::SimQUVT2> model;  // a SimQUVN4 for the second family
+};
+
+template <std::size_t N>
+void setText(std::array<std::uint8_t, N>& field, const std::string& text)
+{
+    field.fill(' ');
+    std::memcpy(field.data(), text.data(), std::min(N, text.size()));
+}
+
+Simulated startLogger(bool secondFamily, std::uint32_t serial)
+{
+    quvsim::Persona persona;
+    persona.serial = serial;
+    if (secondFamily) {
+        persona.classId = MCLASS_QUVN4;
+        persona.version = MakeID(2, 24);
+    }
+    Simulated s;
+    s.logger = std::make_unique<quvsim::SimLogger>(persona);
+    s.logger->addCommonCommands();
+    if (secondFamily)
+        s.model = std::make_unique<quvsim::SimQUVN4>(*s.logger);
+    else
+        s.model = std::make_unique<quvsim::SimQUVT2>(*s.logger);
+    quvsim::T2Store& store = s.model->store;
+    setText(store.quvName, "Logger " + std::to_string(serial));
+    store.channels.assign(kChannels, {});
+    for (int k = 0; k < kChannels; ++k) {
+        quvsim::T2Channel& channel = store.channels[static_cast<std::size_t>(k)];
+        for (auto& level : channel.level) {
+            setText(level.name, "Ch" + std::to_string(k + 1));
+            setText(level.unit, "C");
+        }
+        channel.measValue = std::bit_cast<std::uint32_t>(20.f + float(k));
+    }
+    quvsim::T2Task task;
+    task.id = 1;
+    task.channelCount = kChannels;
+    setText(task.name, "Climate");
+    store.tasks = {task};
+    s.logger->start();
+    return s;
+}
+
+bool allReady()
+{
+    if (ControllerList().Count() != kLoggers)
+        return false;
+    for (int i = 0; i < ControllerList().Count(); ++i)
+        if (ControllerList().getItem(i)->QUV()->Channels().Count() < kChannels)
+            return false;
+    return allIdle();
+}
+
+// The channel wizard as a user who ticks every channel of every logger asked for.
+int tickAllChannels()
+{
+    for (int i = 0; i < ControllerList().Count(); ++i) {
+        TController* c = ControllerList().getItem(i);
+        if (!c->RTSelected())
+            continue;
+        for (int k = 0; k < c->QUV()->Channels().Count(); ++k)
+            c->QUV()->Channels()[k].RTSelected = true;
+    }
+    return 1;
+}
+
+std::int64_t fewestPoints()
+{
+    std::int64_t fewest = INT64_MAX;
+    for (const auto& list : ViewerLoggerList())
+        for (const auto& sensor : list->Sensors)
+            fewest = std::min(fewest, sensor->Points.size());
+    return ViewerLoggerList().empty() ? 0 : fewest;
+}
+
+// Waits in the event loop (not spinning, so that the GUI thread's CPU is its own work) until
+// done() holds; false after timeoutMs.
+template <class Done>
+bool waitFor(Done done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, [&] { loop.exit(1); });
+    poll.start();
+    return done() || loop.exec() == 0;
+}
+
+void goal(const char* name, const char* op, double value, bool met)
+{
+    std::printf("goal %s %s %g %s\n", name, op, value, met ? "met" : "missed");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::vector<TController*> loggers;
-    for (int i = 0; i < kLoggers; ++i)
-        loggers.push_back(addLogger(40001 + i));
-
-    std::int64_t now = 814'753'800'000'000'000;
-    auto viewer = std::unique_ptr<TViewViewer>(TQUVFrame::create<TViewViewer>(nullptr, nullptr));
-    viewer->setClock([&now] { return now; });
-    viewer->resize(1600, 1000);
-    viewer->show();
-    viewer->InitializeRT();
-    // The completions come from the loop below, not from orders.
-    viewer->Action("swtRTSettingsActive")->setChecked(false);
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 300)
-        QCoreApplication::processEvents();
-
-    // A shorter run for a quick look: bench_realtime <ticks>.
+    QTemporaryDir home;
+    quvbench::useOwnHome(home);
+    TimedApplication app(argc, argv);
+    TScopedScriptedQuvDlg boxes;
     const int ticks = argc > 1 ? std::max(60, std::atoi(argv[1])) : kTicks;
+    const bool table = argc > 2 && std::strcmp(argv[2], "table") == 0;
+
+    std::vector<Simulated> loggers;
+    auto ports = std::make_shared<BenchPorts>();
+    for (int i = 0; i < kLoggers; ++i) {
+        loggers.push_back(startLogger(i % 2 == 1, static_cast<std::uint32_t>(6001 + i)));
+        const QString path = QString::fromStdString(loggers.back().logger->slavePath());
+        ports->list.append(PortInfo{path, path, true});
+    }
+    QuvPortList().setPortSource(ports);
+
+    auto main = std::make_unique<TMainForm>();
+    main->setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(*main));
+    auto* gui = static_cast<TGUIApplication*>(main->GUIApp());
+    TViewDataloggers* view = gui->DataloggersView();
+    gui->activateView(view);
+    main->resize(1600, 1000);
+    main->show();
+    if (!quvtest::spinUntil(&allReady, 120000)) {
+        std::fprintf(stderr, "bench_realtime: the loggers did not come up\n");
+        return 1;
+    }
+
+    // Opened as the user does: every logger selected, the real-time command, every channel ticked.
+    std::int64_t now = 814'753'800'000'000'000;
+    TViewViewer* viewer = gui->ViewerView();
+    viewer->setClock([&now] { return now; });
+    ControlHooks().selectRealTimeChannelsWizard = &tickAllChannels;
+    for (int i = 0; i < ControllerList().Count(); ++i)
+        ControllerList().getItem(i)->setSelected(true);
+    view->btnViewRealTimeClick();
+    if (!quvtest::spinUntil([] { return fewestPoints() > 0 && allIdle(); }, 60000)) {
+        std::fprintf(stderr, "bench_realtime: the live view did not open\n");
+        return 1;
+    }
+    ControlHooks().selectRealTimeChannelsWizard = nullptr;
+    // The ticks come from the loop below, on the injected clock.
+    viewer->Action("swtRTSettingsActive")->setChecked(false);
+    if (table)
+        viewer->Action("btnShowGrid")->trigger();
+    quvtest::spinFor(300);
+
     const auto n = static_cast<size_t>(ticks);
-    std::vector<double> wall(n), cpu(n), redraw(n);
+    std::vector<double> cpu(n), refresh(n);
+    int late = 0;
+    app.measuring = true;
     for (int t = 0; t < ticks; ++t) {
         now += kSecondNs;
+        const std::int64_t before = fewestPoints();
+        const std::int64_t redraws = viewer->LiveRedrawCount();
         QElapsedTimer tick;
         tick.start();
         const double c0 = threadCpuSeconds();
-        for (int i = 0; i < kLoggers; ++i) {
-            for (int k = 0; k < kChannels; ++k)
-                loggers[size_t(i)]->QUV()->Channels()[k].fValue = float(20 + 5 * std::sin(t / 60.0 + i + k));
-            viewer->orderFinished(loggers[size_t(i)], orderUpdateSensorData, false, 0);
-        }
-        QElapsedTimer drawing;
-        drawing.start();
-        viewer->FlushLiveRedraw();
-        viewer->ChartMain()->repaint();
-        QCoreApplication::processEvents();
-        redraw[size_t(t)] = double(drawing.nsecsElapsed()) / 1e6;
+        QTimer::singleShot(0, viewer, [viewer] { viewer->timRTRefreshTimer(); });
+        const bool inTime = waitFor([&] { return fewestPoints() > before; }, int(kIntervalMs));
+        refresh[size_t(t)] = double(tick.nsecsElapsed()) / 1e6;
+        late += inTime ? 0 : 1;
+        waitFor([&] { return fewestPoints() > before && allIdle(); }, 30000);
+        waitFor([&] { return viewer->LiveRedrawCount() > redraws; }, 1000);  // the frame's redraw
         cpu[size_t(t)] = threadCpuSeconds() - c0;
-        wall[size_t(t)] = double(tick.nsecsElapsed()) / 1e6;
     }
+    app.measuring = false;
 
-    const double stallMs = *std::max_element(wall.begin(), wall.end());
-    if (qEnvironmentVariableIsSet("QUV_BENCH_SLOW"))  // the slow ticks, for a closer look
-        for (int t = 0; t < ticks; ++t)
-            if (wall[size_t(t)] > 25)
-                std::fprintf(stderr, "tick %d: %.1f ms\n", t, wall[size_t(t)]);
-    // Steady state: the last sixth of the run (ten minutes of an hour).
-    const int steady = ticks / 6;
+    const int steady = std::max(1, ticks / 6);
     double steadyCpu = 0;
     for (int t = ticks - steady; t < ticks; ++t)
         steadyCpu += cpu[size_t(t)];
-    const double cpuPercent = steadyCpu / steady * 100.0;  // share of each 1 s interval
-    std::vector<double> draws = redraw;
-    std::sort(draws.begin(), draws.end());
-    std::vector<double> sorted = wall;
+    const double cpuPercent = steadyCpu / steady / (kIntervalMs / 1000.0) * 100.0;
+    std::vector<double> sorted = refresh;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("figure points_per_channel %d points\n", ticks);
-    std::printf("figure redraw_median_ms %.2f ms\n", draws[draws.size() / 2]);
-    std::printf("figure tick_median_ms %.2f ms\n", sorted[sorted.size() / 2]);
-    std::printf("figure tick_p99_ms %.2f ms\n", sorted[sorted.size() * 99 / 100]);
-    std::printf("figure redraws %lld redraws\n", static_cast<long long>(viewer->LiveRedrawCount()));
+    const double slowest = sorted.back();
+    std::printf("figure loggers %d count\n", kLoggers);
+    std::printf("figure channels_per_logger %d count\n", kChannels);
+    std::printf("figure points_per_channel %lld points\n", static_cast<long long>(fewestPoints()));
+    std::printf("figure mode %s\n", table ? "table" : "chart");
+    std::printf("figure refresh_median_ms %.2f ms\n", sorted[sorted.size() / 2]);
+    std::printf("figure refresh_slowest_ms %.2f ms\n", slowest);
+    std::printf("figure refreshes_late %d ticks\n", late);
     std::printf("figure full_redraws %lld redraws\n", static_cast<long long>(viewer->ChartMain()->FullRedraws()));
-    std::printf("figure gui_stall_max_ms %.2f ms\n", stallMs);
+    if (qEnvironmentVariableIsSet("QUV_BENCH_SLOW")) {
+        std::fprintf(stderr, "longest: %s; by processor time: %s\n", qPrintable(app.longestWhat),
+                     qPrintable(app.longestCpuWhat));
+        for (const auto& [name, times] : app.paints)
+            std::fprintf(stderr, "paint %s: longest %.2f ms, total %.1f ms\n", name.c_str(), times.first, times.second);
+    }
+    std::printf("figure gui_stall_max_ms %.2f ms\n", app.longestMs);
+    std::printf("figure gui_stall_max_cpu_ms %.2f ms\n", app.longestCpuMs);
     std::printf("figure gui_cpu_steady %.2f %%\n", cpuPercent);
-    std::printf("goal gui_stall_max_ms <= 50 %s\n", stallMs <= 50 ? "met" : "missed");
-    std::printf("goal gui_cpu_steady <= 10 %s\n", cpuPercent <= 10 ? "met" : "missed");
-    viewer.reset();
+    goal("gui_stall_max_ms", "<=", kStallGoalMs, app.longestMs <= kStallGoalMs);
+    goal("gui_cpu_steady", "<=", kCpuGoalPercent, cpuPercent <= kCpuGoalPercent);
+    goal("refresh_slowest_ms", "<=", kIntervalMs, late == 0);
+    main.reset();
     ControllerList().clear();
     return 0;
 }

@@ -1014,6 +1014,7 @@ inline constexpr TLangRes ltRealTimeSettings_60030{60030, "Real-time settings"};
 inline constexpr TLangRes ltChartTools_60031{60031, "Chart tools"};
 inline constexpr TLangRes ltLoggerDisconnected_60060{60060, "disconnected"};
 inline constexpr TLangRes ltTargetFileChosenTwice_60061{60061, "The file %s is already the target of another logger in this export. Please choose another name."};
+inline constexpr TLangRes ltLoggerBusy_60062{60062, "busy with another order"};
 inline constexpr TLangRes ltOnly01Or2DecimalPlaces_60400{60400, "Only 0, 1, or 2 decimal places are supported."};
 inline constexpr TLangRes ltTheNetworkNameSSIDMay_60401{60401,
     "The network name (SSID) may have at most %d characters and 32 bytes."};

@@ -192,12 +192,24 @@ void TBaseController::finishOrder()
 {
     if (FState == OrderState::Idle)
         return;
+    endOrder();
+    startNextOrder();
+}
+
+void TBaseController::endOrder()
+{
+    if (FState == OrderState::Idle)
+        return;
     FState = OrderState::Idle;
     FOrderStartTime = 0;
     FThreadAssigned = false;
     FThread.clear();
     bool handled = false;
     doFinishOrder(FOrder, handled);
+}
+
+void TBaseController::startNextOrder()
+{
     if (const std::exception_ptr failure = startQueuedOrders())
         std::rethrow_exception(failure);
 }

@@ -218,6 +218,11 @@ public:
     // Ends the running order (doFinishOrder) and starts the next queued pair. An EQuv raised
     // while starting a queued order leaves to the caller after the rest of the queue was tried.
     void finishOrder();
+    // finishOrder in two steps, for a respond window that reads what the order left in the
+    // models before the next worker may write them: endOrder leaves the queue waiting,
+    // startNextOrder starts it (an EQuv as in finishOrder).
+    void endOrder();
+    void startNextOrder();
     // Asks the running order's worker to stop; nothing when idle or when the worker has ended.
     void cancelOrder();
     // Drops the pairs queued for that respond window (a window that closes with orders still

@@ -67,17 +67,30 @@ void HandleOrderDone(std::int64_t wParam, std::uint64_t lParam, const TOrderFini
     if (!status.isEmpty() && GUIApplication())
         GUIApplication()->showStatus(0, status);
 
-    // The hook runs even when starting the next queued order failed; that failure is reported.
-    QString startError;
+    // The hook reads what the order left in the models, so the next queued order waits until it
+    // has run. A modal dialog of the hook may let the removal timer free the controller: it is
+    // found again by its ID.
+    const std::int32_t id = controller->ControllerID();
+    controller->endOrder();
+    const auto startNext = [id] {
+        const int again = ControllerList().findID(id);
+        if (again < 0)
+            return;
+        try {
+            ControllerList().getItem(again)->startNextOrder();
+        } catch (const std::exception& error) {
+            if (GUIApplication())
+                GUIApplication()->showStatus(0, QString::fromUtf8(error.what()));
+        }
+    };
     try {
-        controller->finishOrder();
-    } catch (const std::exception& error) {
-        startError = QString::fromUtf8(error.what());
+        if (orderFinished)
+            orderFinished(controller, order, kind != kOrderSucceeded, code);
+    } catch (...) {
+        startNext();
+        throw;
     }
-    if (orderFinished)
-        orderFinished(controller, order, kind != kOrderSucceeded, code);
-    if (!startError.isEmpty() && GUIApplication())
-        GUIApplication()->showStatus(0, startError);
+    startNext();
 }
 
 void TBaseFrame::WMQuvOrderDone(std::int64_t wParam, std::uint64_t lParam)

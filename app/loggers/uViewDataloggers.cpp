@@ -647,6 +647,7 @@ void TViewDataloggers::onSetupFinished(TController& controller, bool aborted)
 
 void TViewDataloggers::onRealTimeFinished(TController& controller, bool aborted)
 {
+    const std::int32_t id = controller.ControllerID();
     CounterRealTime = std::max(0, CounterRealTime - 1);
     if (aborted)
         controller.setRTSelected(false);
@@ -660,7 +661,10 @@ void TViewDataloggers::onRealTimeFinished(TController& controller, bool aborted)
         else if (auto* app = dynamic_cast<TGUIApplication*>(GUIApplication()); app && app->ViewerView())
             app->ViewerView()->InitializeRT();
     }
-    refreshTile(controller, viewUPDATE);
+    // The wizard's modal loop may have let the removal timer run: find the controller again.
+    const int index = ControllerList().findID(id);
+    if (index >= 0)
+        refreshTile(*ControllerList().getItem(index), viewUPDATE);
 }
 
 int TViewDataloggers::selectRecords()
@@ -676,38 +680,42 @@ void TViewDataloggers::onRecordsListFinished(TController& controller, bool abort
         controller.setRecordSelected(false);
     else
         MultiOrderHasOK = true;
-    if (CounterRecord == 0 && MultiOrderHasOK) {
+    const bool batchDone = CounterRecord == 0 && MultiOrderHasOK;
+    if (batchDone)
         MultiOrderHasOK = false;
-        if (selectRecords() == 1) {
-            std::vector<std::int32_t> ids;
-            ForEachController([&](TController& c) {
-                if (c.RecordSelected())
-                    ids.push_back(c.ControllerID());
-            });
-            int started = 0;
-            for (const std::int32_t readoutId : ids) {
-                const int index = ControllerList().findID(readoutId);
-                // A logger pulled since its record list was read is not read out from its old
-                // port; like a readout that cannot start, it keeps the batch from counting as
-                // read out completely.
-                TController* c = index >= 0 ? ControllerList().getItem(index) : nullptr;
-                if (c && c->ActivePort() && startCounted(*c, orderRecordsReadout))
-                    ++started;
-                else
-                    ReadoutHasFailure = true;
-            }
-            CounterSelectedRecords += started;
-        } else {
-            refreshAllTiles(viewUPDATE);
-        }
+    const bool readOut = batchDone && selectRecords() == 1;
+    // A modal wizard may have let the removal timer run: find the controller again. Its tile shows
+    // what the list order left before a readout's worker writes the models again.
+    if (const int index = ControllerList().findID(id); index >= 0) {
+        TController& again = *ControllerList().getItem(index);
+        again.setSelected(false);
+        refreshTile(again, viewUPDATE);
     }
-    // A modal wizard may have let the removal timer run: find the controller again.
-    const int index = ControllerList().findID(id);
-    if (index < 0)
-        return;
-    TController& again = *ControllerList().getItem(index);
-    again.setSelected(false);
-    refreshTile(again, viewUPDATE);
+    if (readOut)
+        startSelectedReadouts();
+    else if (batchDone)
+        refreshAllTiles(viewUPDATE);
+}
+
+void TViewDataloggers::startSelectedReadouts()
+{
+    std::vector<std::int32_t> ids;
+    ForEachController([&](TController& c) {
+        if (c.RecordSelected())
+            ids.push_back(c.ControllerID());
+    });
+    int started = 0;
+    for (const std::int32_t readoutId : ids) {
+        const int index = ControllerList().findID(readoutId);
+        // A logger pulled since its record list was read is not read out from its old port; like
+        // a readout that cannot start, it keeps the batch from counting as read out completely.
+        TController* c = index >= 0 ? ControllerList().getItem(index) : nullptr;
+        if (c && c->ActivePort() && startCounted(*c, orderRecordsReadout))
+            ++started;
+        else
+            ReadoutHasFailure = true;
+    }
+    CounterSelectedRecords += started;
 }
 
 void TViewDataloggers::onRecordsReadoutFinished(TController& controller, bool aborted)

@@ -103,6 +103,8 @@ private:
 
     void onRealTimeFinished(TController& controller, bool aborted);
     void onRecordsListFinished(TController& controller, bool aborted);
+    // Starts the readout of every logger whose records were chosen.
+    void startSelectedReadouts();
     void onRecordsReadoutFinished(TController& controller, bool aborted);
     void onSetupFinished(TController& controller, bool aborted);
     // The record selection; every record of the batch when no selection wizard is there.

@@ -483,7 +483,7 @@ void TViewViewer::setDropDownButtons()
         QAction* action = button->defaultAction();
         if (!action || !action->menu() || action->parent() != this)
             continue;
-        const bool menuOnly = (action == btnExportFile && !FIsRealTime) || action == btnRTSettingsInterval;
+        const bool menuOnly = action == btnExportFile || action == btnRTSettingsInterval;
         button->setPopupMode(menuOnly ? QToolButton::InstantPopup
                                                                      : QToolButton::MenuButtonPopup);
         // Room for the menu arrow beside the caption.
@@ -580,6 +580,7 @@ void TViewViewer::SetFileMode()
     btnLegendToolsMonitor->setVisible(false);
     flpRTSensors->hide();
     FChartMain->setAutoRepaint(false);
+    btnExportFile->setMenu(pmExportFile);
     setDropDownButtons();
 }
 
@@ -590,6 +591,8 @@ void TViewViewer::SetRealTimeMode()
     btnLegendToolsMonitor->setVisible(false);
     FGrid->setColumnHidden(tcChannelMonitor, true);
     FGrid->setColumnHidden(tcChannelRTValue, false);
+    // The live values go to data files only: the file button is a plain button.
+    btnExportFile->setMenu(nullptr);
     setDropDownButtons();
 }
 

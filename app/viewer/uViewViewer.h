@@ -178,8 +178,11 @@ private:
     TController* LiveController(TViewerSensorList& list);
     void AppendValues(std::int32_t controllerID);
     void scheduleLiveRedraw();
+    static void keepIdentity(TViewerSensorList& list, const TController& controller);
+    static bool busyWithUserOrder(const TController& controller);
+    static QString liveMarkText(TViewerSensorList::TLiveMark mark);
     void markGone(TViewerSensorList& list);
-    void markNotAnswering(TViewerSensorList& list, bool silent);
+    void markLive(TViewerSensorList& list, TViewerSensorList::TLiveMark mark);
     void markGroupRow(const TViewerSensorList& list, const QString& state);
     QStandardItem* RTValueCell(std::int32_t listID, int gridIndex) const;
     bool buildSnapshot(TViewerRTExportSnapshot& snapshot);
@@ -260,6 +263,7 @@ private:
     QThreadPool FLoaderPool;
     TViewerClock FClock;
     bool FLiveRedrawPending = false;
+    bool FLiveEndsChanged = false;
     std::int64_t FLiveRedraws = 0;
     // Running recording exports; one with a dropped session may still be ending.
     std::vector<std::unique_ptr<TViewerRTQuvExportThread>> FExportThreads;

@@ -5,6 +5,7 @@
 #include "app/viewer/uFrameChannelMonitor.h"
 #include "app/viewer/uFrameViewerLoggerValues.h"
 #include "app/viewer/uViewerChart.h"
+#include "app/viewer/uViewerDataTable.h"
 #include "app/viewer/uViewerRTQuvExportThread.h"
 #include "app/viewer/ucViewerFormat.h"
 #include "comm/ubQuvPorts.h"
@@ -28,9 +29,13 @@
 #include <QLineSeries>
 #include <QScreen>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 #include <climits>
+#include <utility>
 
 namespace quv {
 
@@ -81,9 +86,10 @@ bool takesPart(const TQuvViewerSensor& sensor)
     return sensor.LineSeries && sensor.Shown && !sensor.Points.empty();
 }
 
+// A removed logger takes part too: what the chart shows can be saved.
 bool takesPart(const TViewerSensorList& list)
 {
-    if (!list.IsRealTime() || list.ControllerGone)
+    if (!list.IsRealTime())
         return false;
     return std::any_of(list.Sensors.begin(), list.Sensors.end(), [](const auto& s) { return takesPart(*s); });
 }
@@ -137,6 +143,7 @@ void TViewViewer::InitializeRT()
         created->ID = ViewerLoggerList().Count();
         created->ControllerID = c->ControllerID();
         created->Name = QStringLiteral("SN: %1").arg(c->QuvPort().id_sn);
+        keepIdentity(*created, *c);
         TViewerSensorList& list = *ViewerLoggerList().add(std::move(created));
         TChannelListQUV& channels = c->QUV()->Channels();
         for (int k = 0; k < channels.Count(); ++k) {
@@ -230,58 +237,118 @@ TController* TViewViewer::LiveController(TViewerSensorList& list)
     return ControllerList().getItem(index);
 }
 
-// The logger was removed: its points stay, it is no longer refreshed nor exported.
+// What the recording export writes of the logger, kept for when its controller has gone.
+void TViewViewer::keepIdentity(TViewerSensorList& list, const TController& controller)
+{
+    list.QuvName = controller.getDeviceName();
+    list.QuvModel = controller.getDisplayName();
+    list.QuvSN = controller.QUV() ? controller.QUV()->SN : 0;
+}
+
+// The logger was removed: its points stay and can be exported, it is no longer refreshed.
 void TViewViewer::markGone(TViewerSensorList& list)
 {
+    markLive(list, TViewerSensorList::TLiveMark::Disconnected);
     list.ControllerGone = true;
-    markGroupRow(list, LoadLangText(ltLoggerDisconnected_60060));
-    showStatusText(list.Name + QStringLiteral(": ") + LoadLangText(ltLoggerDisconnected_60060));
 }
 
-// A logger that does not answer adds no point; its row says so until it answers again, and each
-// tick that finds it silent names it in the status line (the other loggers' refreshes go on and
-// overwrite it).
-void TViewViewer::markNotAnswering(TViewerSensorList& list, bool silent)
+// A logger that is silent or whose port has gone adds no point; its row says so until it answers
+// again, and each tick that finds it so names it in the status line (the other loggers'
+// refreshes go on and overwrite it). A logger busy with an order the user started is only marked
+// busy on its row: its refresh waits behind that order.
+void TViewViewer::markLive(TViewerSensorList& list, TViewerSensorList::TLiveMark mark)
 {
-    if (silent)
-        showStatusText(list.Name + QStringLiteral(": ") + LoadLangText(ltLoggerNotAnswering_2000));
-    if (list.NotAnswering == silent)
+    const QString text = liveMarkText(mark);
+    if (mark != TViewerSensorList::TLiveMark::None && mark != TViewerSensorList::TLiveMark::Busy)
+        showStatusText(list.Name + QStringLiteral(": ") + text);
+    if (list.Mark == mark)
         return;
-    list.NotAnswering = silent;
-    markGroupRow(list, silent ? LoadLangText(ltLoggerNotAnswering_2000) : QString());
+    const bool ended = list.LineEnded();
+    list.Mark = mark;
+    markGroupRow(list, text);
+    if (list.LineEnded() != ended) {
+        FLiveEndsChanged = true;
+        scheduleLiveRedraw();
+    }
 }
 
-// The logger's group row: grey with its state after the name, or as it was without one.
+QString TViewViewer::liveMarkText(TViewerSensorList::TLiveMark mark)
+{
+    switch (mark) {
+    case TViewerSensorList::TLiveMark::None:
+        return {};
+    case TViewerSensorList::TLiveMark::Busy:
+        return LoadLangText(ltLoggerBusy_60062);
+    case TViewerSensorList::TLiveMark::NotAnswering:
+        return LoadLangText(ltLoggerNotAnswering_2000);
+    case TViewerSensorList::TLiveMark::Disconnected:
+        return LoadLangText(ltLoggerDisconnected_60060);
+    }
+    return {};
+}
+
+// The logger's group row: its name grey and its state in the latest-value column, which widens
+// to show the state whole; or as it was without one.
 void TViewViewer::markGroupRow(const TViewerSensorList& list, const QString& state)
 {
     for (int r = 0; r < FGridModel->rowCount(); ++r) {
         if (FGridModel->item(r, tcChannelID)->data(ListIDRole).toInt() != list.ID)
             continue;
         QStandardItem* name = FGridModel->item(r, tcChannelName);
+        QStandardItem* value = FGridModel->item(r, tcChannelRTValue);
         FFillingGrid = true;
-        if (state.isEmpty()) {
+        if (state.isEmpty())
             name->setData(QVariant(), Qt::ForegroundRole);
-            name->setText(list.Name);
-        } else {
+        else
             name->setForeground(QColor(Qt::gray));
-            name->setText(list.Name + QStringLiteral(" (") + state + QLatin1Char(')'));
-        }
+        value->setText(state);
+        value->setForeground(QColor(Qt::gray));
         FFillingGrid = false;
     }
+    if (state.isEmpty())
+        return;
+    QStyleOptionViewItem option;
+    option.initFrom(FGrid);
+    option.text = state;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    const int needed = FGrid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), FGrid).width();
+    if (FGrid->columnWidth(tcChannelRTValue) < needed)
+        FGrid->setColumnWidth(tcChannelRTValue, needed);
+}
+
+// A refresh still waiting behind an order of the user's (a readout, a setup) is not silence; the
+// tiles' short state refresh is no such order.
+bool TViewViewer::busyWithUserOrder(const TController& controller)
+{
+    const TOrder order = controller.Order();
+    return controller.isOrderBusy() && order != orderUpdateSensorData && order != orderUpdateSensorDataWait &&
+           order != orderUpdateLoggerState;
 }
 
 void TViewViewer::timRTRefreshTimer()
 {
+    using Mark = TViewerSensorList::TLiveMark;
     const TOrder order = FIntervals->currentIndex() == 0 ? orderUpdateSensorData : orderUpdateSensorDataWait;
     const std::int64_t now = Now();
     for (const auto& list : ViewerLoggerList()) {
         TController* c = LiveController(*list);
         if (!c)
             continue;
-        if (list->RefreshSince < 0)
+        // No order for a port that has gone: it could only fail, and it would keep the
+        // controller from being removed.
+        if (!c->ActivePort()) {
+            list->RefreshSince = -1;
+            markLive(*list, Mark::Disconnected);
+            continue;
+        }
+        if (busyWithUserOrder(*c)) {
+            list->RefreshSince = -1;
+            markLive(*list, Mark::Busy);
+        } else if (list->RefreshSince < 0) {
             list->RefreshSince = now;
-        else if (now - list->RefreshSince >= kNoAnswerNs)
-            markNotAnswering(*list, true);
+        } else if (now - list->RefreshSince >= kNoAnswerNs) {
+            markLive(*list, Mark::NotAnswering);
+        }
         c->startOrder(order, Handle());
     }
 }
@@ -295,14 +362,15 @@ void TViewViewer::orderFinished(TBaseController* controller, TOrder order, bool 
 {
     if (!controller || (order != orderUpdateSensorData && order != orderUpdateSensorDataWait))
         return;
-    // A failed refresh adds nothing and leaves the marks alone (the order outcome is in the status
-    // line already, and a port that failed is marked when its logger is removed).
+    // A failed refresh adds nothing: the logger did not answer, or its port has gone.
+    using Mark = TViewerSensorList::TLiveMark;
+    const auto* c = static_cast<const TController*>(controller);
+    const Mark mark = !aborted ? Mark::None : c->ActivePort() ? Mark::NotAnswering : Mark::Disconnected;
     for (const auto& list : ViewerLoggerList()) {
         if (list->ControllerID != controller->ControllerID() || list->ControllerGone)
             continue;
         list->RefreshSince = -1;
-        if (!aborted)
-            markNotAnswering(*list, false);
+        markLive(*list, mark);
     }
     if (aborted)
         return;
@@ -350,8 +418,12 @@ void TViewViewer::FlushLiveRedraw()
         return;
     FLiveRedrawPending = false;
     ++FLiveRedraws;
+    if (FChartDataGrid->isVisible())
+        FDataTableModel->pointsAdded();
     FChartMain->DataChanged();
-    FChartDataGrid->viewport()->update();
+    // A line that stopped or goes on again changes its end mark: drawn anew.
+    if (std::exchange(FLiveEndsChanged, false))
+        FChartMain->Redraw();
 }
 
 // ---- recording export
@@ -400,9 +472,8 @@ bool TViewViewer::buildSnapshot(TViewerRTExportSnapshot& snapshot)
     for (const auto& list : ViewerLoggerList()) {
         if (!takesPart(*list))
             continue;
-        TController* c = LiveController(*list);
-        if (!c)
-            continue;  // removed meanwhile: marked, not exported
+        if (TController* c = LiveController(*list))
+            keepIdentity(*list, *c);
         QString file;
         if (!askTargetFile(*list, chosen, file)) {
             session->Cancel();
@@ -412,9 +483,9 @@ bool TViewViewer::buildSnapshot(TViewerRTExportSnapshot& snapshot)
         chosen << file;
         TViewerRTExportFileSnapshot entry;
         entry.FileName = file;
-        entry.QuvName = c->getDeviceName();
-        entry.QuvModel = c->getDisplayName();
-        entry.QuvSN = QString::number(c->QUV() ? c->QUV()->SN : 0);
+        entry.QuvName = list->QuvName;
+        entry.QuvModel = list->QuvModel;
+        entry.QuvSN = QString::number(list->QuvSN);
         snapshot.Files.push_back(std::move(entry));
         lists.push_back(list.get());
         for (const auto& sensor : list->Sensors)
@@ -463,12 +534,9 @@ bool TViewViewer::askTargetFile(const TViewerSensorList& list, const QStringList
     for (const auto& sensor : list.Sensors)
         if (takesPart(*sensor))
             earliest = std::min(earliest, sensor->Points.time(0));
-    TController* c = ControllerList().findID(list.ControllerID) >= 0
-                         ? ControllerList().getItem(ControllerList().findID(list.ControllerID))
-                         : nullptr;
     const QString proposed =
-        earliest != INT64_MAX && c && c->QUV()
-            ? SerialTimeFileName(QStringLiteral("SN"), c->QUV()->SN, QString(), Ns2000ToDateTime(earliest))
+        earliest != INT64_MAX
+            ? SerialTimeFileName(QStringLiteral("SN"), list.QuvSN, QString(), Ns2000ToDateTime(earliest))
             : QStringLiteral("export_")
                   + FormatDateTime(QStringLiteral("yyyymmdd_hhnnss"), UtcToLocal(Ns2000ToDateTime(Now())));
     const QString filter = LoadLangText(ltQRECFiles_59960) + QStringLiteral(" (*.qrec)|*.qrec");

@@ -56,6 +56,21 @@ private:
     double FLeft, FBottom, FMinX, FMinY, FScaleX, FScaleY;
 };
 
+// A live line whose logger stopped delivering ends in a filled square at its last point, so that
+// a line that stops is told from one that merely has not moved.
+constexpr int kLineEndHalf = 3;
+void drawLineEnd(QPainter& painter, const TViewerChartSource& source, const TPlotMap& map)
+{
+    const TViewerPointBuffer& points = source.Sensor->Points;
+    const std::int64_t last = points.size() - 1;
+    if (last < 0 || !std::isfinite(points.value(last)))
+        return;
+    const QPointF at = map(source.List->ChartX(points.time(last)), double(points.value(last)));
+    const QRectF square(std::floor(at.x()) - kLineEndHalf, std::floor(at.y()) - kLineEndHalf, 2 * kLineEndHalf + 1,
+                        2 * kLineEndHalf + 1);
+    painter.fillRect(square, source.Sensor->LineSeries->pen().color());
+}
+
 // A one-pixel opaque line written straight into an image's pixels, filled column by column:
 // several times faster than the painter's line drawing for the long steep zigzags of a live
 // chart redrawn every second. Coordinates are the image's pixels; clip holds inside the image.
@@ -458,6 +473,8 @@ void TViewerChart::drawSeries(QPainter& painter)
                 return std::nullopt;
             return map(line[k].x(), line[k].y());
         });
+        if (FSources[i].List->LineEnded())
+            drawLineEnd(painter, FSources[i], map);
     }
     painter.restore();
 }

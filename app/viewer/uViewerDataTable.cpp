@@ -17,12 +17,49 @@ void TViewerDataTableModel::setSources(const std::vector<TViewerChartSource>* so
     beginResetModel();
     FSources = sources;
     FTimeTitle = timeTitle;
+    FRows = pointRows();
+    noteShown();
+    endResetModel();
+}
+
+int TViewerDataTableModel::pointRows() const
+{
     std::int64_t rows = 0;
     if (FSources)
         for (const auto& s : *FSources)
             rows = std::max(rows, s.Sensor->Points.size());
-    FRows = static_cast<int>(std::min<std::int64_t>(rows, std::numeric_limits<int>::max()));
-    endResetModel();
+    return static_cast<int>(std::min<std::int64_t>(rows, std::numeric_limits<int>::max()));
+}
+
+// Points are only ever appended, so only the new rows are announced: a reset would have the view
+// measure and draw every row again.
+void TViewerDataTableModel::pointsAdded()
+{
+    if (!FSources)
+        return;
+    // A column shorter than the table gets its new values in rows that are there already.
+    for (size_t i = 0; i < FSources->size() && i < FShown.size(); ++i) {
+        const int column = static_cast<int>(i) * 2;
+        const int from = static_cast<int>(FShown[i]);
+        const int to = static_cast<int>(std::min<std::int64_t>((*FSources)[i].Sensor->Points.size(), FRows)) - 1;
+        if (to >= from)
+            Q_EMIT dataChanged(index(from, column), index(to, column + 1), {Qt::DisplayRole});
+    }
+    const int rows = pointRows();
+    if (rows > FRows) {
+        beginInsertRows({}, FRows, rows - 1);
+        FRows = rows;
+        endInsertRows();
+    }
+    noteShown();
+}
+
+void TViewerDataTableModel::noteShown()
+{
+    FShown.clear();
+    if (FSources)
+        for (const auto& s : *FSources)
+            FShown.push_back(s.Sensor->Points.size());
 }
 
 int TViewerDataTableModel::rowCount(const QModelIndex& parent) const
@@ -56,9 +93,11 @@ QVariant TViewerDataTableModel::headerData(int section, Qt::Orientation orientat
         return section + 1;
     if (!FSources || section / 2 >= static_cast<int>(FSources->size()))
         return {};
-    const TQuvViewerSensor& sensor = *(*FSources)[static_cast<size_t>(section / 2)].Sensor;
-    // The series' value lists: the time list and the value list named by the unit.
-    const QString title = sensor.Name;
+    const TViewerChartSource& source = (*FSources)[static_cast<size_t>(section / 2)];
+    const TQuvViewerSensor& sensor = *source.Sensor;
+    // The series' value lists: the time list and the value list named by the unit. A live
+    // series' title names its logger, as channels of several loggers share the table.
+    const QString title = source.List->IsRealTime() && sensor.LineSeries ? sensor.LineSeries->name() : sensor.Name;
     return section % 2 == 0 ? title + QStringLiteral(" - ") + FTimeTitle
                             : title + QStringLiteral(" - ") + (sensor.ValueUnit.isEmpty() ? QStringLiteral("Y") : sensor.ValueUnit);
 }

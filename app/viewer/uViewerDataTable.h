@@ -15,6 +15,8 @@ public:
 
     // The sources must stay until the next call (or a call with none).
     void setSources(const std::vector<TViewerChartSource>* sources, const QString& timeTitle);
+    // The sources' points have grown (a live refresh): the new rows appear.
+    void pointsAdded();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -22,9 +24,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    int pointRows() const;
+    void noteShown();
     const std::vector<TViewerChartSource>* FSources = nullptr;
     QString FTimeTitle;
     int FRows = 0;
+    std::vector<std::int64_t> FShown;  // each source's points when the view last heard of them
 };
 
 } // namespace quv

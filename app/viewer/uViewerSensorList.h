@@ -67,11 +67,24 @@ public:
     std::int32_t ControllerID = -1;
     bool ControllerGone = false;
     // Real-time: when the refresh that has not ended yet was started (ns since 2000, -1: none
-    // outstanding), and whether the logger counts as not answering (its refresh failed or ran too
-    // long); both cleared by the next refresh that succeeds.
+    // outstanding), and what the row says of the logger besides its name: busy with an order of
+    // the user's, not answering (its refresh failed or ran too long) or its port gone. The next
+    // refresh that succeeds clears both.
+    enum class TLiveMark { None, Busy, NotAnswering, Disconnected };
     std::int64_t RefreshSince = -1;
-    bool NotAnswering = false;
+    TLiveMark Mark = TLiveMark::None;
+    bool NotAnswering() const { return Mark == TLiveMark::NotAnswering; }
+    // No point is coming: the chart marks where its line stops.
+    bool LineEnded() const
+    {
+        return ControllerGone || Mark == TLiveMark::NotAnswering || Mark == TLiveMark::Disconnected;
+    }
     bool IsRealTime() const { return ControllerID >= 0; }
+    // Real-time: the logger's name, model and serial number as the recording export writes them,
+    // kept for a logger whose controller has gone.
+    QString QuvName;
+    QString QuvModel;
+    std::uint32_t QuvSN = 0;
     QString SeriesGroup;          // name of the chart's series group of this list
     QPointer<TFrameViewerLoggerValues> CursorValues;  // owned
     // File mode: the selected range in ns since 2000-01-01 UTC, both -1 for the whole file.

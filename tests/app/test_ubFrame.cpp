@@ -97,7 +97,8 @@ protected:
 
 } // namespace
 
-TEST_F(FrameTest, SuccessShowsTheOutcomeAndTheHookSeesTheNextQueuedOrder)
+// The hook reads what the order left in the models: the next queued order starts only after it.
+TEST_F(FrameTest, SuccessShowsTheOutcomeAndTheNextQueuedOrderStartsAfterTheHook)
 {
     ASSERT_TRUE(controller->startOrder(orderReadCfgDevice, frame->Handle()));
     EXPECT_FALSE(controller->startOrder(orderReadCfgRecord, frame->Handle()));
@@ -110,8 +111,9 @@ TEST_F(FrameTest, SuccessShowsTheOutcomeAndTheHookSeesTheNextQueuedOrder)
     EXPECT_EQ(f.controller, controller);
     EXPECT_EQ(f.order, orderReadCfgDevice);
     EXPECT_FALSE(f.aborted);
-    EXPECT_TRUE(f.controllerBusy) << "finishOrder ran first and started the queued order";
-    EXPECT_EQ(f.controllerOrder, orderReadCfgRecord);
+    EXPECT_FALSE(f.controllerBusy) << "the queued order started before the hook read the models";
+    EXPECT_TRUE(controller->isOrderBusy());
+    EXPECT_EQ(controller->started, (std::vector<TOrder>{orderReadCfgDevice, orderReadCfgRecord}));
     EXPECT_TRUE(boxes->shown.empty());
 }
 

@@ -199,8 +199,11 @@ TEST_F(SetupViewQUVN4Test, TileShowsTheFreeMemoryConfigTimeAndStateTheLoggerRepo
     EXPECT_EQ(tile->lblStatusLine1->formattedText(), QStringLiteral("[B]Free memory:[/B] 70%"));
     EXPECT_EQ(tile->lblStatusLine2->formattedText(), QStringLiteral("[B]Config:[/B] ---"));
 
-    // An immediate start leaves the logger armed until its first measurement.
+    // An immediate start leaves a logger armed until its first measurement; the simulated one
+    // measures at once, so it is held at that moment.
     run(orderStart);
+    withLogger([](quvsim::SimQUVN4& s) { s.recCtrl = static_cast<std::uint8_t>((s.recCtrl & ~0x02) | 0x01); });
+    run(orderUpdateLoggerState);
     ASSERT_EQ(withLogger([](quvsim::SimQUVN4& s) { return s.recCtrl & 0x03; }), 0x01);
     tile->updateStatusLines();
     EXPECT_EQ(tile->recordStatus(), 3);

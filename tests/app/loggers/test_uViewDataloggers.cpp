@@ -24,6 +24,7 @@
 #include "core/ucQuvReg.h"
 #include "setup/uFrameDataloggerQUVT2.h"
 #include "setup/uViewSetup.h"
+#include "sim/SimQUVN4.h"
 #include "sim/SimQUVT2.h"
 #include "sim/memory_scenarios.h"
 
@@ -41,6 +42,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -113,8 +115,11 @@ SimulatedLogger& startLogger(quvsim::Persona persona, const char* name = "Cellar
     sim->logger = std::make_unique<quvsim::SimLogger>(persona);
     sim->logger->addCommonCommands();
     EXPECT_TRUE(sim->logger->start());
-    if (persona.classId == 0x6601) {
-        sim->t2 = std::make_unique<quvsim::SimQUVT2>(*sim->logger);
+    if (persona.classId == 0x6601 || persona.classId == MCLASS_QUVN4) {
+        if (persona.classId == MCLASS_QUVN4)
+            sim->t2 = std::make_unique<quvsim::SimQUVN4>(*sim->logger);
+        else
+            sim->t2 = std::make_unique<quvsim::SimQUVT2>(*sim->logger);
         sim->t2->store.quvName = padded<24>(name);
         quvsim::T2Task task;
         task.id = 1;
@@ -521,6 +526,32 @@ TViewerSensorList* liveList(std::uint32_t serial)
     return nullptr;
 }
 
+// A logger's row in the channel grid, and the cell beside its name that tells its state.
+QStandardItem* groupRow(TViewViewer* viewer, const TViewerSensorList& list)
+{
+    for (int r = 0; r < viewer->qgTableSeries()->rowCount(); ++r)
+        if (QStandardItem* row = viewer->qgTableSeries()->item(r, TViewViewer::tcChannelName); row->text() == list.Name)
+            return row;
+    return nullptr;
+}
+QStandardItem* valueCell(TViewViewer* viewer, const TViewerSensorList& list)
+{
+    QStandardItem* row = groupRow(viewer, list);
+    return row ? viewer->qgTableSeries()->item(row->row(), TViewViewer::tcChannelRTValue) : nullptr;
+}
+
+// The row names the logger in grey and says its state, whole (the column is wide enough).
+void expectMarked(TViewViewer* viewer, const TViewerSensorList& list, const QString& state)
+{
+    SCOPED_TRACE(list.Name.toStdString());
+    ASSERT_NE(groupRow(viewer, list), nullptr);
+    EXPECT_EQ(groupRow(viewer, list)->foreground().color(), QColor(Qt::gray));
+    EXPECT_EQ(valueCell(viewer, list)->text(), state);
+    QTreeView* grid = viewer->qgChannelSettings();
+    // The text and a margin on either side.
+    EXPECT_GE(grid->columnWidth(TViewViewer::tcChannelRTValue), grid->fontMetrics().horizontalAdvance(state) + 6);
+}
+
 } // namespace
 
 TEST_F(LoggersViewTest, RealTimeCommandOpensTheLiveViewAndAPulledLoggerIsSkipped)
@@ -567,13 +598,7 @@ TEST_F(LoggersViewTest, ALoggerThatStopsAnsweringAddsNoPointsWhileTheOtherGoesOn
     QStringList statuses;
     QObject::connect(main->StatusBar(), &QStatusBar::messageChanged, main->StatusBar(),
                      [&](const QString& text) { statuses << text; });
-    const auto rightRow = [&] {
-        for (int r = 0; r < viewer->qgTableSeries()->rowCount(); ++r)
-            if (QStandardItem* row = viewer->qgTableSeries()->item(r, TViewViewer::tcChannelName);
-                row->text().startsWith(rightList->Name))
-                return row;
-        return static_cast<QStandardItem*>(nullptr);
-    };
+    const auto rightRow = [&] { return groupRow(viewer, *rightList); };
     // One tick a second on the viewer's clock; true once the left logger's point is in.
     const auto tick = [&] {
         clock += 1'000'000'000;
@@ -588,17 +613,16 @@ TEST_F(LoggersViewTest, ALoggerThatStopsAnsweringAddsNoPointsWhileTheOtherGoesOn
     const std::int64_t rightPoints = points(rightList);
     const std::int64_t leftPoints = points(leftList);
     ASSERT_TRUE(tick());
-    EXPECT_FALSE(rightList->NotAnswering);  // one late refresh is not yet silence
+    EXPECT_FALSE(rightList->NotAnswering());  // one late refresh is not yet silence
     clock += 10'000'000'000;
     ASSERT_TRUE(tick());
     ASSERT_TRUE(tick());
     EXPECT_EQ(points(rightList), rightPoints);
     EXPECT_EQ(points(leftList), leftPoints + 3);
-    EXPECT_FALSE(leftList->NotAnswering);
-    ASSERT_TRUE(rightList->NotAnswering);
+    EXPECT_FALSE(leftList->NotAnswering());
+    ASSERT_TRUE(rightList->NotAnswering());
     ASSERT_NE(rightRow(), nullptr);
-    EXPECT_EQ(rightRow()->text(), rightList->Name + " (" + LoadLangText(ltLoggerNotAnswering_2000) + ")");
-    EXPECT_EQ(rightRow()->foreground().color(), QColor(Qt::gray));
+    expectMarked(viewer, *rightList, LoadLangText(ltLoggerNotAnswering_2000));
     const QString silence = rightList->Name + ": " + LoadLangText(ltLoggerNotAnswering_2000);
     EXPECT_EQ(statuses.filter(silence).size(), 2) << statuses.join('\n').toStdString();
     EXPECT_TRUE(statuses.filter(leftList->Name).isEmpty());
@@ -606,9 +630,122 @@ TEST_F(LoggersViewTest, ALoggerThatStopsAnsweringAddsNoPointsWhileTheOtherGoesOn
     // It answers again: the retried refresh ends, points resume and the row is as it was.
     right.logger->clearFaults();
     ASSERT_TRUE(spinUntil([&] { return points(rightList) > rightPoints; }, 20000));
-    EXPECT_FALSE(rightList->NotAnswering);
+    EXPECT_FALSE(rightList->NotAnswering());
     EXPECT_EQ(rightRow()->text(), rightList->Name);
     EXPECT_FALSE(rightRow()->data(Qt::ForegroundRole).isValid());
+    EXPECT_TRUE(valueCell(viewer, *rightList)->text().isEmpty());
     EXPECT_FALSE(rightList->ControllerGone);
+    ASSERT_TRUE(waitIdle());
+}
+
+// The channel wizard is modal: while it is open the removal timer may free the loggers that
+// were pulled meanwhile, and what follows the wizard must not reach for them.
+TEST_F(LoggersViewTest, LoggersRemovedWhileTheChannelWizardIsOpenAreNotTouchedAfterIt)
+{
+    SimulatedLogger& left = startLogger(persona(0x6601, 0x0600, 5301), "Left");
+    SimulatedLogger& right = startLogger(persona(0x6601, 0x0600, 5302), "Right");
+    ports->plug(left.path);
+    ports->plug(right.path);
+    openMainWindow();
+    ASSERT_TRUE(readyTile(left) && readyTile(right));
+    bool wizardShown = false;
+    ControlHooks().selectRealTimeChannelsWizard = [&] {
+        wizardShown = true;
+        tickFirstChannels();
+        for (SimulatedLogger* sim : {&left, &right}) {
+            ports->pull(sim->path);
+            sim->logger->disconnect();
+        }
+        spinUntil([&] { return !controllerOn(left.path)->ActivePort() && !controllerOn(right.path)->ActivePort(); },
+                  5000);
+        now += 30001;
+        view->tmrLoggerRemovalTimer();
+        return 1;
+    };
+    select(readyTile(left));
+    controllerOn(right.path)->setSelected(true);
+    view->btnViewRealTime->trigger();
+    ASSERT_TRUE(spinUntil([&] { return wizardShown && view->CounterRealTime == 0; }, 20000));
+    ControlHooks().selectRealTimeChannelsWizard = nullptr;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ControllerList().Count(), 0);
+    EXPECT_FALSE(main->GUIApp()->ViewerView()->IsRealTime());  // nothing left to show
+}
+
+// A logger whose port vanishes (its simulator killed) is named at the next tick, in the status line
+// and on its row, in both families; no refresh is started for it any more, so that its controller
+// goes after the disconnect delay, and its row stays.
+TEST_F(LoggersViewTest, AVanishedLoggerIsNamedAtOnceInBothFamiliesAndThenRemoved)
+{
+    SimulatedLogger& t2 = startLogger(persona(0x6601, 0x0600, 5401), "Left");
+    SimulatedLogger& n4 = startLogger(persona(MCLASS_QUVN4, MakeID(2, 24), 2001), "Right");
+    TViewViewer* viewer = openLiveView(t2, n4);
+    ASSERT_NE(viewer, nullptr);
+    TViewerSensorList* t2List = liveList(5401);
+    TViewerSensorList* n4List = liveList(2001);
+    ASSERT_TRUE(t2List && n4List);
+    QStringList statuses;
+    QObject::connect(main->StatusBar(), &QStatusBar::messageChanged, main->StatusBar(),
+                     [&](const QString& text) { statuses << text; });
+    const std::int64_t t2Points = t2List->Sensor(0)->Points.size();
+    const std::int64_t n4Points = n4List->Sensor(0)->Points.size();
+
+    for (SimulatedLogger* sim : {&t2, &n4}) {
+        ports->pull(sim->path);
+        sim->logger->disconnect();
+    }
+    viewer->Action("swtRTSettingsActive")->setChecked(true);  // a tick a second
+    using Mark = TViewerSensorList::TLiveMark;
+    ASSERT_TRUE(spinUntil([&] { return t2List->Mark == Mark::Disconnected && n4List->Mark == Mark::Disconnected; },
+                          20000));
+    const QString gone = LoadLangText(ltLoggerDisconnected_60060);
+    for (const TViewerSensorList* list : {t2List, n4List}) {
+        expectMarked(viewer, *list, gone);
+        EXPECT_FALSE(statuses.filter(list->Name + ": " + gone).isEmpty()) << statuses.join('\n').toStdString();
+    }
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(t2List->Sensor(0)->Points.size(), t2Points);
+    EXPECT_EQ(n4List->Sensor(0)->Points.size(), n4Points);
+
+    now += 30001;
+    view->tmrLoggerRemovalTimer();
+    EXPECT_EQ(ControllerList().Count(), 0);
+    viewer->btnRTSettingsRefreshClick();
+    EXPECT_TRUE(t2List->ControllerGone && n4List->ControllerGone);
+    for (const TViewerSensorList* list : {t2List, n4List})
+        expectMarked(viewer, *list, gone);
+}
+
+// A refresh queued behind a long order the user started on the same logger (here a record list
+// that the silent logger keeps waiting) is shown as busy, never as not answering.
+TEST_F(LoggersViewTest, ARefreshWaitingBehindTheUsersOrderShowsTheLoggerBusyNotSilent)
+{
+    SimulatedLogger& left = startLogger(persona(0x6601, 0x0600, 5501), "Left");
+    SimulatedLogger& right = startLogger(persona(0x6601, 0x0600, 5502), "Right");
+    TViewViewer* viewer = openLiveView(left, right);
+    ASSERT_NE(viewer, nullptr);
+    std::int64_t clock = viewer->Now();
+    viewer->setClock([&clock] { return clock; });
+    TViewerSensorList* rightList = liveList(5502);
+    ASSERT_NE(rightList, nullptr);
+    const std::int64_t rightPoints = rightList->Sensor(0)->Points.size();
+
+    right.logger->injectFault(quvsim::Fault::Silent, 1'000'000);
+    TController* busy = controllerOn(right.path);
+    ASSERT_TRUE(busy->startOrder(orderRecordsList, 0));
+    using Mark = TViewerSensorList::TLiveMark;
+    for (int i = 0; i < 3; ++i) {
+        clock += 11'000'000'000;
+        viewer->btnRTSettingsRefreshClick();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rightList->Mark, Mark::Busy) << "tick " << i;
+    }
+    expectMarked(viewer, *rightList, LoadLangText(ltLoggerBusy_60062));
+
+    // The order ends; the refresh that waited runs and the row is as it was.
+    right.logger->clearFaults();
+    ASSERT_TRUE(spinUntil([&] { return rightList->Sensor(0)->Points.size() > rightPoints; }, 20000));
+    EXPECT_EQ(rightList->Mark, Mark::None);
+    EXPECT_TRUE(valueCell(viewer, *rightList)->text().isEmpty());
     ASSERT_TRUE(waitIdle());
 }

@@ -21,6 +21,7 @@
 #include "core/ucQuvDlg.h"
 #include "core/ucQuvReg.h"
 #include "gui/uFrameLoadingOverlay.h"
+#include "gui/uRibbon.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,8 +30,11 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QMenu>
+#include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -50,6 +54,18 @@ TChannelQUV& channel(TController* c, int k)
     return c->QUV()->Channels()[k];
 }
 
+// The description pairs of a data file's first channel, as Python's reader dumps them.
+QJsonObject firstChannelDescription(const QJsonObject& dump)
+{
+    QJsonObject desc;
+    const QJsonObject pairs = dump[QStringLiteral("pairs")].toObject();
+    for (auto entry = pairs.begin(); entry != pairs.end(); ++entry)
+        if (entry.key().endsWith(QStringLiteral("ChDesc_0")))
+            for (const QJsonValue pair : entry->toArray())
+                desc[pair.toArray()[0].toString()] = pair.toArray()[1];
+    return desc;
+}
+
 class LiveViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -58,6 +74,8 @@ protected:
         RegistryConfig.sRegFileDir = dir.path();
         first = quvtest::addLogger(1001, {}, {true, true});
         second = quvtest::addLogger(1002, {}, {true, true});
+        first->setActivePort(true);
+        second->setActivePort(true);
         channel(first, 0).Info.sName = QStringLiteral("Temperature");
         channel(second, 0).Info.sName = QStringLiteral("Temperature");
         if (!quvtest::shotFolder().isEmpty())
@@ -99,6 +117,21 @@ protected:
         return rows;
     }
     bool exportEnded() const { return viewer->BusyMode() == vbmNone; }
+    // The logger goes as the removal timer lets it go: once its orders (the set-up's first
+    // refresh, which fails without a port) have ended.
+    static void removeLogger(TController* c)
+    {
+        ASSERT_TRUE(spinUntil([c] { return !c->isOrderBusy() && c->queuedOrderCount() == 0; }, 20000));
+        ControllerList().remove(ControllerList().findID(c->ControllerID()));
+    }
+    // The chart's pixel at an offset from where a sensor's last point is drawn.
+    QColor besideLastPoint(const TViewerSensorList& list, int dx)
+    {
+        const TQuvViewerSensor& s = *list.Sensor(0);
+        const std::int64_t last = s.Points.size() - 1;
+        const QPointF at = viewer->ChartMain()->MapToPosition({list.ChartX(s.Points.time(last)), double(s.Points.value(last))});
+        return viewer->ChartMain()->grab().toImage().pixelColor(int(std::floor(at.x())) + dx, int(std::floor(at.y())));
+    }
 
     std::int64_t now = kStartNs;
     QTemporaryDir dir;
@@ -191,11 +224,11 @@ TEST_F(LiveViewTest, CompletionsAppendStampedPointsAndARemovedLoggerIsSkipped)
     EXPECT_LE(viewer->LiveRedrawCount() - before, 2);
 
     // The second logger goes (its port was inactive too long); the view skips it from then on.
-    const std::int32_t goneID = second->ControllerID();
-    ControllerList().remove(ControllerList().findID(goneID));
+    removeLogger(second);
     viewer->btnRTSettingsRefreshClick();
     EXPECT_TRUE(b.ControllerGone);
-    EXPECT_TRUE(groups()[1]->text().contains(LoadLangText(ltLoggerDisconnected_60060)));
+    EXPECT_EQ(viewer->qgTableSeries()->item(1, TViewViewer::tcChannelRTValue)->text(),
+              LoadLangText(ltLoggerDisconnected_60060));
     EXPECT_EQ(b.Sensor(0)->Points.size(), 1);  // its points stay
     complete(first, 1.f);                       // the other logger goes on
     EXPECT_EQ(a.Sensor(0)->Points.size(), 53);
@@ -236,6 +269,85 @@ TEST_F(LiveViewTest, NewPointsAreDrawnOntoThePictureWhileTheAxesStay)
     EXPECT_EQ(drawnAt(now, 12.f), sensor.LineSeries->color());
 }
 
+// A removed logger's line stops with a visible end, and what the chart shows of it can be saved.
+TEST_F(LiveViewTest, ARemovedLoggersLineEndsVisiblyAndItsPointsAreExported)
+{
+    main->show();
+    openLive({{first, 0}, {second, 0}});
+    for (int i = 0; i < 3; ++i, now += kSecondNs) {
+        complete(first, i % 2 ? 0.f : 10.f);
+        complete(second, 4.f + float(i));  // ends at 6, inside the value range [0, 10]
+    }
+    viewer->FlushLiveRedraw();
+    const TViewerSensorList& b = *ViewerLoggerList().List(1);
+    const QColor colour = b.Sensor(0)->LineSeries->color();
+    EXPECT_NE(besideLastPoint(b, 3), colour);
+
+    removeLogger(second);
+    viewer->btnRTSettingsRefreshClick();
+    viewer->FlushLiveRedraw();
+    ASSERT_TRUE(b.ControllerGone);
+    EXPECT_EQ(besideLastPoint(b, 3), colour);
+
+    const QString a = dir.filePath(QStringLiteral("a.qrec"));
+    const QString gone = dir.filePath(QStringLiteral("gone.qrec"));
+    boxes->answerFiles({a});
+    boxes->answerFiles({gone});
+    viewer->btnExportQUVClick();
+    ASSERT_TRUE(spinUntil([this] { return exportEnded(); }, 30000));
+    ASSERT_EQ(boxes->fileDialogs.size(), 2u);
+    EXPECT_EQ(boxes->fileDialogs[1].proposedName, QStringLiteral("SN1002_20251026_003000"));
+    const QJsonObject dump = quvtest::pyDump(gone);
+    EXPECT_TRUE(dump[QStringLiteral("testzip")].isNull());
+    const QJsonObject desc = firstChannelDescription(dump);
+    EXPECT_EQ(desc[QStringLiteral("ChDescQuvSN")].toString(), QStringLiteral("1002"));
+    EXPECT_EQ(desc[QStringLiteral("ChDescAmount")].toString(), QStringLiteral("3"));
+}
+
+// In live mode the File button is the plain button of the recording export: no menu offers the
+// CSV and XLSX exports of data files.
+TEST_F(LiveViewTest, TheFileButtonInLiveModeStartsTheRecordingExport)
+{
+    main->show();
+    openLive({{first, 0}});
+    complete(first, 1.f);
+    QAction* file = viewer->Action("btnExportFile");
+    EXPECT_EQ(file->menu(), nullptr);
+    QToolButton* button = nullptr;
+    for (QToolButton* b : main->GUIApp()->MainTab()->findChildren<QToolButton*>())
+        if (b->defaultAction() == file)
+            button = b;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->menu(), nullptr);
+    boxes->answerFiles({});  // the save dialog cancelled
+    button->click();
+    ASSERT_EQ(boxes->fileDialogs.size(), 1u);
+    EXPECT_EQ(boxes->fileDialogs[0].title, LoadLangText(ltSaveChartDataAsQRECFile_60015));
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+// The table shows the live values as they come, even when it was opened before the first one,
+// and its headers name the logger of each column.
+TEST_F(LiveViewTest, TheLiveTableGrowsWithTheChartAndNamesTheLoggers)
+{
+    main->show();
+    openLive({{first, 0}, {second, 0}});
+    viewer->Action("btnShowGrid")->trigger();
+    QAbstractItemModel* table = viewer->ChartDataGrid()->model();
+    EXPECT_EQ(table->rowCount(), 0);
+    for (int i = 0; i < 3; ++i, now += kSecondNs) {
+        complete(first, 20.f + float(i));
+        complete(second, 7.5f);
+    }
+    viewer->FlushLiveRedraw();
+    ASSERT_EQ(table->rowCount(), 3);
+    ASSERT_EQ(table->columnCount(), 4);
+    EXPECT_EQ(table->data(table->index(2, 1)).toString(), QStringLiteral("22"));
+    EXPECT_EQ(table->data(table->index(0, 3)).toString(), QStringLiteral("7.5"));
+    EXPECT_TRUE(table->headerData(0, Qt::Horizontal).toString().startsWith(QStringLiteral("SN1001-Temperature")));
+    EXPECT_TRUE(table->headerData(3, Qt::Horizontal).toString().startsWith(QStringLiteral("SN1002-Temperature")));
+}
+
 TEST_F(LiveViewTest, RecordingExportWritesTheKeptUtcTimesThroughTheRepeatedHour)
 {
     quvtest::ScopedTimeZone berlin("Europe/Berlin");
@@ -255,12 +367,7 @@ TEST_F(LiveViewTest, RecordingExportWritesTheKeptUtcTimesThroughTheRepeatedHour)
     ASSERT_TRUE(QFile::exists(target + QStringLiteral(".qrec")));
     const QJsonObject dump = quvtest::pyDump(target + QStringLiteral(".qrec"));
     EXPECT_TRUE(dump[QStringLiteral("testzip")].isNull());
-    QJsonObject desc;  // the channel's description pairs
-    const QJsonObject pairs = dump[QStringLiteral("pairs")].toObject();
-    for (auto entry = pairs.begin(); entry != pairs.end(); ++entry)
-        if (entry.key().endsWith(QStringLiteral("ChDesc_0")))
-            for (const QJsonValue pair : entry->toArray())
-                desc[pair.toArray()[0].toString()] = pair.toArray()[1];
+    const QJsonObject desc = firstChannelDescription(dump);
     EXPECT_EQ(desc[QStringLiteral("ChDescName")].toString(), QStringLiteral("Temperature"));
     EXPECT_EQ(desc[QStringLiteral("ChDescQuvSN")].toString(), QStringLiteral("1001"));
     EXPECT_EQ(desc[QStringLiteral("ChDescAmount")].toString(), QStringLiteral("1000"));
@@ -322,8 +429,12 @@ TEST_F(LiveViewTest, Screenshots)
     openLive({{first, 0}, {first, 1}, {second, 0}, {second, 1}});
     for (int i = 0; i < 600; ++i, now += 5 * kSecondNs) {
         complete(first, float(20 + 2 * std::sin(i / 40.0)));
-        complete(second, float(18 + 3 * std::cos(i / 55.0)));
+        if (i < 480)
+            complete(second, float(18 + 3 * std::cos(i / 55.0)));
     }
+    // The second logger has gone: its row says so and its lines end in a mark.
+    removeLogger(second);
+    viewer->btnRTSettingsRefreshClick();
     viewer->FlushLiveRedraw();
     quvtest::spinFor(300);
     quvtest::saveShot(*main, QStringLiteral("viewer"), QStringLiteral("live"), quvtest::shotLanguage());
