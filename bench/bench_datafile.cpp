@@ -157,6 +157,6 @@ int main(int argc, char** argv)
     std::printf("figure zlib_bytes %lld bytes\n", static_cast<long long>(zlibBytes));
     std::printf("figure datafile_write_ratio %.3f x\n", ratio);
     std::printf("goal decode_write_pages_per_s >= 50000 %s\n", pagesPerSecond >= 50000 ? "met" : "missed");
-    std::printf("goal datafile_write_ratio <= 1.3 %s\n", ratio <= 1.3 ? "met" : "missed");
+    std::printf("goal datafile_write_ratio <= 1.10 %s\n", ratio <= 1.10 ? "met" : "missed");
     return 0;
 }

@@ -199,8 +199,8 @@ int main(int argc, char** argv)
     std::printf("figure prepare_new_files %d files\n", newFiles);
     std::printf("figure prepare_missing_files %d files\n", missing);
     std::printf("figure prepare_s %.3f s\n", prepare);
-    goal("import_rate", ">=", 1000, rate >= 1000);
-    goal("view_open_first_paint", "<=", 1, open <= 1.0);
+    goal("import_rate", ">=", 5000, rate >= 5000);
+    goal("view_open_first_paint", "<=", 0.25, open <= 0.25);
     goal("prepare_s", "<=", 2, prepare <= 2.0);
     return 0;
 }

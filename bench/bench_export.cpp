@@ -195,7 +195,7 @@ int main(int argc, char** argv)
     figure("xlsx_ratio_to_libxlsxwriter", oursCells / theirCells, "x");
     figure("xlsx_ratio_to_libxlsxwriter_wall", l.seconds / x.seconds, "x");
     figure("xlsx_peak_memory", x.peakMiB, "MiB");
-    goal("csv_values_per_s", ">=", 10, csvValues / 1e6);
+    goal("csv_values_per_s", ">=", 20, csvValues / 1e6);
     goal("xlsx_ratio_to_libxlsxwriter", ">=", 1.0, oursCells / theirCells);
     goal("xlsx_peak_memory", "<=", 64, x.peakMiB);
     return 0;

@@ -125,6 +125,6 @@ int main(int argc, char** argv)
     std::printf("figure bare_exchange_median %.1f us\n", bareMedian);
     std::printf("figure link_exchanges %zu count\n", linkUs.size());
     std::printf("figure link_overhead_ratio %.3f ratio\n", ratio);
-    std::printf("goal link_overhead_ratio <= 1.25 %s\n", ratio <= 1.25 ? "met" : "missed");
+    std::printf("goal link_overhead_ratio <= 1.10 %s\n", ratio <= 1.10 ? "met" : "missed");
     return 0;
 }

@@ -35,7 +35,7 @@ namespace {
 using namespace quv;
 
 constexpr int kPacedBitRate = 230400;
-constexpr double kPacedGoal = 0.95;
+constexpr double kPacedGoal = 0.98;
 constexpr double kPacedGoalN4 = 0.98;
 constexpr double kUnpacedGoal = 2000.0;
 constexpr double kMemoryGoalMiB = 64.0;

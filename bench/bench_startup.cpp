@@ -1,5 +1,6 @@
 // Start-up in process, offscreen, up to the main window shown (the 200 ms pause included, no
-// web request): the time and the resident memory afterwards.
+// web request): the time and the resident memory afterwards, and the time of each step, the
+// application object's construction first.
 // bench-links: quv_app
 
 #include "app/uMain.h"
@@ -11,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,6 +27,35 @@ double residentMiB()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
 }
+
+// The program's start-up with each step's time taken.
+class TimedStartup : public quv::TQuvoraStartup {
+public:
+    std::vector<std::pair<const char*, double>> steps;
+
+    void initialiseApplication() override
+    {
+        timed("initialise_application", [&] { TQuvoraStartup::initialiseApplication(); });
+    }
+    void settleInstallState() override { timed("install_state", [&] { TQuvoraStartup::settleInstallState(); }); }
+    void showSplash() override { timed("splash", [&] { TQuvoraStartup::showSplash(); }); }
+    void createForms() override { timed("forms", [&] { TQuvoraStartup::createForms(); }); }
+    void createGUIApplication() override { timed("views", [&] { TQuvoraStartup::createGUIApplication(); }); }
+    void pauseForEarlyMessages() override { timed("pause", [&] { TQuvoraStartup::pauseForEarlyMessages(); }); }
+    void activateWelcomeView() override { timed("first_view", [&] { TQuvoraStartup::activateWelcomeView(); }); }
+    void freeSplash() override { timed("free_splash", [&] { TQuvoraStartup::freeSplash(); }); }
+    void showMainWindow() override { timed("main_window", [&] { TQuvoraStartup::showMainWindow(); }); }
+
+private:
+    template <class Step>
+    void timed(const char* name, Step step)
+    {
+        QElapsedTimer t;
+        t.start();
+        step();
+        steps.emplace_back(name, static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+};
 
 } // namespace
 
@@ -41,20 +73,26 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     QApplication app(argc, argv);
+    const double appMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     int code = 0;
     double ms = 0;
     double rss = 0;
+    std::vector<std::pair<const char*, double>> steps;
     {
-        quv::TQuvoraStartup startup;
+        TimedStartup startup;
         code = quv::RunStartup(startup, false);
         QApplication::processEvents();
         ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         rss = residentMiB();
+        steps = startup.steps;
         startup.finish();
     }
+    std::printf("figure startup_step_application %.1f ms\n", appMs);
+    for (const auto& [name, stepMs] : steps)
+        std::printf("figure startup_step_%s %.1f ms\n", name, stepMs);
     std::printf("figure startup_time %.1f ms\n", ms);
     std::printf("figure startup_rss %.1f MiB\n", rss);
-    std::printf("goal startup_time <= 1000 ms %s\n", ms <= 1000.0 ? "met" : "missed");
-    std::printf("goal startup_rss <= 150 MiB %s\n", rss <= 150.0 ? "met" : "missed");
+    std::printf("goal startup_time <= 300 ms %s\n", ms <= 300.0 ? "met" : "missed");
+    std::printf("goal startup_rss <= 60 MiB %s\n", rss <= 60.0 ? "met" : "missed");
     return code;
 }

@@ -228,7 +228,7 @@ int main(int argc, char** argv)
     std::printf("figure point_bytes_per_value %.2f bytes\n", bytesPerValue);
     std::printf("figure rss_bytes_per_value %.2f bytes\n", rssPerValue);
     std::printf("figure viewer_rss_bytes_per_value %.2f bytes\n", viewerRssPerValue);
-    std::printf("goal load_ratio <= 2 %s\n", loadRatio <= 2 ? "met" : "missed");
+    std::printf("goal load_ratio <= 1.3 %s\n", loadRatio <= 1.3 ? "met" : "missed");
     std::printf("goal redraw_max_ms <= 50 %s\n", redrawMs <= 50 ? "met" : "missed");
     std::printf("goal cursor_move_max_ms <= 16 %s\n", moveMs <= 16 ? "met" : "missed");
     std::printf("goal viewer_rss_bytes_per_value <= 16 %s\n", viewerRssPerValue <= 16 ? "met" : "missed");

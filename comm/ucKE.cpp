@@ -77,17 +77,17 @@ int FindNumberToken(const QStringList& tokens, QChar letter)
 }
 
 // Module texts end with a code-0 character of their own; those are not part of the value.
-QString withoutTrailingNuls(QString text)
+QString textOf(QByteArray bytes)
 {
-    while (text.endsWith(QChar(0)))
-        text.chop(1);
-    return text;
+    while (bytes.endsWith('\0'))
+        bytes.chop(1);
+    return QString::fromUtf8(bytes);
 }
 
-void checkValueLength(const QString& value)
+void checkValueLength(const QByteArray& value)
 {
     if (value.size() > TKE::kMaxValueLength)
-        throw EQuv(tecKE_ERROR, QStringLiteral("A module setting is longer than %1 characters").arg(TKE::kMaxValueLength));
+        throw EQuv(tecKE_ERROR, QStringLiteral("A module setting is longer than %1 bytes").arg(TKE::kMaxValueLength));
 }
 
 } // namespace
@@ -289,13 +289,13 @@ QString TKE::FormatModuleVersion(const QString& banner)
 
 // --- parameters -------------------------------------------------------------------------------
 
-void TKE::WriteParam(std::uint8_t id, const QString& value)
+void TKE::WriteParam(std::uint8_t id, const QByteArray& value)
 {
     checkValueLength(value);
     FTxBuffer[2] = id;
     int count = 0;
     for (; count < value.size(); ++count)
-        FTxBuffer[static_cast<std::size_t>(3 + count)] = static_cast<std::uint8_t>(value.at(count).unicode() & 0xFF);
+        FTxBuffer[static_cast<std::size_t>(3 + count)] = static_cast<std::uint8_t>(value.at(count));
     if (count < kMaxValueLength)
         FTxBuffer[static_cast<std::size_t>(3 + count++)] = 0;
     SendRequest(kRequestType, count + 1);
@@ -312,25 +312,22 @@ int TKE::ReadParamLength(std::uint8_t id)
     return FRxDataLength;
 }
 
-QString TKE::ReadParamText(std::uint8_t id)
+QByteArray TKE::ReadParamBytes(std::uint8_t id)
 {
     const int n = ReadParamLength(id);
-    QString text;
-    for (int i = 0; i < n; ++i)
-        text.append(QChar(static_cast<char16_t>(FRxBuffer[static_cast<std::size_t>(dataOffset() + i)])));
-    return text;
+    return QByteArray(reinterpret_cast<const char*>(&FRxBuffer[static_cast<std::size_t>(dataOffset())]), n);
 }
 
 void TKE::readCfg(QString& por, QString& mac, QString& ssid, QString& pwd, QString& host)
 {
     FRxPos = 0;
     por = ReadPorBanner();
-    ssid = withoutTrailingNuls(ReadParamText(paramSsidRead));
-    pwd = withoutTrailingNuls(ReadParamText(paramKeyRead));
-    host = ReadParamText(paramHostRead1);
-    if (host.size() == kMaxValueLength + 1)
-        host += ReadParamText(paramHostRead2);
-    host = withoutTrailingNuls(host);
+    ssid = textOf(ReadParamBytes(paramSsidRead));
+    pwd = textOf(ReadParamBytes(paramKeyRead));
+    QByteArray hostBytes = ReadParamBytes(paramHostRead1);
+    if (hostBytes.size() == kMaxValueLength + 1)
+        hostBytes += ReadParamBytes(paramHostRead2);
+    host = textOf(hostBytes);
     const int n = ReadParamLength(paramMac);
     mac = QStringLiteral("? %1").arg(n);
     if (n == 6) {
@@ -344,21 +341,24 @@ void TKE::readCfg(QString& por, QString& mac, QString& ssid, QString& pwd, QStri
 
 void TKE::writeCfg(QString& por, const QString& ssid, const QString& pwd, const QString& host, bool bWritePWD)
 {
+    const QByteArray ssidBytes = ssid.toUtf8();
+    const QByteArray pwdBytes = pwd.toUtf8();
+    const QByteArray hostBytes = host.toUtf8();
     // Refused before the module is even asked: nothing of a setting may go out cut.
-    checkValueLength(ssid);
+    checkValueLength(ssidBytes);
     if (bWritePWD)
-        checkValueLength(pwd);
-    checkValueLength(host.mid(kMaxValueLength));
+        checkValueLength(pwdBytes);
+    checkValueLength(hostBytes.mid(kMaxValueLength));
     FRxPos = 0;
     por = ReadPorBanner();
-    WriteParam(paramSsidWrite, ssid);
+    WriteParam(paramSsidWrite, ssidBytes);
     if (bWritePWD)
-        WriteParam(paramKeyWrite, pwd);
-    if (host.size() < kMaxValueLength) {
-        WriteParam(paramHostWrite1, host);
+        WriteParam(paramKeyWrite, pwdBytes);
+    if (hostBytes.size() < kMaxValueLength) {
+        WriteParam(paramHostWrite1, hostBytes);
     } else {
-        WriteParam(paramHostWrite1, host.left(kMaxValueLength));
-        WriteParam(paramHostWrite2, host.mid(kMaxValueLength));
+        WriteParam(paramHostWrite1, hostBytes.left(kMaxValueLength));
+        WriteParam(paramHostWrite2, hostBytes.mid(kMaxValueLength));
     }
     FTxBuffer[2] = paramClose;
     SendRequest(kRequestType, 1);

@@ -33,7 +33,8 @@ public:
     virtual ~TKE() = default;
 
     static constexpr int kRxBufferSize = 1503;
-    static constexpr int kMaxValueLength = 28; // characters per parameter write
+    // Bytes per parameter write. Settings travel as UTF-8, as access points broadcast names.
+    static constexpr int kMaxValueLength = 28;
 
     enum TParam : std::uint8_t {
         paramClose = 5,
@@ -88,8 +89,8 @@ private:
     void StartRxTimeout();
     void ReceiveFrame();
     QString ReadPorBanner();
-    void WriteParam(std::uint8_t id, const QString& value);
-    QString ReadParamText(std::uint8_t id);
+    void WriteParam(std::uint8_t id, const QByteArray& value);
+    QByteArray ReadParamBytes(std::uint8_t id);
     int ReadParamLength(std::uint8_t id);
     // Reads up to n more bytes of the current frame into the receive buffer.
     void readMore(int n);

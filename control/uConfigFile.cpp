@@ -166,6 +166,17 @@ void copyChannels(const TChannelListQUV& file, TQUV& model, const LoadedSections
     }
 }
 
+// The model's channel and task lists become copies of the file's.
+void takeListsOf(const TChannelListQUV& channels, const TMTaskListQUV& tasks, TQUV& model)
+{
+    model.Channels().clear();
+    for (int i = 0; i < channels.Count(); ++i)
+        model.Channels().add(channels[i].createCopy());
+    model.Tasks().clear();
+    for (int i = 0; i < tasks.Count(); ++i)
+        model.Tasks().add(tasks[i].createCopy());
+}
+
 void copyTasks(const TMTaskListQUV& file, TQUV& model, const LoadedSections& loaded, bool names)
 {
     TMTaskListQUV& work = model.Tasks();
@@ -242,7 +253,7 @@ TQUVIniFile BuildConfigurationIni(const TQUV& model, const TSectionsList& sectio
 }
 
 bool ApplyConfigurationIni(const TQUVIniFile& ini, TQUV& model, TSectionsList& sections,
-                           const TConfigFileFamily& family)
+                           const TConfigFileFamily& family, TLoadLists lists)
 {
     const LoadedSections loaded = loadedSections(ini, sections);
     if (!loaded.any())
@@ -255,10 +266,14 @@ bool ApplyConfigurationIni(const TQUVIniFile& ini, TQUV& model, TSectionsList& s
 
     TChannelListQUV fileChannels;
     general.list("channel_list", fileChannels, [&] { return family.newChannel(); });
-    const bool withTasks = !loaded.record.isEmpty() || (family.tasksWithDevice() && !loaded.device.isEmpty());
+    const bool takeLists = lists == TLoadLists::Take;
+    const bool withTasks =
+        takeLists || !loaded.record.isEmpty() || (family.tasksWithDevice() && !loaded.device.isEmpty());
     TMTaskListQUV fileTasks;
     if (withTasks)
         general.list("task_list", fileTasks, [&] { return family.newTask(); });
+    if (takeLists)
+        takeListsOf(fileChannels, fileTasks, target);
 
     copyChannels(fileChannels, target, loaded, family.flexWithDevice());
     if (withTasks)
@@ -327,13 +342,13 @@ bool StoreConfigurationOf(TController& controller, const TConfigFileFamily& fami
     });
 }
 
-bool LoadConfigurationOf(TController& controller, const TConfigFileFamily& family)
+bool LoadConfigurationOf(TController& controller, const TConfigFileFamily& family, TLoadLists lists)
 {
     if (controller.SettingsFile().isEmpty())
         return false;
     return reporting(controller, [&] {
         const TQUVIniFile ini = ReadConfigurationFile(controller.SettingsFile(), controller.getConfigFileExtension());
-        const bool loaded = ApplyConfigurationIni(ini, *controller.QUVWork(), controller.Sections(), family);
+        const bool loaded = ApplyConfigurationIni(ini, *controller.QUVWork(), controller.Sections(), family, lists);
         if (!loaded)
             controller.addDebugText(QStringLiteral("The configuration file holds none of the chosen sections"));
         return loaded;

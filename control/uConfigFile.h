@@ -203,11 +203,16 @@ public:
 TQUVIniFile BuildConfigurationIni(const TQUV& model, const TSectionsList& sections, std::uint32_t serial,
                                   const TConfigFileFamily& family);
 
+// How a load treats the channel and task lists: Match fits the file's entries to the model's
+// own (a logger has the channels it has); Take gives the model the file's lists first (the
+// virtual logger is what its file describes).
+enum class TLoadLists { Match, Take };
+
 // Loads every section whose enqLoad is set and that the text holds into the model, and marks it
 // read and changed. False, changing nothing, when the text holds none of them. Raises EQuv for a
 // list the model cannot take; the model is then unchanged.
 bool ApplyConfigurationIni(const TQUVIniFile& ini, TQUV& model, TSectionsList& sections,
-                           const TConfigFileFamily& family);
+                           const TConfigFileFamily& family, TLoadLists lists = TLoadLists::Match);
 
 // The name under which the text holds the section (its INI section has section_stored = 1, or
 // "Configuration sections" has a non-empty key of that name), in any language; empty when the
@@ -226,6 +231,7 @@ TQUVIniFile ReadConfigurationFile(const QString& fileName, const QString& extens
 // or when the file holds none of the chosen sections; raises EQuv for a damaged file.
 // A failure's reason also goes to the controller's debug text.
 bool StoreConfigurationOf(TController& controller, const TConfigFileFamily& family);
-bool LoadConfigurationOf(TController& controller, const TConfigFileFamily& family);
+bool LoadConfigurationOf(TController& controller, const TConfigFileFamily& family,
+                         TLoadLists lists = TLoadLists::Match);
 
 } // namespace quv

@@ -95,6 +95,9 @@ void TConfigFileQUVN4::readDevice(TConfigKeyReader& io, TConfigKeyReader& genera
     general.key("quv_name", m.QUVNAME);
     general.key("RTC_OFFSET", m.RTC_OFFSET);
     visitDevice(io, m);
+    // The loaded key is one of the settings to write: the module gets it with the network name.
+    if (m.hasWLAN())
+        m.WLAN_CFG_PWD_WRITE = true;
 }
 
 void TConfigFileQUVN4::readRecord(TConfigKeyReader& io, TQUV& model) const

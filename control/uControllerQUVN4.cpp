@@ -1,5 +1,6 @@
 #include "control/uControllerQUVN4.h"
 
+#include "control/uConfigFileQUVN4.h"
 #include "control/ubTaskVirtual.h"
 #include "core/uLangText.h"
 #include "core/ubQuvID.h"
@@ -45,6 +46,11 @@ TBaseGUIRef TControllerQUVN4::getREF_GUI() const
     if (const TBaseGUIRef ref = ControlHooks().guiQUVN4)
         return ref;
     return TController::getREF_GUI();
+}
+
+const TConfigFileFamily* TControllerQUVN4::ConfigFileFamily() const
+{
+    return &ConfigFileQUVN4();
 }
 
 TBaseTaskRef TControllerQUVN4::getREF_Task() const

@@ -26,6 +26,7 @@ public:
     TBaseCommandRef getREF_CMD() const override;
     TBaseQUVRef getREF_QUV() const override { return &newInstance<TBaseQUV, TQUVN4>; }
     QString getConfigFileExtension() const override { return QStringLiteral(".quvcfgn4"); }
+    const TConfigFileFamily* ConfigFileFamily() const override;
     // "QUVN4W" for a logger with a WLAN module, else "QUVN4B".
     QString getDisplayName() const override;
     QString getDeviceName() const override;

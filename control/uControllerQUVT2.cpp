@@ -1,5 +1,6 @@
 #include "control/uControllerQUVT2.h"
 
+#include "control/uConfigFileQUVT2.h"
 #include "control/ubTaskVirtual.h"
 #include "core/uLangText.h"
 #include "core/ubQuvID.h"
@@ -31,6 +32,11 @@ TBaseGUIRef TControllerQUVT2::getREF_GUI() const
     if (const TBaseGUIRef ref = ControlHooks().guiQUVT2)
         return ref;
     return TController::getREF_GUI();
+}
+
+const TConfigFileFamily* TControllerQUVT2::ConfigFileFamily() const
+{
+    return &ConfigFileQUVT2();
 }
 
 TBaseTaskRef TControllerQUVT2::getREF_Task() const

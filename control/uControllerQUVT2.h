@@ -22,6 +22,7 @@ public:
     TBaseCommandRef getREF_CMD() const override { return &newInstance<TBaseCommand, TCommandQUVT2>; }
     TBaseQUVRef getREF_QUV() const override { return &newInstance<TBaseQUV, TQUVT2>; }
     QString getConfigFileExtension() const override { return QStringLiteral(".quvcfgt2"); }
+    const TConfigFileFamily* ConfigFileFamily() const override;
     QString getDisplayName() const override { return QStringLiteral("QUVT"); }
     QString getDeviceName() const override;
 

@@ -275,6 +275,11 @@ void TQUVN4::copyFrom(const TBaseQUV& source)
     FViewGraphicList1.CopyFrom(o.FViewGraphicList1);
     FViewGraphicList2.CopyFrom(o.FViewGraphicList2);
     FViewTableList.CopyFrom(o.FViewTableList);
+    copyModuleFrom(o);
+}
+
+void TQUVN4::copyModuleFrom(const TQUVN4& o)
+{
     BLE_QUV = o.BLE_QUV;
     BLE_VER = o.BLE_VER;
     BLE_IF = o.BLE_IF;

@@ -199,6 +199,8 @@ public:
     bool hasExternalControl() const override;
     QString getQUVCFGTime() const override;
     void copyRecState(const TQUV& source) override;
+    // Only what the radio module's settings, its own configuration and its state hold.
+    void copyModuleFrom(const TQUVN4& source);
     TMemInfoRef getREF_MemInfo() const override { return &newMemInfo<TMemInfo2>; }
     TPageRef getREF_Page() const override;
     QString getTypeStr() const override;

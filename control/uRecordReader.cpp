@@ -5,6 +5,7 @@
 #include "control/uFileWriter.h"
 #include "control/uPageDecode.h"
 #include "control/uPageQUVN4.h"
+#include "control/ubController.h"
 #include "control/ubRecordInfo.h"
 #include "control/ubThread.h"
 #include "core/ubExceptions.h"
@@ -21,6 +22,14 @@ namespace {
 // Decodes nothing; only asks whether the extended header holds up.
 class NullSink : public TPageEntrySink {};
 
+// The model the readout works on: the running order's, or the work copy outside a controller.
+TQUV* orderModelOf(TBaseController& controller)
+{
+    if (auto* c = dynamic_cast<TController*>(&controller))
+        return c->OrderModel();
+    return dynamic_cast<TQUV*>(controller.QUVWork());
+}
+
 } // namespace
 
 TRecordReader::TRecordReader(TBaseController& controller) : Controller(controller) {}
@@ -35,7 +44,7 @@ TCommand& TRecordReader::cmd() const
 
 TQUV& TRecordReader::work() const
 {
-    auto* q = dynamic_cast<TQUV*>(Controller.QUVWork());
+    auto* q = orderModelOf(Controller);
     if (!q)
         throw EQuv(QStringLiteral("The logger has no device model"));
     return *q;
@@ -201,8 +210,8 @@ Readout readoutOf(TBaseController& c, const TReadoutCommands& commands)
     return {c,
             commands,
             need<TTransferCom>(c.Transfer(), "serial link"),
-            need<TQUV>(c.QUVWork(), "work copy"),
-            need<TQUV>(c.QUV(), "live copy"),
+            need<TQUV>(orderModelOf(c), "work copy"),
+            need<TQUV>(orderModelOf(c), "live copy"),
             need<TRecordInfoList>(c.RecordInfoList(), "record list"),
             need<TFileWriter>(c.FileWriter(), "readout file writer")};
 }

@@ -33,7 +33,7 @@ TCommandQUVN4& TTaskQUVN4::cmd() const
 
 TQUVN4& TTaskQUVN4::work() const
 {
-    auto* model = dynamic_cast<TQUVN4*>(controller().QUVWork());
+    auto* model = dynamic_cast<TQUVN4*>(controller().OrderModel());
     if (!model)
         throw EQuv(tecSETUP_READ_FAILED, QStringLiteral("No second-family model"));
     return *model;
@@ -52,6 +52,14 @@ bool TTaskQUVN4::Execute(TOrder order)
     if (const std::optional<bool> result = runModuleOrder(order))
         return *result;
     return TTask::Execute(order);
+}
+
+bool TTaskQUVN4::ReadIdentity(std::uint16_t& deviceClass, std::uint32_t& serial)
+{
+    std::uint16_t version = 0, versionPc = 0, appId = 0;
+    cmd().GetClass(deviceClass, version, versionPc);
+    cmd().F1_3_getSN(serial, appId);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -108,14 +116,15 @@ void TTaskQUVN4::readGeneralInfo()
         c.F3_2_GetRecordControl(false, m.REC_STARTMODE, m.REC_STOPMODE, m.REC_OPT, config);
         TDateTime t = 0;
         const bool utc = m.hasUTC();
+        // A time the logger cannot give leaves none: an older one would go out again on a write.
         TLocalPass pass = TLocalPass::lpFirst;
-        if (m.REC_STARTMODE == 2 && (utc ? c.F3_17_getRtcStartTimeLocal(t, &pass) : c.F3_17_getRtcStartTime(t))) {
-            m.REC_STARTTIME = t;
+        if (m.REC_STARTMODE == 2) {
+            m.REC_STARTTIME = (utc ? c.F3_17_getRtcStartTimeLocal(t, &pass) : c.F3_17_getRtcStartTime(t)) ? t : 0;
             m.REC_STARTPASS = pass;
         }
         pass = TLocalPass::lpSecond;
-        if (m.REC_STOPMODE == 2 && (utc ? c.F3_18_getRtcStopTimeLocal(t, &pass) : c.F3_18_getRtcStopTime(t))) {
-            m.REC_STOPTIME = t;
+        if (m.REC_STOPMODE == 2) {
+            m.REC_STOPTIME = (utc ? c.F3_18_getRtcStopTimeLocal(t, &pass) : c.F3_18_getRtcStopTime(t)) ? t : 0;
             m.REC_STOPPASS = pass;
         }
     });

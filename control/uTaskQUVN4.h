@@ -34,6 +34,7 @@ public:
     bool ReadSetup() override;
     bool UpdateLoggerState() override;
     void cmdReadRTC() override;
+    bool ReadIdentity(std::uint16_t& deviceClass, std::uint32_t& serial) override;
     void ResetAllSections() override;
     bool ReadCfgDevice();
     bool ReadCfgRecord();
@@ -118,6 +119,8 @@ private:
     bool controlModule(std::uint8_t command);
     bool readModule();
     bool writeModule();
+    // The live and stored copies take the module's part of the work copy.
+    void moduleHeld();
 
     // Talks to the WLAN module through transparent mode: hands the port to a TKE for `talk`,
     // and gives the link back at 9600 baud afterwards, also when the talk failed.

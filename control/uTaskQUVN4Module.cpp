@@ -135,11 +135,15 @@ void TTaskQUVN4::withWLANModule(const std::function<void(TKE&)>& talk)
         talk(ke);
         reopenForModule(kModuleBitRate);
     } catch (...) {
+        // The module's own error is what the user sees: a failing give-back must not hide it.
         try {
             reopenForModule(kModuleBitRate);
         } catch (...) {
         }
-        giveLinkBack();
+        try {
+            giveLinkBack();
+        } catch (...) {
+        }
         throw;
     }
     giveLinkBack();
@@ -210,35 +214,45 @@ bool TTaskQUVN4::controlModule(std::uint8_t command)
     // A BLE module may be started, stopped and asked while the logger records; a WLAN module not.
     if (live().hasWLAN())
         refuseWhileRecording();
-    work().copyFrom(live());
+    // The module's state is for the live copy: the connection test's own copy keeps its entries.
+    copies().startRefresh();
     moduleControl(command);
-    controller().QUV()->copyFrom(work());
+    copies().refreshed(false);
     return true;
+}
+
+void TTaskQUVN4::moduleHeld()
+{
+    copies().readPart([](TQUV& target, const TQUV& source) {
+        dynamic_cast<TQUVN4&>(target).copyModuleFrom(dynamic_cast<const TQUVN4&>(source));
+    });
 }
 
 bool TTaskQUVN4::readModule()
 {
-    work().copyFrom(live());
-    // A device-section read may have set the flags with settings that reached only the work and
-    // stored copies; the live copy would then keep its defaults, and a write after this read
-    // would put them on the logger. The module is read afresh every time.
+    // The module's settings are read afresh every time, and the live and stored copies take
+    // them, so that the connection test and a later wizard open on them.
+    copies().startWork(editedOrReadBase());
     SectionDone[4] = false;
     SectionDone[5] = false;
     const bool settings = readModuleSettings();
     const bool config = settings && readWLANModuleConfig();
-    controller().QUV()->copyFrom(work());
+    if (settings && config)
+        moduleHeld();
     return settings && config;
 }
 
 bool TTaskQUVN4::writeModule()
 {
-    work().copyFrom(live());
+    // What the connection test entered in its copy, to its own logger only.
+    copies().startWork(editedOrReadBase());
+    refuseAnotherLogger();
     refuseWhileRecording();
     SectionDone[4] = false;
     SectionDone[5] = false;
     writeModuleSettings();
     writeWLANModuleConfig();
-    controller().QUV()->copyFrom(work());
+    moduleHeld();
     return true;
 }
 

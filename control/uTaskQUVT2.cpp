@@ -34,10 +34,18 @@ TCommandQUVT2& TTaskQUVT2::cmd() const
 
 TQUVT2& TTaskQUVT2::work() const
 {
-    auto* model = dynamic_cast<TQUVT2*>(controller().QUVWork());
+    auto* model = dynamic_cast<TQUVT2*>(controller().OrderModel());
     if (!model)
         throw EQuv(tecSETUP_READ_FAILED, QStringLiteral("No first-family model"));
     return *model;
+}
+
+bool TTaskQUVT2::ReadIdentity(std::uint16_t& deviceClass, std::uint32_t& serial)
+{
+    std::uint16_t version = 0, versionPc = 0, appId = 0;
+    cmd().GetClass(deviceClass, version, versionPc);
+    cmd().F1_3_GetSN(serial, appId);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,6 +26,7 @@ public:
     bool ReadSetup() override;
     bool UpdateLoggerState() override;
     void cmdReadRTC() override;
+    bool ReadIdentity(std::uint16_t& deviceClass, std::uint32_t& serial) override;
     void ResetAllSections() override;
     // Section read functions.
     bool ReadCfgDevice();

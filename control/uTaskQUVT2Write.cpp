@@ -71,9 +71,11 @@ void TTaskQUVT2::writeNames()
         c.F6_16_SetTaskName1(t, name);
         c.F6_17_SetTaskName2(t, name);
     }
-    // The logger takes twelve characters of its name, four per request.
-    for (const std::uint8_t addr : {0, 4, 8})
-        c.F4_13_SetQuvName(addr, m.QUVNAME);
+    // Twelve characters of the name, four per request; a longer name read from the logger goes
+    // back whole, since the clear has erased the name store.
+    for (const std::uint8_t addr : {0, 4, 8, 12, 16, 20})
+        if (addr < 12 || addr < m.QUVNAME.size())
+            c.F4_13_SetQuvName(addr, m.QUVNAME);
     c.F2_16_ActivateSection(lsNames);
 }
 

@@ -103,6 +103,7 @@ void TController::initialize()
     TBaseController::initialize();
     FSections.clear();
     FDisconDuringSetup = false;
+    FCopies.bind(FQuv.get(), FQuvWork.get(), FQuvStored.get());
     if (TBaseController::CMD())
         TBaseController::CMD()->setTransfer(TBaseController::Transfer());
 }
@@ -110,6 +111,7 @@ void TController::initialize()
 void TController::shutdown()
 {
     TBaseController::shutdown();
+    FCopies.bind(nullptr, nullptr, nullptr);
     FSections.clear();
 }
 

@@ -15,6 +15,7 @@
 #include "comm/ubTransferCom.h"
 #include "control/uControlHooks.h"
 #include "control/uFileWriter.h"
+#include "control/ucModelCopies.h"
 #include "control/ubGUIDatalogger.h"
 #include "control/ubRecordInfo.h"
 #include "control/ubThread.h"
@@ -30,6 +31,8 @@
 #include <vector>
 
 namespace quv {
+
+class TConfigFileFamily;
 
 // The order a configuration wizard's result asks for; none for 1 (kept in memory), 2 (cancelled)
 // and every other value.
@@ -70,6 +73,8 @@ public:
     virtual TRecordInfoRef getREF_RecordInfo() const { return &newInstance<TBaseRecordInfo, TRecordInfoQUV>; }
     // Extension of the configuration files, with its dot.
     virtual QString getConfigFileExtension() const { return QStringLiteral(".quvcfg"); }
+    // How the family's configuration files are read and written; none without a family.
+    virtual const TConfigFileFamily* ConfigFileFamily() const { return nullptr; }
 
     // --- called by the task on the worker thread ---
     // Binds the link to the running worker and opens the logger's port.
@@ -121,6 +126,11 @@ public:
     TTransferCom* Transfer() const { return typed<TTransferCom>(TBaseController::Transfer()); }
     TRecordInfoList* RecordInfoList() const { return typed<TRecordInfoList>(TBaseController::RecordInfoList()); }
     TFileWriter* FileWriter() const { return typed<TFileWriter>(TBaseController::FileWriter()); }
+    // The live, work and stored copies change hands only here.
+    TModelCopies& Copies() { return FCopies; }
+    const TModelCopies& Copies() const { return FCopies; }
+    // The model the running order reads into and writes from (worker).
+    TQUV* OrderModel() const { return FCopies.orderModel(); }
 
 protected:
     void doStartOrder(TOrder order, bool& handled) override;
@@ -147,6 +157,7 @@ protected:
     QString FSettingsFile;
     bool FDisconDuringSetup = false;
     QDateTime FSetupLastChange;
+    TModelCopies FCopies;
 
 private:
     void startSectionOrder(TOrder order, bool& handled);

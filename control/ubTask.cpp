@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace quv {
 namespace {
@@ -153,11 +154,15 @@ bool TTask::Execute(TOrder order)
         case OrderClass::ReadAll: result = runReadAll(someSectionRead); break;
         case OrderClass::Apply: result = runApply(); break;
         case OrderClass::Store: result = runStore(); break;
-        case OrderClass::Load: result = runLoad(); break;
+        case OrderClass::Load: result = runLoad(someSectionRead); break;
         case OrderClass::OneSection: result = runOneSection(*section, someSectionRead); break;
         }
-        afterOrder(order, orderClass);
+        if (orderClass == OrderClass::Plain && order != orderReadCalValue)
+            copies().refreshed(order == orderReadInitialInfo);
     } catch (...) {
+        // A section read that broke off leaves nothing marked as read.
+        if (orderClass == OrderClass::ReadAll || orderClass == OrderClass::OneSection)
+            ResetAllSections();
         c.closeTransfer();
         throw;
     }
@@ -174,18 +179,29 @@ bool TTask::anySectionRead() const
     return false;
 }
 
-void TTask::copyWorkFrom(bool fromStored)
+TModelCopies& TTask::copies() const
 {
-    TController& c = controller();
-    c.QUVWork()->copyFrom(fromStored ? *c.QUVStored() : *c.QUV());
+    return controller().Copies();
+}
+
+TModelCopies::From TTask::readBase(bool someSectionRead)
+{
+    return someSectionRead ? TModelCopies::From::Stored : TModelCopies::From::Live;
+}
+
+TModelCopies::From TTask::editedOrReadBase() const
+{
+    return copies().editing() ? TModelCopies::From::Work : readBase();
 }
 
 bool TTask::runPlain(TOrder order)
 {
-    // The calibration dialog works on the work copy as the wizard left it: refilling it from the
-    // live copy would discard the wizard's unconfirmed calibrations.
-    if (order != orderReadCalValue)
-        copyWorkFrom(false);
+    // The calibration dialog measures on the work copy as the wizard left it; every other plain
+    // order works on the refresh copy, so that no wizard or dialog loses its edits to it.
+    if (order == orderReadCalValue)
+        copies().startWork(TModelCopies::From::Work);
+    else
+        copies().startRefresh();
     if (order != orderUpdateLoggerState)
         UpdateLoggerState();
     return plainOperation(order);
@@ -213,27 +229,42 @@ bool TTask::runSectionSteps(const TLangRes& stepText, const std::function<bool(c
     return result;
 }
 
-bool TTask::runReadAll(bool someSectionRead)
+bool TTask::readMissingSections()
 {
-    copyWorkFrom(someSectionRead);
-    UpdateLoggerState();
+    std::vector<TSection*> readNow;
     const bool result = runSectionSteps(
         ltReading, [](const TSection& section) { return !section.isRead; },
-        [](TSection& section) {
+        [&readNow](TSection& section) {
             section.isRead = section.ReadSectionFn && section.ReadSectionFn();
+            readNow.push_back(&section);
             return section.isRead;
         });
+    if (result)
+        return true;
+    // Nothing of a reading that failed counts as read: the next one asks the logger again.
+    for (TSection* section : readNow)
+        section->isRead = false;
+    ResetAllSections();
+    return false;
+}
+
+bool TTask::runReadAll(bool someSectionRead)
+{
+    copies().startWork(readBase(someSectionRead));
+    UpdateLoggerState();
+    const bool result = readMissingSections();
     UpdateSensorReadings();
     cmdReadRTC();
     if (result)
-        controller().QUVStored()->copyFrom(*controller().QUVWork());
+        copies().read(!controller().Sections().Changed());
     return result;
 }
 
 bool TTask::runApply()
 {
     ResetAllSections();
-    copyWorkFrom(true);
+    copies().startWork(TModelCopies::From::Stored);
+    refuseAnotherLogger();
     UpdateLoggerState();
     const bool result = runSectionSteps(
         ltApplying, [](const TSection& section) { return section.enqWrite; },
@@ -246,66 +277,62 @@ bool TTask::runApply()
             return saved;
         });
     UpdateSensorReadingsWait();
-    controller().QUVStored()->copyFrom(*controller().QUVWork());
+    copies().applied();
     return result;
 }
 
 bool TTask::runStore()
 {
-    copyWorkFrom(true);
+    copies().startWork(TModelCopies::From::Stored);
     if (controller().SettingsFile().isEmpty())
         return false;
     UpdateLoggerState();
     return StoreConfiguration();
 }
 
-bool TTask::runLoad()
+bool TTask::runLoad(bool someSectionRead)
 {
-    copyWorkFrom(false);
+    // A file may hold one section only, and a write of it needs the others as the logger has
+    // them: what is not read yet is read first, and the file goes on top of what was read.
+    copies().startWork(readBase(someSectionRead));
+    UpdateLoggerState();
+    if (!readMissingSections())
+        return false;
+    copies().read(!controller().Sections().Changed());
     const bool result = LoadConfiguration();
-    if (result) {
-        controller().QUVStored()->copyFrom(*controller().QUVWork());
-        UpdateLoggerState();
-    }
+    if (result)
+        copies().loaded();
     return result;
 }
 
 bool TTask::runOneSection(TSection& section, bool someSectionRead)
 {
     sendText(LoadLangText(ltReading));
-    copyWorkFrom(someSectionRead);
+    copies().startWork(readBase(someSectionRead));
     UpdateLoggerState();
     section.isRead = section.ReadSectionFn && section.ReadSectionFn();
     const bool result = section.isRead;
     UpdateSensorReadings();
     cmdReadRTC();
     if (result)
-        controller().QUVStored()->copyFrom(*controller().QUVWork());
+        copies().read(!controller().Sections().Changed());
+    else
+        ResetAllSections(); // what this read left half done is asked for again next time
     return result;
 }
 
-void TTask::afterOrder(TOrder order, OrderClass orderClass)
+void TTask::refuseAnotherLogger()
 {
-    TController& c = controller();
-    // The live copy shows what the order produced, also after a failed result; the calibration
-    // measurement stays in the work copy for its dialog.
-    if (orderClass != OrderClass::OneSection && order != orderReadCalValue)
-        c.QUV()->copyFrom(*c.QUVWork());
-    switch (order) {
-    case orderReadInitialInfo:
-        c.QUVStored()->copyFrom(*c.QUV());
-        break;
-    case orderStart:
-    case orderStartMultiple:
-    case orderStop:
-    case orderStopMultiple:
-    case orderUpdateLoggerState:
-        // The stored configuration keeps pace with the recording state, edits stay.
-        c.QUVStored()->copyRecState(*c.QUVWork());
-        break;
-    default:
-        break;
-    }
+    // A controller serves one logger, the one its port record names and its copies were read from.
+    const TQuvPort& own = controller().QuvPort();
+    std::uint16_t deviceClass = 0;
+    std::uint32_t serial = 0;
+    if (!ReadIdentity(deviceClass, serial))
+        return;
+    if (deviceClass != own.id_class || serial != own.id_sn)
+        throw EQuv(tecANOTHER_LOGGER, QStringLiteral("The logger on the port is SN%1, the configuration is of SN%2")
+                                          .arg(serial)
+                                          .arg(own.id_sn));
 }
 
 namespace {

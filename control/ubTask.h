@@ -4,6 +4,7 @@
 // between the live, work and stored copies and drives the configuration sections.
 // The operations are empty here; each family's task implements them.
 
+#include "control/ucModelCopies.h"
 #include "core/ubClasses.h"
 #include "core/ucQuvDateTime.h"
 #include "core/utOrder.h"
@@ -52,6 +53,8 @@ public:
     virtual bool UpdateSensorReadings() { return false; }
     virtual bool UpdateSensorReadingsWait() { return false; }
     virtual void cmdReadRTC() {}
+    // The class and serial number of the logger on the port; false where the family cannot ask.
+    virtual bool ReadIdentity(std::uint16_t& deviceClass, std::uint32_t& serial) { return false; }
     // Forgets what the family has read lazily; the next section read asks the logger again.
     virtual void ResetAllSections() {}
 
@@ -60,6 +63,16 @@ public:
 
 protected:
     TController& controller() const;
+    TModelCopies& copies() const;
+    // Raises EQuv(tecANOTHER_LOGGER) when the logger on the port is not the controller's own
+    // (serial number and class): a configuration goes only to the logger it was read from.
+    void refuseAnotherLogger();
+    // What a configuration order starts from: what was read (with the edits kept since), before
+    // any read the live copy.
+    TModelCopies::From readBase() const { return readBase(anySectionRead()); }
+    // The work copy as the open wizard or dialog left it, else the read base.
+    TModelCopies::From editedOrReadBase() const;
+    bool anySectionRead() const;
     void deviceWait(int ms) const;
     // The running order's worker (none outside a worker, e.g. in direct tests).
     static TQuvThread* worker();
@@ -117,19 +130,20 @@ private:
 
     static OrderClass classify(TOrder order);
     bool runPlain(TOrder order);
+    // Reads every section not read yet into the work copy; after a failure none of them counts
+    // as read.
+    bool readMissingSections();
     bool runReadAll(bool someSectionRead);
     bool runApply();
     bool runStore();
-    bool runLoad();
+    bool runLoad(bool someSectionRead);
     bool runOneSection(TSection& section, bool someSectionRead);
     // Runs step on each section wanted picks (only where there is more than one section), with
     // the progress and stepText before each; true when every step succeeded.
     bool runSectionSteps(const TLangRes& stepText, const std::function<bool(const TSection&)>& wanted,
                          const std::function<bool(TSection&)>& step);
     bool plainOperation(TOrder order);
-    void copyWorkFrom(bool fromStored);
-    bool anySectionRead() const;
-    void afterOrder(TOrder order, OrderClass orderClass);
+    static TModelCopies::From readBase(bool someSectionRead);
 
     std::function<void(int ms)> FDeviceWait;
 };

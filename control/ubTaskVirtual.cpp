@@ -1,6 +1,8 @@
 #include "control/ubTaskVirtual.h"
 
+#include "control/uConfigFile.h"
 #include "control/ubController.h"
+#include "core/ubExceptions.h"
 
 #include <QRandomGenerator>
 
@@ -42,10 +44,39 @@ bool TTaskVirtual::Execute(TOrder order)
     case orderUpdateSensorDataWait:
         updateSensorData();
         break;
+    case orderLoadConfig:
+        return loadConfiguration();
+    case orderStoreConfig:
+    case orderApplyConfigAndSaveAndStartP2:
+        return storeConfiguration();
+    case orderApplyConfig:
+    case orderApplyConfigAndSave:
+    case orderApplyConfigAndStart:
+    case orderApplyConfigAndSaveAndStart:
+        // Nothing would reach a device: said so rather than reported as written.
+        throw EQuv(tecNO_DEVICE, QStringLiteral("A virtual logger has no device to write to"));
     default:
         break; // nothing to do without a device, and nothing fails
     }
     return true;
+}
+
+bool TTaskVirtual::loadConfiguration()
+{
+    // The virtual logger holds what its file holds: every copy takes it.
+    const TConfigFileFamily* family = controller().ConfigFileFamily();
+    copies().startWork(TModelCopies::From::Live);
+    if (!family || !LoadConfigurationOf(controller(), *family, TLoadLists::Take))
+        return false;
+    copies().applied();
+    return true;
+}
+
+bool TTaskVirtual::storeConfiguration()
+{
+    const TConfigFileFamily* family = controller().ConfigFileFamily();
+    copies().startWork(TModelCopies::From::Stored);
+    return family && StoreConfigurationOf(controller(), *family);
 }
 
 void TTaskVirtual::readInitialInfo()
@@ -71,12 +102,15 @@ double TTaskVirtual::RandomValueForUnit(const QString& unit) const
 
 void TTaskVirtual::updateSensorData()
 {
-    TQUV* live = controller().QUV();
-    if (!live)
+    // A refresh like a real logger's: the values reach the live copy, never a copy being edited.
+    copies().startRefresh();
+    TQUV* model = copies().orderModel();
+    if (!model)
         return;
-    TChannelListQUV& channels = live->Channels();
+    TChannelListQUV& channels = model->Channels();
     for (int i = 0; i < channels.Count(); ++i)
         channels[i].fValue = static_cast<float>(RandomValueForUnit(channels[i].Info.sUnit));
+    copies().refreshed(false);
 }
 
 } // namespace quv

@@ -1,8 +1,9 @@
 #pragma once
 // The task of a virtual logger: a logger without hardware, for demonstrations. It never opens a
-// link; every order succeeds at once. The first order takes the identity from the port record
-// (filled from the configuration file the logger was made from), and the live-value orders give
-// each channel a random value in a range that suits its unit.
+// link. It holds the configuration of the file it was made from (the load order), saves it to a
+// file, and refuses a write to the device it does not have; every other order succeeds at once.
+// The first order takes the identity from the port record (filled from the same file), and the
+// live-value orders give each channel a random value in a range that suits its unit.
 
 #include "control/ubTask.h"
 
@@ -12,7 +13,7 @@
 namespace quv {
 
 // A task of the families' kind, so that a controller sees its task the same way for a virtual
-// logger; Execute is its own whole: nothing of the dispatcher (link, sections, model copies) runs.
+// logger; Execute is its own whole: nothing of the dispatcher (link, sections) runs.
 class TTaskVirtual : public TTask {
 public:
     // A uniform integer from low to high, both included.
@@ -31,6 +32,8 @@ public:
 private:
     void readInitialInfo();
     void updateSensorData();
+    bool loadConfiguration();
+    bool storeConfiguration();
 
     TRandomInt FRandomInt;
 };

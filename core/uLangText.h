@@ -1017,9 +1017,11 @@ inline constexpr TLangRes ltTargetFileChosenTwice_60061{60061, "The file %s is a
 inline constexpr TLangRes ltLoggerBusy_60062{60062, "busy with another order"};
 inline constexpr TLangRes ltOnly01Or2DecimalPlaces_60400{60400, "Only 0, 1, or 2 decimal places are supported."};
 inline constexpr TLangRes ltTheNetworkNameSSIDMay_60401{60401,
-    "The network name (SSID) may have at most %d characters and 32 bytes."};
-inline constexpr TLangRes ltTheNetworkKeyMayHave_60402{60402, "The network key may have at most %d characters."};
-inline constexpr TLangRes ltTheServerNameMayHave_60403{60403, "The server name may have at most %d characters."};
+    "The network name (SSID) may have at most %d bytes; a letter beyond ASCII takes two or more."};
+inline constexpr TLangRes ltTheNetworkKeyMayHave_60402{60402,
+    "The network key may have at most %d bytes; a letter beyond ASCII takes two or more."};
+inline constexpr TLangRes ltTheServerNameMayHave_60403{60403,
+    "The server name may have at most %d bytes; a letter beyond ASCII takes two or more."};
 // The WLAN module's state words, the WLAN test's command hint and the key field's lock button.
 inline constexpr TLangRes ltModuleScanning_60440{60440, "scanning"};
 inline constexpr TLangRes ltModuleJoined_60441{60441, "joined"};
@@ -1030,6 +1032,12 @@ inline constexpr TLangRes ltModuleGetVersion_60445{60445, "get version"};
 inline constexpr TLangRes ltModuleInactive_60446{60446, "inactive"};
 inline constexpr TLangRes ltWiFiSetup_60447{60447, "WiFi Setup"};
 inline constexpr TLangRes ltDoNotWriteKey_60448{60448, "Do not write key"};
+// A write refused: another logger on the port, or a virtual one.
+inline constexpr TLangRes ltAnotherDataLoggerOnThePort_60450{60450,
+    "The data logger on this port is not the one this configuration was read from. Nothing was written. Read the "
+    "configuration of this data logger first."};
+inline constexpr TLangRes ltAVirtualDataLoggerHasNoDevice_60451{60451,
+    "A virtual data logger has no device: its configuration cannot be written to one."};
 // An export with no times, and times a logger cannot keep.
 inline constexpr TLangRes ltTheSelectedFilesHoldNoValues{60471, "The selected files hold no values to export."};
 inline constexpr TLangRes ltTheTimeCannotBeSentSkipped{60472,
@@ -1040,5 +1048,15 @@ inline constexpr TLangRes ltTheTimeLiesOutsideLogger{60473,
 // The second family's record wizard, radio pages.
 inline constexpr TLangRes ltTheBLEPasswordMayHave_2080{2080,
     "The BLE password may have at most %d characters, and only characters of the Western European set (Latin-1)."};
+
+// Number fields and values a logger cannot take.
+inline constexpr TLangRes ltPleaseEnterANumberFromTo{3600, "Please enter a number from %2 to %3 for \"%1\"."};
+inline constexpr TLangRes ltTheReferencePointsNeedDifferent{3601,
+    "The two reference points need different setpoints and different actual values."};
+inline constexpr TLangRes ltTheStepSizeMustBeAbove0{3602, "\"%s\" must be greater than 0."};
+inline constexpr TLangRes ltTheLoggerNameMayHaveAtMost{3603, "The logger name may have at most %d characters."};
+inline constexpr TLangRes ltCannotHoldTheCharacter{3604, "\"%1\" cannot hold the character \"%2\"."};
+inline constexpr TLangRes ltTheSecondTimeWindowMustLie{3605,
+    "The second time window must start after the first one ends, and end after it starts."};
 
 } // namespace quv

@@ -32,6 +32,8 @@ enum TQuvExceptionCode : std::uint8_t {
     tecFORMAT = 20,
     tecCHANNEL_READ_FAILED = 21,
     tecSETUP_READ_FAILED = 22,
+    tecANOTHER_LOGGER = 23, // the logger on the port is not the one the configuration is of
+    tecNO_DEVICE = 24,      // a virtual logger: there is no device to write to
 };
 
 class EQuv : public std::runtime_error {

@@ -213,6 +213,8 @@ void ZipArchive::addEntry(const QString& name, QByteArray bytes)
 {
     if (!FZip)
         fail(QStringLiteral("the archive is closed"));
+    FIndexed = false;
+    FIndex.clear();
     FKeep.push_back(std::move(bytes));
     const QByteArray& kept = FKeep.back();
     zip_source_t* src = zip_source_buffer(FZip, kept.constData(), static_cast<zip_uint64_t>(kept.size()), 0);
@@ -227,16 +229,35 @@ void ZipArchive::addEntry(const QString& name, QByteArray bytes)
         fail(QString::fromUtf8(zip_strerror(FZip)));
 }
 
+std::int64_t ZipArchive::locate(const QString& name) const
+{
+    // libzip looks a name up ignoring case by comparing it with every entry's name, which makes
+    // reading a file of many blocks quadratic: the names are indexed once instead, folded as
+    // libzip folds them (ASCII letters only), the first of equal names winning as in libzip.
+    if (!FIndexed) {
+        const zip_int64_t count = zip_get_num_entries(FZip, 0);
+        FIndex.reserve(static_cast<qsizetype>(std::max<zip_int64_t>(count, 0)));
+        for (zip_int64_t i = 0; i < count; ++i)
+            if (const char* entry = zip_get_name(FZip, static_cast<zip_uint64_t>(i), 0)) {
+                const QByteArray folded = QByteArray(entry).toLower();
+                if (!FIndex.contains(folded))
+                    FIndex.insert(folded, i);
+            }
+        FIndexed = true;
+    }
+    return FIndex.value(name.toUtf8().toLower(), -1);
+}
+
 bool ZipArchive::hasEntry(const QString& name) const
 {
-    return FZip && zip_name_locate(FZip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+    return FZip && locate(name) >= 0;
 }
 
 qint64 ZipArchive::entrySize(const QString& name) const
 {
     if (!FZip)
         return -1;
-    const zip_int64_t index = zip_name_locate(FZip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    const zip_int64_t index = locate(name);
     zip_stat_t st;
     zip_stat_init(&st);
     if (index < 0 || zip_stat_index(FZip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
@@ -256,7 +277,7 @@ QByteArray ZipArchive::readEntry(const QString& name, qint64 maxBytes) const
 {
     if (!FZip)
         fail(QStringLiteral("the archive is closed"));
-    const zip_int64_t index = zip_name_locate(FZip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    const zip_int64_t index = locate(name);
     if (index < 0)
         fail(QStringLiteral("entry \"%1\" is missing").arg(name));
     zip_stat_t st;

@@ -8,6 +8,7 @@
 #include "core/ucReadBound.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -53,10 +54,14 @@ public:
 private:
     ZipArchive(::zip* za, QString path);
     [[noreturn]] void fail(const QString& what) const;
+    // The index of the entry of that name, ignoring case; -1 when there is none.
+    std::int64_t locate(const QString& name) const;
 
     ::zip* FZip;
     QString FPath;
     std::vector<QByteArray> FKeep;  // libzip reads the entry bytes only at commit
+    mutable QHash<QByteArray, std::int64_t> FIndex;  // folded entry names, built at the first lookup
+    mutable bool FIndexed = false;
     mutable std::optional<TReadBound> FHeld;  // none while writing
 };
 

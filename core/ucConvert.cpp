@@ -2,7 +2,6 @@
 
 #include "core/uLangText.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -185,28 +184,6 @@ QString FormatDecimals(int n, double x)
     if (text.startsWith(QLatin1Char('-')) && text.toDouble() == 0.0)
         text.remove(0, 1);  // a value that rounds to zero shows no sign
     return text.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
-}
-
-QString DecimalTextPattern()
-{
-    return QStringLiteral("-?\\d*") + QRegularExpression::escape(QString(FormatSettings().DecimalSeparator))
-        + QStringLiteral("?\\d*");
-}
-
-std::optional<double> ParseDecimalText(const QString& text)
-{
-    static const QRegularExpression digit(QStringLiteral("\\d"));
-    const QRegularExpression whole(QRegularExpression::anchoredPattern(DecimalTextPattern()));
-    const QString trimmed = text.trimmed();
-    if (!whole.match(trimmed).hasMatch() || !trimmed.contains(digit))
-        return std::nullopt;
-    QString c = trimmed;
-    c.replace(FormatSettings().DecimalSeparator, QLatin1Char('.'));
-    bool ok = false;
-    const double value = c.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
 }
 
 QString IntervalText1024(std::uint32_t ticks)

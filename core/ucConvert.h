@@ -78,11 +78,6 @@ TDateTime Seconds2000ToDateTime(std::uint32_t s);
 QString DecimalFormatString(int n);
 // x with DecimalFormatString(n) decimals and the program's decimal separator.
 QString FormatDecimals(int n, double x);
-// A number typed by the user with the program's decimal separator: an optional minus, digits
-// and at most one separator; none for a text that is no number ("", "-", a lone separator).
-std::optional<double> ParseDecimalText(const QString& text);
-// The pattern of such a text, for the input fields' validators.
-QString DecimalTextPattern();
 
 // Measuring-interval texts of tick counts in 1/1024 s and 1/512 s; 0 gives the "off" text, a
 // count outside the table "?".

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -38,6 +39,26 @@ std::optional<double> nonFinite(const QJsonValue& value)
     if (s == kNegInf)
         return -std::numeric_limits<double>::infinity();
     return std::nullopt;
+}
+
+// A NaN other than the plain quiet one (erased memory reads as FF FF FF FF) keeps its bits in
+// the text, so that a stored file gives the logger back what it held.
+constexpr std::uint32_t kQuietNaNBits = 0x7FC00000;
+const QString kNaNBitsPrefix = QStringLiteral("NaN(0x");
+
+std::optional<float> nanWithBits(const QJsonValue& value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    const QString s = value.toString();
+    if (!s.startsWith(kNaNBitsPrefix) || !s.endsWith(QLatin1Char(')')) || s.size() != kNaNBitsPrefix.size() + 9)
+        return std::nullopt;
+    bool ok = false;
+    const std::uint32_t bits = s.mid(kNaNBitsPrefix.size(), 8).toUInt(&ok, 16);
+    const auto f = std::bit_cast<float>(bits);
+    if (!ok || !std::isnan(f))
+        return std::nullopt;
+    return f;
 }
 
 } // namespace
@@ -80,6 +101,9 @@ QString JsonQuote(const QString& text)
 
 QString JsonSingleText(float value)
 {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    if (std::isnan(value) && bits != kQuietNaNBits)
+        return JsonQuote(kNaNBitsPrefix + QStringLiteral("%1)").arg(bits, 8, 16, QLatin1Char('0')).toUpper());
     return shortestText(value);
 }
 
@@ -155,6 +179,8 @@ std::optional<double> JsonDouble(const QJsonValue& value)
 
 std::optional<float> JsonSingle(const QJsonValue& value)
 {
+    if (const std::optional<float> nan = nanWithBits(value))
+        return nan;
     const std::optional<double> d = JsonDouble(value);
     if (!d)
         return std::nullopt;

@@ -62,6 +62,10 @@ void HandleOrderDone(std::int64_t wParam, std::uint64_t lParam, const TOrderFini
         status = OrderOutcomeText(controller->QuvPort().id_sn, order, false);
     else if (kind == kOrderFailed && code == tecRECORD_RUNNING)
         QuvDlg().ShowWrnMsg(LoadLangText(ltRecordingIsActiveToPerform));
+    else if (kind == kOrderFailed && code == tecANOTHER_LOGGER)
+        QuvDlg().ShowWrnMsg(LoadLangText(ltAnotherDataLoggerOnThePort_60450));
+    else if (kind == kOrderFailed && code == tecNO_DEVICE)
+        QuvDlg().ShowWrnMsg(LoadLangText(ltAVirtualDataLoggerHasNoDevice_60451));
     else if (kind == kOrderFailed)
         status = OrderOutcomeText(controller->QuvPort().id_sn, order, true);
     if (!status.isEmpty() && GUIApplication())

@@ -253,19 +253,22 @@ bool TBaseWizard::pageChanging(int, int)
 
 void TBaseWizard::pageChanged(int) {}
 
+TModelCopies* TBaseWizard::copies() const
+{
+    auto* controller = dynamic_cast<TController*>(FController);
+    return controller ? &controller->Copies() : nullptr;
+}
+
 void TBaseWizard::copyWorkFrom(bool stored)
 {
-    if (!FController || !FController->QUVWork())
-        return;
-    TBaseQUV* source = stored ? FController->QUVStored() : FController->QUV();
-    if (source)
-        FController->QUVWork()->copyFrom(*source);
+    if (TModelCopies* c = copies())
+        c->edit(stored);
 }
 
 int TBaseWizard::commitConfiguration(bool write, bool save, bool start)
 {
-    if (FController && FController->QUVStored() && FController->QUVWork())
-        FController->QUVStored()->copyFrom(*FController->QUVWork());
+    if (TModelCopies* c = copies())
+        c->store();
     if (FSection) {
         FSection->isChanged = true;
         FSection->ChangedTime = CurrentDateTime();
@@ -282,6 +285,7 @@ int TBaseWizard::commitConfiguration(bool write, bool save, bool start)
 int TBaseWizard::ShowModalQuv(TBaseController* InController)
 {
     FController = InController;
+    const TEditScope editing(copies());
     copyWorkFrom(false);
     FIsConfigStored = false;
     return ShowModalGeneric();
@@ -297,6 +301,7 @@ int TBaseWizard::ShowModalQuvCfg(TBaseController* InController, TSection* aCfgSe
         for (int i = 0; i < sections.Count() && !anyRead; ++i)
             anyRead = sections.getItem(i)->isRead;
     }
+    const TEditScope editing(copies());
     copyWorkFrom(anyRead);
     FIsConfigStored = anyRead;
     return ShowModalGeneric();

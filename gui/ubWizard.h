@@ -20,6 +20,7 @@ class QStackedWidget;
 
 namespace quv {
 
+class TModelCopies;
 class TSection;
 
 // What a configuration wizard's result asks the controller to do next.
@@ -126,6 +127,7 @@ private:
     void buildParts();
     void goTo(int index);
     int nextVisible(int from, int step) const;
+    TModelCopies* copies() const;
     void copyWorkFrom(bool stored);
 
     QStackedWidget* WizardControl = nullptr;

@@ -415,7 +415,7 @@ void TViewSetup::btnViewExitClick()
 void TViewSetup::discardChanges()
 {
     TController* controller = QuvController();
-    controller->QUVStored()->copyFrom(*controller->QUV());
+    controller->Copies().discard();
     TSectionsList& sections = controller->Sections();
     for (int i = 0; i < sections.Count(); ++i) {
         TSection& section = *sections.getItem(i);

@@ -156,16 +156,15 @@ void TDataFilesGrid::selectAllRows(bool on)
 void TDataFilesGrid::expandAllGroups()
 {
     const int top = model() ? model()->rowCount() : 0;
-    bool grouped = false;
-    for (int g = 0; g < top; ++g) {
-        const QModelIndex index = model()->index(g, 0);
-        if (!FProxy->groupModel()->isGroup(FProxy->mapToSource(index)))
-            break;
-        grouped = true;
-        setFirstColumnSpanned(g, QModelIndex(), true);
-    }
-    setRootIsDecorated(grouped);
+    const auto isGroupRow = [this](int row) {
+        return FProxy->groupModel()->isGroup(FProxy->mapToSource(model()->index(row, 0)));
+    };
+    setRootIsDecorated(top > 0 && isGroupRow(0));
+    // Laid out before the captions span their rows: a layout with spanning rows looks each of
+    // its rows up among them, while a span set afterwards changes only its own row.
     expandAll();
+    for (int g = 0; g < top && isGroupRow(g); ++g)
+        setFirstColumnSpanned(g, QModelIndex(), true);
 }
 
 void TDataFilesGrid::focusFirstRow()

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <QThread>
@@ -114,30 +115,44 @@ bool WriteDataFileRows(const QSqlDatabase& db, const TDataFileRows& rows, QStrin
     return false;
 }
 
+namespace {
+
+bool openForImport(TCacheConnection& connection, const TCacheConnectionParams& params, QString& error)
+{
+    TCacheConnectionParams own = params;
+    own.OpenMode = TCacheOpenMode::omReadWrite;
+    if (connection.open(own))
+        return true;
+    error = connection.ErrorText();
+    return false;
+}
+
+TImportResult writeImport(const TCacheConnection& connection, const TDataFileRows& rows, QMutex* writeLock)
+{
+    TImportResult result;
+    std::optional<QMutexLocker<QMutex>> lock;
+    if (writeLock)
+        lock.emplace(writeLock);
+    if (!WriteDataFileRows(connection.database(), rows, result.error)) {
+        result.error = rows.data_file_path + QStringLiteral(": ") + result.error;
+        return result;
+    }
+    result.status = isImported;
+    return result;
+}
+
+} // namespace
+
 TImportResult ImportDataFile(const QString& path, const TCacheConnectionParams& params, QMutex* writeLock)
 {
     TImportResult result;
     TDataFileRows rows;
     if (!ReadDataFileRows(path, rows, result.error))
         return result;
-    TCacheConnectionParams own = params;
-    own.OpenMode = TCacheOpenMode::omReadWrite;
     TCacheConnection connection;
-    if (!connection.open(own)) {
-        result.error = connection.ErrorText();
+    if (!openForImport(connection, params, result.error))
         return result;
-    }
-    {
-        std::optional<QMutexLocker<QMutex>> lock;
-        if (writeLock)
-            lock.emplace(writeLock);
-        if (!WriteDataFileRows(connection.database(), rows, result.error)) {
-            result.error = path + QStringLiteral(": ") + result.error;
-            return result;
-        }
-    }
-    result.status = isImported;
-    return result;
+    return writeImport(connection, rows, writeLock);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -152,7 +167,7 @@ void TQuvZipFileAddToDB::run()
 {
     TImportResult result;
     try {
-        result = ImportDataFile(FFilePath, FPool.FParams, &FPool.FWriteLock);
+        result = FPool.import(FFilePath);
     } catch (const std::exception& e) {
         result.error = exceptionText(e);
     } catch (...) {
@@ -181,6 +196,25 @@ TDataFilesImportPool::~TDataFilesImportPool()
 void TDataFilesImportPool::start(WindowHandle aHandle, const QString& aFilePath)
 {
     FPool.start(new TQuvZipFileAddToDB(aHandle, aFilePath, *this));
+}
+
+TImportResult TDataFilesImportPool::import(const QString& path)
+{
+    TImportResult result;
+    TDataFileRows rows;
+    if (!ReadDataFileRows(path, rows, result.error))
+        return result;
+    if (!FConnections.hasLocalData()) {
+        auto connection = std::make_unique<TCacheConnection>();
+        if (!openForImport(*connection, FParams, result.error))
+            return result;
+        FConnections.setLocalData(connection.release());
+    }
+    result = writeImport(*FConnections.localData(), rows, &FWriteLock);
+    // A connection that failed a write is opened afresh for the next file.
+    if (result.status != isImported)
+        FConnections.setLocalData(nullptr);
+    return result;
 }
 
 void TDataFilesImportPool::waitForDone()

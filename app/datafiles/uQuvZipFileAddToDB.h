@@ -1,9 +1,9 @@
 #pragma once
 // The import of data files into the data files cache: one job per file, run on a bounded pool
-// (never one thread per file), each job with a connection of its own and one transaction per
-// file, so that a file lands whole or not at all. A job posts WM_QUV_LOADER_NOTIFY to its window
-// with wParam 0 (the file's rows are written) or 2 (the file could not be read or written) and
-// lParam 0.
+// (never one thread per file), each pool thread with a connection of its own that its jobs
+// share, and one transaction per file, so that a file lands whole or not at all. A job posts
+// WM_QUV_LOADER_NOTIFY to its window with wParam 0 (the file's rows are written) or 2 (the file
+// could not be read or written) and lParam 0.
 
 #include "app/datafiles/uDataFilesCache.h"
 #include "platform/WindowMessages.h"
@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QThreadStorage>
 #include <cstdint>
 #include <vector>
 
@@ -97,12 +98,18 @@ public:
 
 private:
     friend class TQuvZipFileAddToDB;
+    // The import of one file on a pool thread, through that thread's connection.
+    TImportResult import(const QString& path);
     void addFailure(const QString& path, const QString& error);
 
     TCacheConnectionParams FParams;
     QMutex FWriteLock;
     QMutex FFailureLock;
     std::vector<TImportFailure> FFailures;
+    // Each pool thread keeps one connection for all its files: opening one per file costs more
+    // than reading the file, and the close of the last connection writes the log back each time.
+    // Freed as each thread ends, which the pool below does first when it goes.
+    QThreadStorage<TCacheConnection*> FConnections;
     QThreadPool FPool;
 };
 

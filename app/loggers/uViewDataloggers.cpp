@@ -533,16 +533,17 @@ void TViewDataloggers::btnCreateVirtualDataloggerClick()
     // The wizard's modal loop may have let the removal timer run.
     const int index = ControllerList().findID(id);
     controller = index >= 0 ? ControllerList().getItem(index) : nullptr;
+    // The virtual logger takes the chosen sections of its file; its task never opens a link, so
+    // the load runs here at once.
+    const bool loaded = controller && result == 1 && controller->Task() && controller->Task()->Execute(orderLoadConfig);
     if (controller)
         controller->setSettingsFile(QString());
-    if (result != 1) {
-        showStatus(QStringLiteral("Virtual datalogger canceled!"));
+    if (result != 1 || !loaded) {
+        showStatus(result != 1 ? QStringLiteral("Virtual datalogger canceled!") : failed);
         if (controller)
             ControllerList().remove(index);
         return;
     }
-    if (!controller)
-        return;
     if (!TileOf(*controller))
         createTile(*controller);
     if (TFrameDatalogger* tile = TileOf(*controller))

@@ -34,6 +34,9 @@ void TViewerPointBuffer::append(std::int64_t time, float value)
 
 void TViewerPointBuffer::finish()
 {
+    // Points that came in order were summarised run by run as they arrived.
+    if (FSorted && static_cast<std::int64_t>(FRuns.size()) == size() / kRun)
+        return;
     if (!FSorted) {
         std::vector<std::int64_t> order(FTime.size());
         std::iota(order.begin(), order.end(), std::int64_t(0));

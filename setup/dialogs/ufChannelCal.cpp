@@ -11,6 +11,7 @@
 #include "core/ucQuvDlg.h"
 #include "control/uControlHooks.h"
 #include "platform/WindowMessages.h"
+#include "setup/wizards/ucNumberEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace quv {
@@ -146,7 +146,7 @@ TChannelQUVLevels* TfrmChannelCalBase::channel() const
 
 void TfrmChannelCalBase::setValueText(QLineEdit* edit, double value)
 {
-    edit->setText(FormatDecimals(FFmt, value));
+    ShowNumber(*edit, value, FormatDecimals(FFmt, value));
 }
 
 bool TfrmChannelCalBase::Execute(int Ach, TController* InController)
@@ -164,9 +164,6 @@ bool TfrmChannelCalBase::Execute(int Ach, TController* InController)
     FFmt = quantity.nDispFmt;
     for (QLabel* unit : {lblU1, lblU2, lblU3, lblU4})
         unit->setText(quantity.sUnit);
-    const auto validator = new QRegularExpressionValidator(QRegularExpression(DecimalTextPattern()), this);
-    for (QLineEdit* edit : {medA1L_out, medA1L_adc, medA1H_out, medA1H_adc})
-        edit->setValidator(validator);
     setValueText(medA1L_out, ch->Cal.P1S);
     setValueText(medA1L_adc, ch->Cal.P1I);
     setValueText(medA1H_out, ch->Cal.P2S);
@@ -193,16 +190,23 @@ void TfrmChannelCalBase::btnOKClick()
         const QLabel* label;
     } fields[] = {{medA1L_out, laygP1, lblP1_out}, {medA1L_adc, laygP1, lblP1_adc},
                   {medA1H_out, laygP2, lblP2_out}, {medA1H_adc, laygP2, lblP2_adc}};
-    for (const auto& f : fields) {
-        if (ParseDecimalText(f.edit->text()))
-            continue;
-        QuvDlg().ShowErrMsg(LoadLangText(ltPleaseEnterANumberFor)
-                                .replace(QStringLiteral("%s"), f.group->title().trimmed() + QStringLiteral(": ")
-                                                                   + f.label->text()));
-        f.edit->setFocus();
+    for (const auto& f : fields)
+        if (RefuseNumberField(*f.edit, f.group->title().trimmed() + QStringLiteral(": ") + f.label->text()))
+            return;
+    // Two equal setpoints or actual values give no line through the points.
+    const TCalPoints points = enteredPoints();
+    if (chkUserCal->isChecked() && (points.P1S == points.P2S || points.P1I == points.P2I)) {
+        QuvDlg().ShowErrMsg(LoadLangText(ltTheReferencePointsNeedDifferent));
         return;
     }
     accept();
+}
+
+TfrmChannelCalBase::TCalPoints TfrmChannelCalBase::enteredPoints() const
+{
+    // The logger keeps them as 4-byte floats; an untouched field keeps the value read.
+    const auto value = [](const QLineEdit* edit) { return static_cast<float>(NumberOfField(*edit).value_or(0)); };
+    return {value(medA1L_out), value(medA1L_adc), value(medA1H_out), value(medA1H_adc)};
 }
 
 void TfrmChannelCalBase::storeCalibration()
@@ -211,10 +215,11 @@ void TfrmChannelCalBase::storeCalibration()
     if (!ch)
         return;
     ch->Cal.bEnabled = chkUserCal->isChecked();
-    ch->Cal.P1S = static_cast<float>(ParseDecimalText(medA1L_out->text()).value_or(0));
-    ch->Cal.P1I = static_cast<float>(ParseDecimalText(medA1L_adc->text()).value_or(0));
-    ch->Cal.P2S = static_cast<float>(ParseDecimalText(medA1H_out->text()).value_or(0));
-    ch->Cal.P2I = static_cast<float>(ParseDecimalText(medA1H_adc->text()).value_or(0));
+    const TCalPoints points = enteredPoints();
+    ch->Cal.P1S = points.P1S;
+    ch->Cal.P1I = points.P1I;
+    ch->Cal.P2S = points.P2S;
+    ch->Cal.P2I = points.P2I;
 }
 
 void TfrmChannelCalBase::enableValueFields(bool enabled)

@@ -76,6 +76,10 @@ private:
     void LoadLanguageRes();
     void WMQuvOrderProgress(std::int64_t wParam, std::uint64_t lParam);
     void LoadResult(const Measurement& m);
+    struct TCalPoints {
+        float P1S, P1I, P2S, P2I;
+    };
+    TCalPoints enteredPoints() const;
     void storeCalibration();
     TController* controller() const;
     TChannelQUVLevels* channel() const;

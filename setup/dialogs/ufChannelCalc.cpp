@@ -11,6 +11,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 namespace quv {
 
 std::optional<TGainOffset> GainOffsetOfPoints(double x1, double y1, double x2, double y2)
@@ -18,7 +22,12 @@ std::optional<TGainOffset> GainOffsetOfPoints(double x1, double y1, double x2, d
     if (x2 == x1)
         return std::nullopt;
     const double gain = (y2 - y1) / (x2 - x1);
-    return TGainOffset{gain, y2 - gain * x2};
+    const double offset = y2 - gain * x2;
+    // Both go to the logger as 4-byte floats: actual values a hair apart give a gain no float holds.
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (!std::isfinite(gain) || !std::isfinite(offset) || std::fabs(gain) > kMax || std::fabs(offset) > kMax)
+        return std::nullopt;
+    return TGainOffset{gain, offset};
 }
 
 TfrmChannelCalc::TfrmChannelCalc(QWidget* parent) : QDialog(parent)
@@ -37,10 +46,8 @@ TfrmChannelCalc::TfrmChannelCalc(QWidget* parent) : QDialog(parent)
         adc = new QLineEdit(QStringLiteral("1"), group);
         outUnit = new QLabel(group);
         adcUnit = new QLabel(group);
-        for (QLineEdit* edit : {out, adc}) {
-            SetNumberMask(*edit);
+        for (QLineEdit* edit : {out, adc})
             edit->setMinimumWidth(110);
-        }
         grid->addWidget(outLabel, 0, 0);
         grid->addWidget(out, 0, 1);
         grid->addWidget(outUnit, 0, 2);
@@ -111,9 +118,13 @@ void TfrmChannelCalc::showEvent(QShowEvent* event)
 
 void TfrmChannelCalc::btnOKClick()
 {
-    for (const QLineEdit* edit : {sedA1L_out, sedA1L_adc, sedA1H_out, sedA1H_adc})
-        if (edit->text().isEmpty())
+    const std::pair<QLineEdit*, const QLabel*> fields[] = {
+        {sedA1L_out, lblP1_out}, {sedA1L_adc, lblP1_adc}, {sedA1H_out, lblP2_out}, {sedA1H_adc, lblP2_adc}};
+    for (const auto& [edit, label] : fields) {
+        const QGroupBox* group = edit == sedA1L_out || edit == sedA1L_adc ? laygP1 : laygP2;
+        if (RefuseNumberField(*edit, group->title() + QStringLiteral(": ") + label->text()))
             return;
+    }
     const auto y1 = NumberOf(sedA1L_out->text());
     const auto x1 = NumberOf(sedA1L_adc->text());
     const auto y2 = NumberOf(sedA1H_out->text());

@@ -78,8 +78,6 @@ TfrmChannelFormat::TfrmChannelFormat(QWidget* parent, TfrmChannelCalc* calc) : Q
     cbxUserFmt->setObjectName(QStringLiteral("cbxUserFmt"));
     sedGain = edit(laygUser, "sedGain");
     sedOfs = edit(laygUser, "sedOfs");
-    SetNumberMask(*sedGain);
-    SetNumberMask(*sedOfs);
     spbCalc = new QToolButton(laygUser);
     spbCalc->setObjectName(QStringLiteral("spbCalc"));
     spbCalc->setText(QStringLiteral("..."));
@@ -173,13 +171,9 @@ void TfrmChannelFormat::storeData(TChannelFormatData& data) const
 
 void TfrmChannelFormat::btnOKClick()
 {
-    for (const auto& [field, caption] : {std::pair{sedGain, Label4}, std::pair{sedOfs, Label5}}) {
-        if (NumberOf(field->text()))
-            continue;
-        QuvDlg().ShowErrMsg(OwnText("%1 is not a number.", "%1 ist keine Zahl.").arg(caption->text()));
-        field->setFocus();
-        return;
-    }
+    for (const auto& [field, caption] : {std::pair{sedGain, Label4}, std::pair{sedOfs, Label5}})
+        if (RefuseNumberField(*field, caption->text()))
+            return;
     accept();
 }
 

@@ -373,7 +373,6 @@ void TWizardSettingsDeviceQUVN4::loadWlanValues(const TQUVN4& model)
     edtWLAN_CFG_HOST->setText(model.WLAN_CFG_HOST);
     edtWLAN_CFG_SSID->setText(model.WLAN_CFG_SSID);
     FKeyLimit = WlanKeyLimit(model.WLAN_CFG_PWD63);
-    edtWLAN_CFG_PWD->setMaxLength(FKeyLimit);
     lblPWDNotice->setText(TextWithLimit(ltWriteOnlyMaxCharacters, FKeyLimit));
     edtWLAN_CFG_PWDPropertiesButtonClick(1);
 }
@@ -416,6 +415,9 @@ void TWizardSettingsDeviceQUVN4::storeWlanValues(TQUVN4& model) const
 
 QString TWizardSettingsDeviceQUVN4::checkEntries() const
 {
+    const QString name = LoggerTextProblem(txtEdtDeviceName->text(), lblDeviceName->text());
+    if (!name.isEmpty())
+        return name;
     const QString display = checkDisplayEntries();
     if (!display.isEmpty())
         return display;

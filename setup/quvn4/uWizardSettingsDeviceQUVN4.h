@@ -30,10 +30,6 @@ class TControllerQUVN4;
 class TQUVN4;
 class TQuvViewGraphicList;
 
-// The regular expression a Y-axis entry with n decimals is typed against (the program's decimal
-// separator); empty for more than 2 decimals, which the display does not support.
-QString EditMaskForDecimals(int n);
-
 class TWizardSettingsDeviceQUVN4 : public TBaseWizard {
 public:
     enum Page {
@@ -149,7 +145,6 @@ private:
     void storeDisplayValues(TQUVN4& model) const;
     void storeGraphic(TQuvViewGraphicList& list, const GraphControls& controls, int channels) const;
     QString checkDisplayEntries() const;
-    void applyYFormat(int g);
 
     QLabel* lblDeviceName = nullptr;
     QLabel* lblSummerTimeScheme = nullptr;

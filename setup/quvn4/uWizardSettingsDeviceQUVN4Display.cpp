@@ -6,6 +6,7 @@
 #include "core/uLangText.h"
 #include "core/ucConvert.h"
 #include "core/ucQuvDlg.h"
+#include "setup/wizards/ucNumberEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,17 +14,19 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace quv {
 
 namespace {
 
 constexpr int kChannelNone = 255;
+constexpr int kMaxAxisDecimals = 2; // the number formats "0", "0.0" and "0.00"
 constexpr const char* kLoadedProperty = "loadedChannel"; // the channel number the combo was loaded with
 
 const TLangRes* const kColourNames[] = {&ltBlack,     &ltWhite,     &ltYellow, &ltLightBlue, &ltBlue2,     &ltBlue3,
@@ -39,14 +42,14 @@ QString singleText(float value)
     return text.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
 }
 
-std::optional<double> entryValue(const QLineEdit* edit)
+// The axis entries take as many decimals as the graph's number format shows; the step is no
+// negative number.
+TNumberRule axisRule(const QComboBox* format, bool negative)
 {
-    return ParseDecimalText(edit->text().trimmed());
-}
-
-void setEntryMask(QLineEdit* edit, const QString& pattern)
-{
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+    TNumberRule rule;
+    rule.negative = negative;
+    rule.decimals = std::max(format->currentIndex(), 0);
+    return rule;
 }
 
 // The channel number a line or curve combo stands for. A combo left as it was loaded keeps a
@@ -78,22 +81,6 @@ void loadChannelCombo(QComboBox* combo, int channel)
 
 } // namespace
 
-QString EditMaskForDecimals(int n)
-{
-    const QChar s = FormatSettings().DecimalSeparator;
-    const QString separator = s == QLatin1Char('.') ? QStringLiteral("\\.") : QString(s);
-    switch (n) {
-    case 0:
-        return QStringLiteral("[0-9]+");
-    case 1:
-        return QStringLiteral("[0-9]+[%1]?[0-9]?").arg(separator);
-    case 2:
-        return QStringLiteral("[0-9]+[%1]?[0-9]?[0-9]?").arg(separator);
-    default:
-        return {};
-    }
-}
-
 QWidget* TWizardSettingsDeviceQUVN4::buildDisplayGeneralPage()
 {
     auto* page = new QWidget(this);
@@ -104,7 +91,6 @@ QWidget* TWizardSettingsDeviceQUVN4::buildDisplayGeneralPage()
     const auto timeEdit = [timeout](const char* name) {
         auto* edit = new QLineEdit(timeout);
         edit->setObjectName(QString::fromLatin1(name));
-        setEntryMask(edit, QStringLiteral("[0-9]{0,3}"));
         edit->setMaximumWidth(80);
         return edit;
     };
@@ -222,7 +208,6 @@ QWidget* TWizardSettingsDeviceQUVN4::buildDisplayGraphicPage(int g)
     c.cbxYFmt = new QComboBox(axis);
     c.cbxYFmt->setObjectName(g == 0 ? QStringLiteral("cbxYFmt") : QStringLiteral("cbxY2Fmt"));
     c.cbxYFmt->addItems({QStringLiteral("0"), QStringLiteral("0.0"), QStringLiteral("0.00")});
-    QObject::connect(c.cbxYFmt, &QComboBox::currentIndexChanged, this, [this, g] { applyYFormat(g); });
     c.lblYMin = new QLabel(axis);
     c.lblYStep = new QLabel(axis);
     c.lblYFmt = new QLabel(axis);
@@ -285,7 +270,7 @@ void TWizardSettingsDeviceQUVN4::fillChannelCombo(const TQUVN4& model, QComboBox
 bool TWizardSettingsDeviceQUVN4::loadDisplayValues(const TQUVN4& model)
 {
     for (const TQuvViewGraphicList* list : {&model.ViewGraphicList1(), &model.ViewGraphicList2()})
-        if (EditMaskForDecimals(list->yfmt).isEmpty()) {
+        if (list->yfmt > kMaxAxisDecimals) {
             QuvDlg().ShowErrMsg(LoadLangText(ltOnly01Or2DecimalPlaces_60400));
             return false;
         }
@@ -323,40 +308,36 @@ void TWizardSettingsDeviceQUVN4::loadGraphic(const TQuvViewGraphicList& list, in
         c.cmbColor[n]->setCurrentIndex(!hasChannel ? 0 : list[n].color < 16 ? list[n].color : -1);
     }
     c.cmbPenSize->setCurrentIndex(list.penwidth >= 1 && list.penwidth <= 3 ? list.penwidth - 1 : -1);
-    {
-        const QSignalBlocker quiet(c.cbxYFmt);
-        c.cbxYFmt->setCurrentIndex(list.yfmt);
-    }
-    applyYFormat(g);
-    c.vedYMin->setText(singleText(list.ymin));
-    c.vedYStep->setText(singleText(list.ystep));
-}
-
-void TWizardSettingsDeviceQUVN4::applyYFormat(int g)
-{
-    GraphControls& c = graphic[static_cast<std::size_t>(g)];
-    const QString mask = EditMaskForDecimals(std::max(c.cbxYFmt->currentIndex(), 0));
-    for (QLineEdit* edit : {c.vedYMin, c.vedYMax, c.vedYStep})
-        setEntryMask(edit, mask);
+    c.cbxYFmt->setCurrentIndex(list.yfmt);
+    ShowNumber(*c.vedYMin, list.ymin, singleText(list.ymin));
+    ShowNumber(*c.vedYStep, list.ystep, singleText(list.ystep));
 }
 
 QString TWizardSettingsDeviceQUVN4::checkDisplayEntries() const
 {
-    std::vector<std::pair<const QLineEdit*, const QLabel*>> entries = {{medTimeOff, lblTimeOff}, {medTimeLogo, lblTimeLogo}};
-    for (const GraphControls& c : graphic) {
-        entries.emplace_back(c.vedYMin, c.lblYMin);
-        entries.emplace_back(c.vedYStep, c.lblYStep);
+    for (const auto& [edit, label] : {std::pair{medTimeOff, lblTimeOff}, std::pair{medTimeLogo, lblTimeLogo}}) {
+        const QString problem = NumberProblem(edit->text(), label->text(), kByteRule);
+        if (!problem.isEmpty())
+            return problem;
     }
-    for (const auto& [edit, label] : entries)
-        if (!entryValue(edit))
-            return LoadLangText(ltPleaseEnterANumberFor).replace(QStringLiteral("%s"), label->text());
+    for (const GraphControls& c : graphic) {
+        for (const auto& [edit, label, negative] :
+             {std::tuple{c.vedYMin, c.lblYMin, true}, std::tuple{c.vedYStep, c.lblYStep, false}}) {
+            const QString problem = NumberFieldProblem(*edit, label->text(), axisRule(c.cbxYFmt, negative));
+            if (!problem.isEmpty())
+                return problem;
+        }
+        // A step of 0 puts the maximum on the minimum: the graph would show no range.
+        if (NumberOfField(*c.vedYStep).value_or(0) <= 0)
+            return LoadLangText(ltTheStepSizeMustBeAbove0).replace(QStringLiteral("%s"), c.lblYStep->text());
+    }
     return {};
 }
 
 void TWizardSettingsDeviceQUVN4::storeDisplayValues(TQUVN4& model) const
 {
     const auto seconds = [](const QLineEdit* edit) {
-        return static_cast<std::uint8_t>(std::clamp(static_cast<int>(entryValue(edit).value_or(0)), 0, 255));
+        return static_cast<std::uint8_t>(NumberOf(edit->text(), kByteRule).value_or(0));
     };
     model.ViewTimeOff = seconds(medTimeOff);
     model.ViewTimeLogo = seconds(medTimeLogo);
@@ -378,8 +359,8 @@ void TWizardSettingsDeviceQUVN4::storeGraphic(TQuvViewGraphicList& list, const G
         list[n].color = static_cast<std::uint8_t>(std::max(c.cmbColor[n]->currentIndex(), 0));
     }
     list.penwidth = static_cast<std::uint8_t>(c.cmbPenSize->currentIndex() + 1);
-    list.ymin = static_cast<float>(entryValue(c.vedYMin).value_or(0));
-    list.ystep = static_cast<float>(entryValue(c.vedYStep).value_or(0));
+    list.ymin = static_cast<float>(NumberOfField(*c.vedYMin).value_or(0));
+    list.ystep = static_cast<float>(NumberOfField(*c.vedYStep).value_or(0));
     list.yfmt = static_cast<std::uint8_t>(std::max(c.cbxYFmt->currentIndex(), 0));
 }
 
@@ -389,8 +370,8 @@ void TWizardSettingsDeviceQUVN4::Timer1Timer()
     if (page != wzpDisplaySettingsGraphicI && page != wzpDisplaySettingsGraphicII)
         return;
     const GraphControls& c = graphic[page == wzpDisplaySettingsGraphicI ? 0 : 1];
-    const std::optional<double> min = entryValue(c.vedYMin);
-    const std::optional<double> step = entryValue(c.vedYStep);
+    const std::optional<double> min = NumberOfField(*c.vedYMin, axisRule(c.cbxYFmt, true));
+    const std::optional<double> step = NumberOfField(*c.vedYStep, axisRule(c.cbxYFmt, false));
     // Nothing to compute while an entry is no number.
     c.vedYMax->setText(min && step ? singleText(static_cast<float>(*min + 6 * *step)) : QString());
 }

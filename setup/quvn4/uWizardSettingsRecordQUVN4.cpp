@@ -23,6 +23,7 @@ namespace quv {
 namespace {
 
 constexpr std::uint16_t kFixedIntervalTaskID = 29;
+constexpr std::uint32_t kTicksPerSecond = 1024; // the unit of the task rates
 constexpr std::uint32_t kFixedInterval = 614400; // ten minutes
 constexpr std::uint16_t kSpecialListTaskID = 11;
 
@@ -223,7 +224,8 @@ void TWizardSettingsRecordQUVN4::storeStartOptions(TQUVN4& model) const
             stop = 4;
         model.REC_STOPMODE = stop;
     }
-    std::uint8_t options = 0;
+    // Bits the wizard does not show stay as the logger has them.
+    auto options = static_cast<std::uint8_t>(model.REC_OPT & ~(kLevelOpen | kLimitsConsidered));
     if (cbxRecLevel->currentIndex() == 1)
         options |= kLevelOpen;
     if (chkRecLimits->isEnabled() && chkRecLimits->isChecked())
@@ -255,8 +257,8 @@ void TWizardSettingsRecordQUVN4::addTaskRateRow(int i, const QString& name, bool
     QWidget* sensors = FindOrCreateLayoutGroup(*locSensorList, LoadLangText(ltSensors), true, false);
 
     // Only the fast rows of the special list end in a blank: "(if available)" follows them.
-    auto* combo = MakeIntervalCombo(i, IntervalRowsQUVN4(special), LoadLangText(ltIfAvailable), minRate, recording,
-                                    rate);
+    auto* combo = MakeIntervalCombo(i, IntervalRowsQUVN4(special), LoadLangText(ltIfAvailable), minRate,
+                                    kTicksPerSecond, recording, rate);
     combo->setMinimumWidth(200);
     QWidget* comboItem = AddLayoutItemForControl(*sensors, name, combo, 160);
     FMXTaskComboBoxes[static_cast<std::size_t>(i)] = comboItem;

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -22,13 +21,6 @@ namespace quv {
 namespace {
 
 constexpr std::uint16_t kAlarmOutputOpen = 0x0001;
-
-// An optional minus, digits, and optionally the program's decimal separator with more digits.
-QString thresholdMask()
-{
-    const QString separator = QRegularExpression::escape(QString(FormatSettings().DecimalSeparator));
-    return QStringLiteral("-?\\d+([%1]\\d+)?").arg(separator);
-}
 
 // Listed: an enabled fixed channel whose task is not the fixed-interval task. A task number
 // outside the task list excludes nothing.
@@ -57,7 +49,7 @@ void TWizardSettingsRecordQUVN4::buildLimitsEditPage()
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("wzpLimitsEdit"));
     auto* layout = new QVBoxLayout(page);
-    qgTableLimits = MakeLimitsTable(*page, kLimitColumns, thresholdMask());
+    qgTableLimits = MakeLimitsTable(*page, kLimitColumns);
     layout->addWidget(qgTableLimits, 1);
 
     auto* strip = new QHBoxLayout;

@@ -678,7 +678,17 @@ bool TWizardSettingsRecordQUVN4::radioPageChanging(int /*fromIndex*/, int toInde
 QString TWizardSettingsRecordQUVN4::radioProblem() const
 {
     const TQUVN4* model = work();
-    if (!model || !model->hasBLE() || IsValidBlePassword(edtBLEPwd->text()))
+    if (!model)
+        return {};
+    // The logger takes a second window only after the first: any other reads back as none.
+    if (model->hasWLAN() && rgAutoConnectItems->checkedId() == wlanSchedule && chgInterval2->isChecked()) {
+        const std::uint16_t end1 = TimeToTimeWord(teInterval1End->time());
+        const std::uint16_t start2 = TimeToTimeWord(teInterval2Start->time());
+        const std::uint16_t end2 = TimeToTimeWord(teInterval2End->time());
+        if (!(end1 < start2 && start2 < end2))
+            return LoadLangText(ltTheSecondTimeWindowMustLie);
+    }
+    if (!model->hasBLE() || IsValidBlePassword(edtBLEPwd->text()))
         return {};
     return BlePasswordProblem();
 }

@@ -120,10 +120,10 @@ bool TWizardSetupBLEQUVN4::setValues()
 
 void TWizardSetupBLEQUVN4::showModuleState()
 {
-    const TQUVN4* model = work();
-    if (!model)
+    const std::unique_ptr<TQUVN4> live = liveModel();
+    if (!live)
         return;
-    const TKEBLEstateQUVN4& state = model->KEBLEstate();
+    const TKEBLEstateQUVN4& state = live->KEBLEstate();
     edtKEBLEModul->setText(state.getModulStateStr());
     edtKEBLEState->setText(state.getStateStr());
     edtKEBLEStateCode->setText(state.getStateCodeStr());
@@ -139,7 +139,8 @@ void TWizardSetupBLEQUVN4::btnApplyKEClick()
 {
     TControllerQUVN4* controller = controllerQUVN4();
     TQUVN4* model = work();
-    if (!controller || !model || !controller->QUV())
+    // Not while an order runs: the write takes the password from this copy.
+    if (!controller || !model || controller->isOrderExecuting())
         return;
     const QString password = edtBLEPwd->text();
     if (!IsValidBlePassword(password)) {
@@ -147,9 +148,6 @@ void TWizardSetupBLEQUVN4::btnApplyKEClick()
         return;
     }
     model->BLE_PWD = password;
-    // Only the password goes to the live copy: the work copy may hold other sections' edits that
-    // have not been applied, and the module write starts from the live copy.
-    controller->QUV()->BLE_PWD = password;
     setTestControlsEnabled(!startTestOrder(orderWriteSettingsKE));
 }
 

@@ -199,7 +199,6 @@ bool TWizardSetupWiFiQUVN4::setValues()
     edtWLAN_CFG_POR->setCursorPosition(0); // the version stands at the start of the text
     edtWLAN_CFG_SSID->setText(model->WLAN_CFG_SSID);
     FKeyLimit = WlanKeyLimit(model->WLAN_CFG_PWD63);
-    edtWLAN_CFG_PWD->setValidator(MaxCharsValidator(FKeyLimit, edtWLAN_CFG_PWD));
     lblPWDNotice->setText(TextWithLimit(ltWriteOnlyMaxCharacters, FKeyLimit));
     showModuleState();
     return true;
@@ -207,10 +206,10 @@ bool TWizardSetupWiFiQUVN4::setValues()
 
 void TWizardSetupWiFiQUVN4::showModuleState()
 {
-    const TQUVN4* model = work();
-    if (!model)
+    const std::unique_ptr<TQUVN4> live = liveModel();
+    if (!live)
         return;
-    const TKEWLANstateQUVN4& state = model->KEWLANstate();
+    const TKEWLANstateQUVN4& state = live->KEWLANstate();
     edtKEStateState->setText(state.getModulStateStr());
     edtKEStateResult->setText(state.getModulResultStr());
     edtKEStateCode->setText(state.getModulStateCodeStr());
@@ -232,13 +231,7 @@ void TWizardSetupWiFiQUVN4::btnApplyKEClick()
     model->WLAN_CFG_PWD = edtWLAN_CFG_PWD->text();
     model->WLAN_CFG_HOST = cmbWLAN_CFG_HOST->currentText();
     model->WLAN_CFG_PWD_WRITE = !edtWLAN_CFG_PWD->isReadOnly();
-    // Only the network settings go to the live copy: the work copy may hold other sections'
-    // edits that have not been applied, and the module write starts from the live copy.
-    TQUVN4& live = *controller->QUV();
-    live.WLAN_CFG_SSID = model->WLAN_CFG_SSID;
-    live.WLAN_CFG_PWD = model->WLAN_CFG_PWD;
-    live.WLAN_CFG_HOST = model->WLAN_CFG_HOST;
-    live.WLAN_CFG_PWD_WRITE = model->WLAN_CFG_PWD_WRITE;
+    // The module write takes them from this copy; once written, the live and stored copies too.
     setTestControlsEnabled(!startTestOrder(orderWriteSettingsKE));
 }
 

@@ -7,6 +7,7 @@
 #include "core/ubSections.h"
 #include "core/ucConvert.h"
 #include "core/ucQuvDlg.h"
+#include "setup/wizards/ucModuleEntries.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,7 +124,8 @@ TWizardSettingsDeviceQUVT2::TWizardSettingsDeviceQUVT2(QWidget* AOwner, TBaseCon
     };
     txtEdtDeviceName = new QLineEdit;
     txtEdtDeviceName->setObjectName(QStringLiteral("txtEdtDeviceName"));
-    // The logger keeps twelve characters: more cannot be typed, so none is cut unseen.
+    // The logger keeps twelve characters: more cannot be typed, so none is cut unseen. A longer
+    // name read from the logger is shown whole (setValues).
     txtEdtDeviceName->setMaxLength(kNameLength);
     pnlQUVName = line("pnlQUVName", lblDeviceName, txtEdtDeviceName);
     lblDeviceName->setObjectName(QStringLiteral("lblDeviceName"));
@@ -232,7 +234,9 @@ bool TWizardSettingsDeviceQUVT2::setValues()
     if (!model)
         return false;
     pnlQUVName->show();
-    txtEdtDeviceName->setText(model->QUVNAME);
+    FLoadedName = model->QUVNAME;
+    txtEdtDeviceName->setMaxLength(std::max<int>(kNameLength, FLoadedName.size()));
+    txtEdtDeviceName->setText(FLoadedName);
     // A scheme the list does not know shows no item.
     cbxRtcRule->setCurrentIndex(model->RTC_RULE < cbxRtcRule->count() ? model->RTC_RULE : -1);
     fillChannelGrid();
@@ -386,7 +390,9 @@ void TWizardSettingsDeviceQUVT2::rEdtParameterEditSupressedPropertiesButtonClick
 
 void TWizardSettingsDeviceQUVT2::storeDeviceValues(TQUVT2& model) const
 {
-    model.QUVNAME = txtEdtDeviceName->text();
+    // An untouched name stays as read, also one longer than the logger takes from us.
+    if (txtEdtDeviceName->text() != FLoadedName)
+        model.QUVNAME = txtEdtDeviceName->text();
     model.RTC_RULE = cbxRtcRule->currentIndex() == 1 ? 1 : 0;
     if (AppSettings)
         AppSettings->setDeviceSettingsSkipFirstPage(chkSkipFirstPage->isChecked());
@@ -397,6 +403,14 @@ int TWizardSettingsDeviceQUVT2::ApplyWizzard()
     TQUVT2* model = work();
     if (!model || !FSection)
         return wrCancelled;
+    const QString name = txtEdtDeviceName->text();
+    const QString problem = name.size() > kNameLength && name != FLoadedName
+                                ? TextWithLimit(ltTheLoggerNameMayHaveAtMost, kNameLength)
+                                : LoggerTextProblem(name, lblDeviceName->text());
+    if (!problem.isEmpty()) {
+        QuvDlg().ShowErrMsg(problem);
+        return 0;
+    }
     storeDeviceValues(*model);
     return commitConfiguration(chkApplySettings->isChecked(), chkSaveSettings->isChecked());
 }

@@ -83,6 +83,7 @@ private:
     TWizardFinishPage FFinishPage{};
     QWidget* FBandBar = nullptr;
     std::vector<QLabel*> FBandCaptions;
+    QString FLoadedName; // the logger's name as read
 };
 
 // The wizard's class reference, editing quantities with the given channel format dialog.

@@ -23,6 +23,7 @@ namespace quv {
 namespace {
 
 constexpr std::uint16_t kFixedIntervalTaskID = 29;
+constexpr std::uint32_t kTicksPerSecond = 512; // the unit of the task rates
 constexpr std::uint32_t kFixedInterval = 614400; // 20 minutes
 constexpr std::uint16_t kMarkerTaskID = 36;
 
@@ -32,6 +33,8 @@ constexpr std::uint16_t kLevelOpen = 0x0002;
 constexpr std::uint16_t kLimitsConsidered = 0x0004;
 constexpr std::uint16_t kAlarmAcknowledge = 0x0010;
 constexpr std::uint16_t kLedFlashes = 0x0040;
+constexpr std::uint16_t kManagedOptions =
+    kRingMemoryOff | kLevelOpen | kLimitsConsidered | kAlarmAcknowledge | kLedFlashes;
 
 } // namespace
 
@@ -225,7 +228,8 @@ void TWizardSettingsRecordQUVT2::storeStartOptions(TQUVT2& model) const
     else if (mode == 4)
         stop = 4;
     model.REC_STOPMODE = stop;
-    std::uint16_t options = 0;
+    // Bits the wizard does not show stay as the logger has them.
+    std::uint16_t options = model.REC_OPT2 & ~kManagedOptions;
     if (!chRingMem->isChecked())
         options |= kRingMemoryOff;
     if (cbxRecLevel->currentIndex() == 1)
@@ -262,7 +266,7 @@ void TWizardSettingsRecordQUVT2::addTaskRateRow(int i, const QString& name, bool
     QWidget* sensors = FindOrCreateLayoutGroup(*locSensorList, LoadLangText(ltSensors), true, false);
     QWidget* group = FindOrCreateLayoutGroup(*sensors, name, false, true);
 
-    auto* combo = MakeIntervalCombo(i, IntervalRowsQUVT2(), QString(), minRate, recording, rate);
+    auto* combo = MakeIntervalCombo(i, IntervalRowsQUVT2(), QString(), minRate, kTicksPerSecond, recording, rate);
     combo->setMinimumWidth(140);
     FMXTaskComboBoxes[static_cast<std::size_t>(i)] = AddLayoutItemForControl(*group, name, combo, 90);
 

@@ -19,8 +19,6 @@ namespace quv {
 namespace {
 
 constexpr std::uint16_t kAlarmOutputOpen = 0x0001;
-const char* const kThresholdMask = R"([+-]?((\d+([.,]\d*)?)|([.,]\d+)))";
-
 // Listed: an enabled fixed channel whose task is not hidden. A task number outside the task
 // list hides nothing.
 bool isLimitListed(const TQUVT2& model, const TChannelQUV& channel)
@@ -38,7 +36,7 @@ void TWizardSettingsRecordQUVT2::buildLimitsEditPage()
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("wzpLimitsEdit"));
     auto* layout = new QVBoxLayout(page);
-    qgTableLimits = MakeLimitsTable(*page, kLimitColumns, QString::fromLatin1(kThresholdMask));
+    qgTableLimits = MakeLimitsTable(*page, kLimitColumns);
     qgTableLimits->setFocusPolicy(Qt::StrongFocus);
     layout->addWidget(qgTableLimits, 1);
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace quv {
 
@@ -120,20 +121,28 @@ int TWizardSelectRealTimeChannels::ApplyWizzard()
     for (int i = 0; i < trlChannelSelection->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* logger = trlChannelSelection->topLevelItem(i);
         TController* controller = ControllerOfRow(*logger, colControllerID);
-        auto* model = controller ? dynamic_cast<TQUV*>(controller->QUV()) : nullptr;
         // A logger that went while the wizard was open, and loggers of other known device
         // classes, are not written.
-        if (!model || IsKnownClass(controller->QuvPort().id_class))
+        if (!controller || IsKnownClass(controller->QuvPort().id_class))
             continue;
+        // Serial number, channel index and choice of each row, for the live copy to match.
+        struct Choice {
+            QString serial;
+            int channel;
+            bool selected;
+        };
+        std::vector<Choice> choices;
         for (int k = 0; k < logger->childCount(); ++k) {
             const QTreeWidgetItem* row = logger->child(k);
-            if (row->text(colSN) != QString::number(model->SN))
-                continue;
-            const int j = row->data(colTag, Qt::DisplayRole).toInt();
-            if (j < 0 || j >= model->Channels().Count())
-                continue;
-            model->Channels().getItem(j)->RTSelected = row->checkState(colName) == Qt::Checked;
+            choices.push_back({row->text(colSN), row->data(colTag, Qt::DisplayRole).toInt(),
+                               row->checkState(colName) == Qt::Checked});
         }
+        // The choice goes to the live copy so that a refresh under way keeps it.
+        controller->Copies().editLive([choices](TQUV& model) {
+            for (const Choice& c : choices)
+                if (c.serial == QString::number(model.SN) && c.channel >= 0 && c.channel < model.Channels().Count())
+                    model.Channels().getItem(c.channel)->RTSelected = c.selected;
+        });
     }
     return wrKeptInMemory;
 }

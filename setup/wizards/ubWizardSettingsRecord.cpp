@@ -145,6 +145,7 @@ void TBaseWizardSettingsRecord::buildLimitsUsePage()
     lblUseLimits = FLimitsUsePage.label;
     rbtnUseLimitsEdit = FLimitsUsePage.edit;
     rbtnUseLimitsNoAll = FLimitsUsePage.noAll;
+    QObject::connect(rbtnUseLimitsNoAll, &QRadioButton::clicked, this, [this] { FLimitsDropped = true; });
     addPage(FLimitsUsePage.page);
 }
 
@@ -192,7 +193,10 @@ bool TBaseWizardSettingsRecord::passLimitsEditPage(int fromIndex, int toIndex, i
 {
     if (toIndex != editPage || !rbtnUseLimitsNoAll->isChecked())
         return false;
-    resetLimits();
+    // Only the user's own choice clears the conditions: the choice a logger without thresholds
+    // opens on leaves them as read.
+    if (FLimitsDropped)
+        resetLimits();
     skipHiddenPages(fromIndex, toIndex, true);
     return true;
 }

@@ -98,7 +98,8 @@ protected:
     void stopTimeEnabling();
     // The first problem with the start and stop times, or an empty text.
     QString startTimeProblem() const;
-    // Without thresholds the table page is passed over, its rows reset: true when it was.
+    // Without thresholds the table page is passed over, its rows reset when the user chose so:
+    // true when it was passed over.
     bool passLimitsEditPage(int fromIndex, int toIndex, int editPage);
     // The rules of a change to toIndex (negative: Finish) on the start and stop times and the
     // thresholds box; false keeps the wizard where it is.
@@ -112,6 +113,7 @@ protected:
     TStartOptions FStartOptions{};
     TStartTimes FStartTimes;
     TLimitRows FLimitRows;
+    bool FLimitsDropped = false; // the user picked "Do not use thresholds"
 };
 
 } // namespace quv

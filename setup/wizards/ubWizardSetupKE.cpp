@@ -115,6 +115,17 @@ TQUVN4* TWizardSetupKE::work() const
     return controller ? controller->QUVWork() : nullptr;
 }
 
+std::unique_ptr<TQUVN4> TWizardSetupKE::liveModel() const
+{
+    const TControllerQUVN4* controller = controllerQUVN4();
+    if (!controller)
+        return nullptr;
+    std::unique_ptr<TQUV> live = controller->Copies().liveSnapshot();
+    if (!dynamic_cast<TQUVN4*>(live.get()))
+        return nullptr;
+    return std::unique_ptr<TQUVN4>(static_cast<TQUVN4*>(live.release()));
+}
+
 bool TWizardSetupKE::startTestOrder(TOrder order)
 {
     TControllerQUVN4* controller = controllerQUVN4();
@@ -179,13 +190,15 @@ void TWizardSetupKE::orderFinished(TBaseController* controller, TOrder order, bo
 }
 
 // The status bar behind the modal dialog already has the order's outcome; the dialog says in
-// the user's language what it means. A running recording has its own warning box.
+// the user's language what it means. A running recording and another logger on the port have
+// their own warning boxes.
 void TWizardSetupKE::reportAbortedOrder(std::uint16_t code)
 {
-    if (code == tecRECORD_RUNNING)
+    if (code == tecRECORD_RUNNING || code == tecANOTHER_LOGGER)
         return;
     if (code == tecCANCEL)
         lblOrderFailure->setText(LoadLangText(ltTheOrderWasCancelled_2123));
+
     else if (code == tecPORT_OPEN || code == tecPORT_ERROR)
         lblOrderFailure->setText(LoadLangText(ltTheLoggerCannotBeReached_2120));
     else

@@ -10,6 +10,7 @@
 #include "gui/ubWizard.h"
 
 #include <array>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -50,6 +51,8 @@ protected:
 
     TControllerQUVN4* controllerQUVN4() const;
     TQUVN4* work() const;
+    // A copy of the live model, with the module's latest state (none without a controller).
+    std::unique_ptr<TQUVN4> liveModel() const;
     // Starts the order with the dialog as respond window: true when it started at once. A start
     // that fails is reported like an aborted order.
     bool startTestOrder(TOrder order);

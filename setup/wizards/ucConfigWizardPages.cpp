@@ -7,6 +7,7 @@
 #include "gui/ucLocalPassChoice.h"
 #include "setup/dialogs/uSetupDialogs.h"
 #include "setup/dialogs/ufChannelFormat.h"
+#include "setup/wizards/ucNumberEdit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,11 +22,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -36,32 +37,15 @@ namespace {
 
 const char* const kCaption = "caption";  // the property by which groups are found
 const char* const kLayoutGroup = "layoutGroup";
-const char* const kThresholdMask = "thresholdMask"; // the table's mask for T1 and T2
 
 constexpr int kLoadedValueRole = Qt::UserRole;     // the threshold as read
 constexpr int kLoadedTextRole = Qt::UserRole + 1;  // the text it was shown as
 
-// Every threshold text a family's mask may let through: a sign, "." or "," as decimal mark.
-const QRegularExpression& widestThresholdMask()
-{
-    static const QRegularExpression mask(QRegularExpression::anchoredPattern(
-        QStringLiteral(R"([+-]?((\d+([.,]\d*)?)|([.,]\d+)))")));
-    return mask;
-}
-
-QRegularExpression maskOf(const QTableWidget& table)
-{
-    return QRegularExpression(table.property(kThresholdMask).toString());
-}
-
-// In-place editors of a thresholds table: a masked line for T1 and T2, a fixed list for the
-// conditions.
+// In-place editors of a thresholds table: a fixed list for the conditions; T1 and T2 take any
+// text, checked when the page is left.
 class TLimitsDelegate : public QStyledItemDelegate {
 public:
-    TLimitsDelegate(QTableWidget* table, QRegularExpression mask)
-        : QStyledItemDelegate(table), FMask(std::move(mask))
-    {
-    }
+    using QStyledItemDelegate::QStyledItemDelegate;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -70,11 +54,6 @@ public:
             auto* combo = new QComboBox(parent);
             combo->addItems(items);
             return combo;
-        }
-        if (index.column() == lcLimitL1 || index.column() == lcLimitL2) {
-            auto* edit = new QLineEdit(parent);
-            edit->setValidator(new QRegularExpressionValidator(FMask, edit));
-            return edit;
         }
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
@@ -96,9 +75,6 @@ public:
         }
         QStyledItemDelegate::setModelData(editor, model, index);
     }
-
-private:
-    QRegularExpression FMask;
 };
 
 QTableWidgetItem* readOnlyItem(const QString& text)
@@ -117,16 +93,13 @@ QTableWidgetItem* thresholdItem(double value)
 }
 
 // A threshold as the table holds it: the loaded value while its text is untouched (a value the
-// cell cannot show exactly stays as read), else the typed number when the mask takes it.
-std::optional<double> thresholdOfItem(const QTableWidgetItem* item, const QRegularExpression& mask)
+// cell cannot show exactly stays as read), else the typed number.
+std::optional<double> thresholdOfItem(const QTableWidgetItem* item)
 {
     if (!item)
         return std::nullopt;
     if (item->data(kLoadedTextRole).isValid() && item->text() == item->data(kLoadedTextRole).toString())
         return item->data(kLoadedValueRole).toDouble();
-    const QRegularExpression whole(QRegularExpression::anchoredPattern(mask.pattern()));
-    if (!whole.match(item->text().trimmed()).hasMatch())
-        return std::nullopt;
     return ThresholdOf(item->text());
 }
 
@@ -315,13 +288,8 @@ int PassedOverPageTarget(const TBaseWizard& wizard, int fromIndex, int toIndex, 
 
 int IntervalIndexOfRate(const std::vector<std::uint32_t>& values, std::uint32_t rate)
 {
-    const int count = static_cast<int>(values.size());
-    if (count < 2)
-        return 0;
-    for (int k = 1; k < count; ++k)
-        if (values[static_cast<std::size_t>(k)] > rate)
-            return k - 1;
-    return count - 1;
+    const auto found = std::find(values.begin(), values.end(), rate);
+    return found == values.end() ? -1 : static_cast<int>(found - values.begin());
 }
 
 std::vector<std::uint32_t> OfferedIntervalValues(const std::vector<TIntervalRow>& rows, std::uint32_t minRate)
@@ -348,7 +316,7 @@ QCheckBox* TaskSlotFastPeak(const TTaskSlots& slots, int slot)
 }
 
 QComboBox* MakeIntervalCombo(int task, const std::vector<TIntervalRow>& rows, const QString& suffix,
-                             std::uint32_t minRate, bool recording, std::uint32_t rate)
+                             std::uint32_t minRate, std::uint32_t ticksPerSecond, bool recording, std::uint32_t rate)
 {
     auto* combo = new QComboBox;
     combo->setObjectName(QStringLiteral("cbxTaskRate%1").arg(task));
@@ -359,9 +327,17 @@ QComboBox* MakeIntervalCombo(int task, const std::vector<TIntervalRow>& rows, co
         const QString text = QString::fromLatin1(row.text);
         combo->addItem(text.endsWith(QLatin1Char(' ')) ? text + suffix : text, row.value);
     }
+    int index = recording ? IntervalIndexOfRate(OfferedIntervalValues(rows, minRate), rate) : 0;
+    if (index < 0) {
+        // A rate the list does not offer is the logger's own: shown in seconds and kept.
+        index = 1;
+        while (index < combo->count() && combo->itemData(index).toUInt() < rate)
+            ++index;
+        combo->insertItem(index, NumberText(static_cast<double>(rate) / ticksPerSecond) + QStringLiteral(" s"), rate);
+    }
     combo->setMaxVisibleItems(combo->count());
     combo->setProperty("task", task);
-    combo->setCurrentIndex(recording ? IntervalIndexOfRate(OfferedIntervalValues(rows, minRate), rate) : 0);
+    combo->setCurrentIndex(index);
     return combo;
 }
 
@@ -391,10 +367,9 @@ void StoreTaskRates(const TTaskSlots& combos, const TTaskSlots& fastPeaks, TMTas
         const std::uint32_t v = combo->itemData(std::max(combo->currentIndex(), 0)).toUInt();
         task->MeasRate = v;
         setRecActive(t, v != 0);
-        task->Options = 0;
+        // Only the fast-peak bit is the wizard's; the other option bits stay as read.
         const QCheckBox* fastPeak = TaskSlotFastPeak(fastPeaks, i);
-        if (fastPeak && !fastPeaks[static_cast<std::size_t>(i)]->isHidden() && fastPeak->isChecked())
-            task->setFastPeak(true);
+        task->setFastPeak(fastPeak && !fastPeaks[static_cast<std::size_t>(i)]->isHidden() && fastPeak->isChecked());
     }
     const int fixed = tasks.findTaskID(fixedID);
     if (auto* task = fixed >= 0 ? dynamic_cast<TMTaskQUVRates*>(tasks.getItem(fixed)) : nullptr) {
@@ -414,25 +389,12 @@ int ComboIndexOfText(const QStringList& items, const QString& value)
 
 std::optional<double> ThresholdOf(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    if (!widestThresholdMask().match(trimmed).hasMatch())
-        return std::nullopt;
-    QString normal = trimmed;
-    normal.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (normal.endsWith(QLatin1Char('.')))
-        normal.chop(1);
-    bool ok = false;
-    const double value = QLocale::c().toDouble(normal, &ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-        return std::nullopt;
-    return value;
+    return NumberOf(text);
 }
 
 QString ThresholdText(double value)
 {
-    QString text = QString::number(value, 'g', 15);
-    text.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
-    return text;
+    return NumberText(value);
 }
 
 QStringList LimitConditionItems(int column)
@@ -477,12 +439,11 @@ void LoadLimitsUseTexts(const TLimitsUsePage& page, QString& title, QString& des
     page.edit->setText(LoadLangText(ltSetThresholds));
 }
 
-QTableWidget* MakeLimitsTable(QWidget& parent, int columns, const QString& mask)
+QTableWidget* MakeLimitsTable(QWidget& parent, int columns)
 {
     auto* table = new QTableWidget(0, columns, &parent);
     table->setObjectName(QStringLiteral("qgTableLimits"));
-    table->setProperty(kThresholdMask, mask);
-    table->setItemDelegate(new TLimitsDelegate(table, QRegularExpression(mask)));
+    table->setItemDelegate(new TLimitsDelegate(table));
     table->setEditTriggers(QAbstractItemView::AllEditTriggers);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
@@ -530,15 +491,14 @@ void appendLimitRow(QTableWidget& table, int channel, const TChannelQUV& source,
 
 void storeLimitRow(const QTableWidget& table, int row, bool withBle, TQuvChannelLimit& limit)
 {
-    const QRegularExpression mask = maskOf(table);
     const auto code = [&table, row](int column) {
         const QString text = table.item(row, column)->text();
         return static_cast<std::uint8_t>(ComboIndexOfText(LimitConditionItems(column), text));
     };
     limit.rec_condition = code(lcLimitCondRecord);
     limit.alarm_condition = code(lcLimitCondAlarm);
-    limit.limit_L1 = thresholdOfItem(table.item(row, lcLimitL1), mask).value_or(limit.limit_L1);
-    limit.limit_L2 = thresholdOfItem(table.item(row, lcLimitL2), mask).value_or(limit.limit_L2);
+    limit.limit_L1 = thresholdOfItem(table.item(row, lcLimitL1)).value_or(limit.limit_L1);
+    limit.limit_L2 = thresholdOfItem(table.item(row, lcLimitL2)).value_or(limit.limit_L2);
     limit.global_trigger_enabled = table.item(row, lcLimitGlobalLimit)->checkState() == Qt::Checked;
     if (withBle && table.columnCount() > lcLimitBLELimit)
         limit.ble_condition = code(lcLimitBLELimit);
@@ -585,11 +545,10 @@ void ResetLimitRow(QTableWidget& table, int row)
 
 QString LimitsTableProblem(const QTableWidget& table)
 {
-    const QRegularExpression mask = maskOf(table);
     for (int row = 0; row < table.rowCount(); ++row) {
         for (const int column : {int(lcLimitL1), int(lcLimitL2)}) {
             const QTableWidgetItem* cell = table.item(row, column);
-            if (thresholdOfItem(cell, mask))
+            if (thresholdOfItem(cell))
                 continue;
             return QStringLiteral("%1: %2 %3, %4 \"%5\"")
                 .arg(LoadLangText(ltMissingNumber), table.item(row, lcChannelID)->text(),

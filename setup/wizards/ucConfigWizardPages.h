@@ -156,8 +156,7 @@ struct TIntervalRow {
     const char* text;
     std::uint32_t value;
 };
-// The item a rate selects among the offered values: the longest value not above it, "off" below
-// the first row, the last row above the last.
+// The position of a rate among the offered values; -1 for a rate they do not hold.
 int IntervalIndexOfRate(const std::vector<std::uint32_t>& values, std::uint32_t rate);
 // The values offered to a task: 0 ("off") first, then every row of at least minRate.
 std::vector<std::uint32_t> OfferedIntervalValues(const std::vector<TIntervalRow>& rows, std::uint32_t minRate);
@@ -171,10 +170,10 @@ using TTaskSlots = std::array<QWidget*, kTaskSlots>;
 QComboBox* TaskSlotCombo(const TTaskSlots& slots, int slot);
 QCheckBox* TaskSlotFastPeak(const TTaskSlots& slots, int slot);
 // The interval combo of task `task`: "off" (0), then each row of at least minRate carrying its
-// value (a text that ends in a blank followed by `suffix`); the item the rate selects while the
-// task records, else "off".
+// value (a text that ends in a blank followed by `suffix`); the rate selected while the task
+// records, else "off". A rate no row offers gets a row of its own in seconds, in its place.
 QComboBox* MakeIntervalCombo(int task, const std::vector<TIntervalRow>& rows, const QString& suffix,
-                             std::uint32_t minRate, bool recording, std::uint32_t rate);
+                             std::uint32_t minRate, std::uint32_t ticksPerSecond, bool recording, std::uint32_t rate);
 // The fast-peak box of task `task`, ticked when fast peak is available and on.
 QCheckBox* MakeFastPeakBox(int task, bool available, bool active);
 // The shown rows into the tasks: the interval, whether the task records (setRecActive of the task
@@ -188,8 +187,8 @@ void StoreTaskRates(const TTaskSlots& combos, const TTaskSlots& fastPeaks, TMTas
 // The position of a cell text in a condition list: trimmed, ASCII case ignored, first match; 0
 // when none matches.
 int ComboIndexOfText(const QStringList& items, const QString& value);
-// A threshold cell as a number: an optional sign, digits with "." or "," as decimal mark; none
-// for any other text and for a value the logger's 4-byte float cannot hold.
+// A threshold cell as a number, read as every number field reads it (the logger keeps a 4-byte
+// float).
 std::optional<double> ThresholdOf(const QString& text);
 // A threshold as the cell shows it: up to 15 significant digits, the program's decimal mark.
 QString ThresholdText(double value);
@@ -212,10 +211,10 @@ struct TLimitsUsePage {
 TLimitsUsePage MakeLimitsUsePage(QWidget& wizard);
 void LoadLimitsUseTexts(const TLimitsUsePage& page, QString& title, QString& description);
 
-// The thresholds table (qgTableLimits) with `columns` columns: T1 and T2 typed against the
-// family's mask (a regular expression), the conditions chosen from their lists. The header
+// The thresholds table (qgTableLimits) with `columns` columns: T1 and T2 typed as numbers, the
+// conditions chosen from their lists. The header
 // captions follow the current language through SetLimitsTableHeader.
-QTableWidget* MakeLimitsTable(QWidget& parent, int columns, const QString& mask);
+QTableWidget* MakeLimitsTable(QWidget& parent, int columns);
 void SetLimitsTableHeader(QTableWidget& table);
 // The channel of each row, and whether it has an entry in the limit list: a list shorter than the
 // channel list shows the channel with the defaults and does not store it.

@@ -31,11 +31,12 @@ int WlanKeyLimit(bool longKeys)
 
 QString WlanEntriesProblem(const QString& ssid, const QString& key, int keyLimit, const QString& host)
 {
-    if (ssid.size() > kWlanSsidMaxChars || ssid.toUtf8().size() > kWlanSsidMaxBytes)
-        return TextWithLimit(ltTheNetworkNameSSIDMay_60401, kWlanSsidMaxChars);
-    if (key.size() > keyLimit)
+    // The module takes them as UTF-8: a letter beyond ASCII counts two bytes or more.
+    if (ssid.toUtf8().size() > kWlanSsidMaxBytes)
+        return TextWithLimit(ltTheNetworkNameSSIDMay_60401, kWlanSsidMaxBytes);
+    if (key.toUtf8().size() > keyLimit)
         return TextWithLimit(ltTheNetworkKeyMayHave_60402, keyLimit);
-    if (host.size() > kWlanHostMaxChars)
+    if (host.toUtf8().size() > kWlanHostMaxChars)
         return TextWithLimit(ltTheServerNameMayHave_60403, kWlanHostMaxChars);
     return {};
 }
@@ -100,6 +101,18 @@ QString AddressOfMenuEntry(const QString& text)
 {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     return colon + 1 > 4 ? text.left(colon) : text;
+}
+
+QString LoggerTextProblem(const QString& text, const QString& caption)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).unicode() <= 0xFF)
+            continue;
+        // A character beyond the basic plane is named whole, not by half of its pair.
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        return LoadLangText(ltCannotHoldTheCharacter).arg(caption.trimmed(), text.mid(i, length));
+    }
+    return {};
 }
 
 bool IsValidBlePassword(const QString& password)

@@ -18,8 +18,10 @@ namespace quv {
 
 struct TLangRes;
 
+// Limits of the module's settings, in bytes of their UTF-8 form (the typed characters of an ASCII
+// text).
 inline constexpr int kWlanSsidMaxChars = 27;
-inline constexpr int kWlanSsidMaxBytes = 32;
+inline constexpr int kWlanSsidMaxBytes = kWlanSsidMaxChars;
 inline constexpr int kWlanHostMaxChars = 55;
 inline constexpr int kWlanLongKeyChars = 63;
 inline constexpr int kBlePasswordChars = 4;
@@ -31,7 +33,8 @@ QValidator* MaxCharsValidator(int chars, QObject* parent);
 
 // The longest key the module takes: 63 characters where it takes long keys, else 27.
 int WlanKeyLimit(bool longKeys);
-// The message of the first WLAN entry the module cannot take, else empty.
+// The message of the first WLAN entry the module cannot take, else empty; the limits count
+// UTF-8 bytes.
 QString WlanEntriesProblem(const QString& ssid, const QString& key, int keyLimit, const QString& host);
 // The write-only key field ("edtWLAN_CFG_PWD"), locked, with its two buttons: `buttonClick` gets
 // 0 for the write key button (which unlocks), 1 for the lock button.
@@ -51,6 +54,11 @@ QStringList PcAdapterAddresses();
 // The value a pop-up menu entry stands for: for an "address: description" entry the part before
 // its first ":" when that stands past the fourth character, else the whole text.
 QString AddressOfMenuEntry(const QString& text);
+
+// The problem of a text the logger itself keeps (its name), which goes out one byte per character
+// in the program's single-byte code page: the first character it cannot carry is named, never
+// replaced. Empty when every character fits.
+QString LoggerTextProblem(const QString& text, const QString& caption);
 
 // What a BLE password write can carry: at most four characters of one byte each.
 bool IsValidBlePassword(const QString& password);

@@ -1,28 +1,56 @@
 #include "setup/wizards/ucNumberEdit.h"
 
 #include "core/uLangText.h"
+#include "core/ucQuvDlg.h"
 
 #include <QLineEdit>
+#include <QVariant>
+#include <QLocale>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <cmath>
 
 namespace quv {
 namespace {
 
-QChar separator()
+constexpr TNumberRule kAnyNumber{};
+const char* const kShownValue = "shownNumber";
+const char* const kShownText = "shownNumberText";
+
+std::optional<double> shownValue(const QLineEdit& edit)
 {
-    return FormatSettings().DecimalSeparator;
+    const QVariant text = edit.property(kShownText);
+    if (!text.isValid() || edit.text() != text.toString())
+        return std::nullopt;
+    return edit.property(kShownValue).toDouble();
+}
+
+// The text as the C locale reads it, or none where its form is not a plain decimal number.
+std::optional<double> plainNumber(const QString& text, const TNumberRule& rule)
+{
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"(([+-]?)(\d*)(?:[.,](\d*))?)")));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
+        return std::nullopt;
+    if (!rule.negative && m.captured(1) == QLatin1String("-"))
+        return std::nullopt;
+    if (rule.decimals >= 0 && m.capturedLength(3) > rule.decimals)
+        return std::nullopt;
+    const QString normal = m.captured(1) + (m.capturedLength(2) ? m.captured(2) : QStringLiteral("0"))
+                           + QLatin1Char('.') + m.captured(3) + QLatin1Char('0');
+    bool ok = false;
+    const double value = QLocale::c().toDouble(normal, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool hasOwnRange(const TNumberRule& rule)
+{
+    return rule.minimum != kAnyNumber.minimum || rule.maximum != kAnyNumber.maximum;
 }
 
 } // namespace
-
-void SetNumberMask(QLineEdit& edit)
-{
-    const QString sep = QRegularExpression::escape(QString(separator()));
-    edit.setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?\\d*") + sep + QStringLiteral("{0,1}\\d*")), &edit));
-}
 
 QString NumberText(double value)
 {
@@ -38,18 +66,63 @@ QString NumberText(double value)
                 text.chop(1);
         }
     }
-    return text.replace(QLatin1Char('.'), separator());
+    return text.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
 }
 
-std::optional<double> NumberOf(const QString& text)
+std::optional<double> NumberOf(const QString& text, const TNumberRule& rule)
 {
-    QString plain = text.trimmed();
-    plain.replace(separator(), QLatin1Char('.'));
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    const std::optional<double> value = plainNumber(text, rule);
+    if (!value || *value < rule.minimum || *value > rule.maximum)
         return std::nullopt;
     return value;
+}
+
+QString NumberProblem(const QString& text, const QString& caption, const TNumberRule& rule)
+{
+    const QString name = caption.trimmed();
+    const std::optional<double> value = plainNumber(text, rule);
+    if (value && *value >= rule.minimum && *value <= rule.maximum)
+        return {};
+    // Beyond the float's range a value is as unreadable as any other text; a field's own range
+    // is named.
+    if (!value || !hasOwnRange(rule))
+        return LoadLangText(ltPleaseEnterANumberFor).replace(QStringLiteral("%s"), name);
+    return LoadLangText(ltPleaseEnterANumberFromTo)
+        .arg(name, NumberText(rule.minimum), NumberText(rule.maximum));
+}
+
+void ShowNumber(QLineEdit& edit, double value, const QString& text)
+{
+    edit.setText(text);
+    edit.setProperty(kShownValue, value);
+    edit.setProperty(kShownText, text);
+}
+
+void ShowNumber(QLineEdit& edit, double value)
+{
+    ShowNumber(edit, value, NumberText(value));
+}
+
+std::optional<double> NumberOfField(const QLineEdit& edit, const TNumberRule& rule)
+{
+    if (const std::optional<double> shown = shownValue(edit))
+        return shown;
+    return NumberOf(edit.text(), rule);
+}
+
+QString NumberFieldProblem(const QLineEdit& edit, const QString& caption, const TNumberRule& rule)
+{
+    return shownValue(edit) ? QString() : NumberProblem(edit.text(), caption, rule);
+}
+
+bool RefuseNumberField(QLineEdit& edit, const QString& caption, const TNumberRule& rule)
+{
+    const QString problem = NumberFieldProblem(edit, caption, rule);
+    if (problem.isEmpty())
+        return false;
+    QuvDlg().ShowErrMsg(problem);
+    edit.setFocus();
+    return true;
 }
 
 } // namespace quv

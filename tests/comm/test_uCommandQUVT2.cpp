@@ -184,11 +184,11 @@ TEST_F(T2Test, ConfigurationTimesNamesAndSectionBrackets)
     for (const auto& e : sim->commands())
         EXPECT_TRUE(e.note.empty()) << int(e.code()) << "/" << int(e.sub()) << ": " << e.note;
 
-    // Read 24 characters, written 12: the rest stays erased.
+    // Read 24 characters, written 12: the clear blanked the rest.
     QString name;
     for (int addr : {0, 6, 12, 18})
         name += cmd.F3_13_GetQuvName(static_cast<std::uint8_t>(addr));
-    EXPECT_EQ(name, QString("Cellar probe") + QString(12, QChar(0xFF)));
+    EXPECT_EQ(name, QString("Cellar probe") + QString(12, QLatin1Char(' ')));
     TDateTime start = 0;
     EXPECT_TRUE(cmd.F3_17_GetRtcStartTimeUTC(start));
     EXPECT_EQ(DateTimeToSeconds2000(start), secs);

@@ -201,6 +201,49 @@ TEST_F(KETest, HostAndValueLengthBoundaries)
     leaveModule();
 }
 
+TEST_F(KETest, NamesAndKeysReachTheModuleAsUtf8Bytes)
+{
+    // The bytes written by hand: what an access point broadcasts for these names.
+    const struct {
+        const char* name;
+        QString value;
+        std::vector<std::uint8_t> bytes; // without the terminator; empty: refused
+    } cases[] = {
+        {"ASCII", QStringLiteral("Cellar-Net"), bytesOf("Cellar-Net")},
+        {"Latin-1", QStringLiteral("Caf\u00E9"), {'C', 'a', 'f', 0xC3, 0xA9}},
+        {"euro sign", QStringLiteral("\u20AC-Net"), {0xE2, 0x82, 0xAC, '-', 'N', 'e', 't'}},
+        {"emoji", QStringLiteral("Net\U0001F600"), {'N', 'e', 't', 0xF0, 0x9F, 0x98, 0x80}},
+        {"28 bytes", QString(28, QLatin1Char('n')), std::vector<std::uint8_t>(28, 'n')},
+        {"29 bytes", QString(29, QLatin1Char('n')), {}},
+        {"27 characters, 29 bytes", QString(25, QLatin1Char('n')) + QStringLiteral("\u00E9\u00E9"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        enterModule();
+        QString por;
+        if (c.bytes.empty()) {
+            expectKE([&] { ke.writeCfg(por, c.value, "", "h", false); }, tecKE_ERROR);
+            expectKE([&] { ke.writeCfg(por, "n", c.value, "h", true); }, tecKE_ERROR);
+            EXPECT_FALSE(module().sawAck()) << "refused before the module is asked";
+            leaveModule();
+            continue;
+        }
+        ke.writeCfg(por, c.value, c.value, "h", true);
+        auto terminated = c.bytes;
+        if (terminated.size() < 28)
+            terminated.push_back(0);
+        EXPECT_EQ(module().ssid, terminated);
+        EXPECT_EQ(module().key, terminated);
+        leaveModule();
+        enterModule();
+        QString mac, ssid, pwd, host;
+        ke.readCfg(por, mac, ssid, pwd, host);
+        EXPECT_EQ(ssid, c.value);
+        EXPECT_EQ(pwd, c.value);
+        leaveModule();
+    }
+}
+
 TEST_F(KETest, BannerVariants)
 {
     // Twelve bytes: the B byte would be the check; shown as bytes.

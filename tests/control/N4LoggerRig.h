@@ -81,9 +81,13 @@ struct N4Rig : LoggerRig<TControllerQUVN4, TQUVN4> {
         persona.versionPc = versionPc;
         persona.serial = kSerialN4;
         EXPECT_TRUE(startSim(persona));
-        n4 = std::make_unique<quvsim::SimQUVN4>(*sim);
-        describe(*n4);
-        n4->keType = keType;
+        {
+            // The simulator's thread already runs: its state is filled under its lock.
+            const std::lock_guard<std::recursive_mutex> lock(sim->mutex());
+            n4 = std::make_unique<quvsim::SimQUVN4>(*sim);
+            describe(*n4);
+            n4->keType = keType;
+        }
         EXPECT_TRUE(connect(MCLASS_QUVN4, version, kSerialN4));
         controller->TaskQUVN4()->setModuleTiming({2000, 1});
     }

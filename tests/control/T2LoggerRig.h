@@ -63,6 +63,8 @@ struct T2Rig : LoggerRig<TControllerQUVT2, TQUVT2> {
         RegisterControllerQUVT2();
         plugIn(channels, taskChannels);
     }
+    // The simulator's thread ends before the command table it answers from goes.
+    ~T2Rig() { sim.reset(); }
 
     // A logger appears on a new pseudo-terminal; the list finds or creates its controller.
     void plugIn(int channels = 2, int taskChannels = 2)
@@ -70,8 +72,12 @@ struct T2Rig : LoggerRig<TControllerQUVT2, TQUVT2> {
         quvsim::Persona persona;
         persona.serial = kSerial;
         ASSERT_TRUE(startSim(persona));
-        t2 = std::make_unique<quvsim::SimQUVT2>(*sim);
-        describeLogger(*t2, channels, taskChannels);
+        {
+            // The simulator's thread already runs: its state is filled under its lock.
+            const std::lock_guard<std::recursive_mutex> lock(sim->mutex());
+            t2 = std::make_unique<quvsim::SimQUVT2>(*sim);
+            describeLogger(*t2, channels, taskChannels);
+        }
         ASSERT_TRUE(connect(MCLASS_QUVT2, MakeID(6, 0), kSerial));
     }
 

@@ -37,9 +37,11 @@ TEST(ConfigFileN4, StoredFromOneLoggerLoadsIntoAnother)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("boiler.quvcfgn4"));
+    quvsim::Bytes key;
     {
         N4Rig rig;
         rig.readAll();
+        key = rig.withLogger([](quvsim::SimQUVN4& n4) { return n4.wlanModule.key; });
         setAll(rig, &TSection::enqSave);
         rig.hooks.chosenFile = file;
         rig.expectSuccess(orderStoreConfig);
@@ -63,6 +65,8 @@ TEST(ConfigFileN4, StoredFromOneLoggerLoadsIntoAnother)
     other.withLogger([](quvsim::SimQUVN4& n4) {
         n4.store.quvName = quvtest::padded<24>("Attic");
         n4.n4.wlanCfg = 0;
+        n4.wlanModule.ssid = {'A', 't', 't', 'i', 'c', 0};
+        n4.wlanModule.key = {'o', 't', 'h', 'e', 'r', 0};
     });
     other.readAll();
     setAll(other, &TSection::enqLoad);
@@ -72,9 +76,10 @@ TEST(ConfigFileN4, StoredFromOneLoggerLoadsIntoAnother)
     EXPECT_EQ(other.stored().WLAN_CFG, 3);
     setAll(other, &TSection::enqWrite);
     other.expectSuccess(orderApplyConfig);
-    other.withLogger([](quvsim::SimQUVN4& n4) {
+    other.withLogger([&key](quvsim::SimQUVN4& n4) {
         EXPECT_EQ(nameOf(n4), "Boiler room");
         EXPECT_EQ(n4.n4.wlanCfg, 3);
+        EXPECT_EQ(n4.wlanModule.key, key) << "the loaded key reaches the module with the network name";
     });
 }
 

@@ -377,3 +377,27 @@ TEST(LoggerN4, TimedStartKeepsItsPassAndOneInTheGapIsRefusedBeforeAnythingIsClea
     EXPECT_EQ(rig.requests(2, 17), clears) << "no section cleared";
     EXPECT_EQ(rig.requests(4), writes) << "nothing written";
 }
+
+TEST(LoggerN4, AStartAndStopTimeTheLoggerCannotGiveLeaveNoneBehind)
+{
+    N4Rig rig;
+    const std::uint32_t now = secondsSince2000(QDateTime::currentDateTimeUtc());
+    rig.withLogger([now](auto& n4) {
+        n4.store.startMode = 2;
+        n4.store.stopMode = 2;
+        n4.store.rtcStart = now + 3600;
+        n4.store.rtcStop = now + 7200;
+    });
+    rig.readAll();
+    EXPECT_NE(rig.stored().REC_STARTTIME, 0);
+    EXPECT_NE(rig.stored().REC_STOPTIME, 0);
+    // Erased times on the next read.
+    rig.withLogger([](auto& n4) {
+        n4.store.rtcStart = 0xFFFFFFFF;
+        n4.store.rtcStop = 0xFFFFFFFF;
+    });
+    rig.controller->TaskQUVN4()->ResetAllSections();
+    rig.readAll();
+    EXPECT_EQ(rig.stored().REC_STARTTIME, 0) << "the old start does not survive";
+    EXPECT_EQ(rig.stored().REC_STOPTIME, 0);
+}

@@ -2,9 +2,9 @@
 // The radio-module orders of a second-family logger against the simulated logger and its WLAN
 // module: start, stop and update of the module, reading and writing the module's settings, the
 // refusal of a recording logger with WLAN (BLE is allowed), and a module read after a device
-// section read, which must ask the module again (the section read's settings never reached the
-// live copy the module orders start from).
+// section read, which must ask the module again.
 #include "N4LoggerRig.h"
+#include "control/ucModelCopies.h"
 #include "core/ubExceptions.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,10 @@ TEST(ModuleOrdersN4, ReadAfterASectionReadAsksTheModuleAgain)
     N4Rig rig;
     rig.controller->setWLANWarningIntervals(1, 1);
     rig.expectSuccess(orderReadInitialInfo);
-    // The device section reads the module settings into the work and stored copies only.
+    // The device section reads the module settings; with no edits waiting the live copy has them too.
     rig.expectSuccess(orderReadCfgDevice);
     EXPECT_EQ(rig.stored().WLAN_CFG_SSID, QStringLiteral("Home"));
-    EXPECT_EQ(rig.live().WLAN_CFG_SSID, QString());
+    EXPECT_EQ(rig.live().WLAN_CFG_SSID, QStringLiteral("Home"));
     rig.sim->clearLog();
     rig.expectSuccess(orderReadCfgKE);
     EXPECT_EQ(rig.requests(2, 48), 1) << "transparent mode again";
@@ -30,11 +30,17 @@ TEST(ModuleOrdersN4, ReadAfterASectionReadAsksTheModuleAgain)
     EXPECT_EQ(rig.live().WLAN_CFG, 3);
     EXPECT_EQ(rig.live().BLE_PWD, DefaultBLEPassword());
 
-    // A write right after the read writes both the logger's module settings and the module.
-    rig.live().WLAN_CFG_SSID = QStringLiteral("Plant-Net");
-    rig.live().WLAN_CFG = 1;
+    // A write right after the read writes both the logger's module settings and the module, as
+    // the connection test entered them in its copy; the live and stored copies take them.
+    TModelCopies& copies = rig.controller->Copies();
+    const TEditScope test(&copies);
+    copies.edit(true);
+    rig.controller->QUVWork()->WLAN_CFG_SSID = QStringLiteral("Plant-Net");
+    rig.controller->QUVWork()->WLAN_CFG = 1;
     quvtest::spinUntil([&] { return !rig.controller->WLANWarningTime(); }, 10000);
     rig.expectSuccess(orderWriteSettingsKE);
+    EXPECT_EQ(rig.live().WLAN_CFG_SSID, QStringLiteral("Plant-Net"));
+    EXPECT_EQ(rig.stored().WLAN_CFG_SSID, QStringLiteral("Plant-Net"));
     rig.withLogger([](quvsim::SimQUVN4& n4) {
         EXPECT_EQ(n4.n4.wlanCfg, 1);
         EXPECT_EQ(n4.wlanModule.ssid, quvsim::Bytes({'P', 'l', 'a', 'n', 't', '-', 'N', 'e', 't', 0}));

@@ -35,7 +35,7 @@ public:
         if (name == raiseIn)
             throw EQuv(tecCOMMAND_ANSWER);
         // The calibration measurement leaves the wizard's edits alone.
-        if (auto* work = dynamic_cast<TQUVT2*>(controller().QUVWork()); work && name != "ReadCaliValue")
+        if (auto* work = dynamic_cast<TQUVT2*>(controller().OrderModel()); work && name != "ReadCaliValue")
             work->QUVNAME = QString::fromStdString(name);
         const auto it = results.find(name);
         return it == results.end() || it->second;
@@ -47,7 +47,7 @@ public:
     bool StopLogger() override
     {
         const bool result = op("StopLogger");
-        dynamic_cast<TQUVT2&>(*controller().QUVWork()).REC_CTRL = 0;
+        dynamic_cast<TQUVT2&>(*controller().OrderModel()).REC_CTRL = 0;
         return result;
     }
     bool ReadCaliValue() override { return op("ReadCaliValue"); }
@@ -61,6 +61,8 @@ public:
     bool UpdateSensorReadings() override
     {
         calls.push_back("UpdateSensorReadings");
+        if (auto* model = dynamic_cast<TQUVT2*>(controller().OrderModel()))
+            model->ACCU_CAPACITY = 77; // a reading
         return true;
     }
     bool UpdateSensorReadingsWait() override
@@ -135,12 +137,17 @@ TEST(TaskDispatch, ReadAllSectionsReadsOnlyWhatIsMissing)
         rig.section(orderReadCfgRecord).isRead = true;
         rig.task().results["ReadCal"] = readSucceeds;
         EXPECT_EQ(rig.run(orderReadAllSections), readSucceeds);
-        EXPECT_EQ(rig.task().calls, (std::vector<std::string>{"UpdateLoggerState", "ReadCal", "UpdateSensorReadings",
-                                                              "cmdReadRTC"}));
+        // A failed reading leaves nothing half read behind: the family forgets its steps.
+        std::vector<std::string> calls{"UpdateLoggerState", "ReadCal"};
+        if (!readSucceeds)
+            calls.push_back("ResetAllSections");
+        calls.insert(calls.end(), {"UpdateSensorReadings", "cmdReadRTC"});
+        EXPECT_EQ(rig.task().calls, calls);
         EXPECT_EQ(rig.section(orderReadCfgCalibration).isRead, readSucceeds);
-        // Work started from the stored copy (a section was read), and reached it only on success.
+        // Work started from the stored copy (a section was read), and reached the stored and
+        // live copies only on success.
         EXPECT_EQ(model(rig.controller->QUVStored()).QUVNAME, readSucceeds ? "ReadCal" : "stored");
-        EXPECT_EQ(model(rig.controller->QUV()).QUVNAME, QStringLiteral("ReadCal"));
+        EXPECT_EQ(model(rig.controller->QUV()).QUVNAME, readSucceeds ? "ReadCal" : "live");
     }
 }
 
@@ -226,6 +233,60 @@ TEST(TaskDispatch, PlainOrdersMoveTheCopies)
     rig.task().calls.clear();
     EXPECT_TRUE(rig.run(orderUpdateLoggerState));
     EXPECT_EQ(rig.task().count("UpdateLoggerState"), 1);
+}
+
+TEST(TaskDispatch, NoPlainOrderReplacesAWorkCopyBeingEdited)
+{
+    // What the order leaves in the live copy: the name its operation marks, and a reading.
+    struct Case {
+        TOrder order;
+        const char* liveName;
+        int liveReading;
+        const char* storedName;
+    };
+    const Case cases[] = {
+        {orderUpdateSensorData, "live", 77, "stored"},
+        {orderUpdateSensorDataWait, "live", 0, "stored"},
+        {orderUpdateLoggerState, "live", 0, "stored"},
+        {orderStop, "StopLogger", 0, "stored"},
+        {orderReadInitialInfo, "ReadInit", 0, "ReadInit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(OrderText(c.order).toStdString());
+        DispatchRig rig;
+        TModelCopies& copies = rig.controller->Copies();
+        const TEditScope wizard(&copies);
+        copies.edit(true);
+        model(rig.controller->QUVWork()).QUVNAME = QStringLiteral("edited");
+        EXPECT_TRUE(rig.run(c.order));
+        EXPECT_EQ(model(rig.controller->QUVWork()).QUVNAME, QStringLiteral("edited"));
+        EXPECT_EQ(model(rig.controller->QUVWork()).ACCU_CAPACITY, 0);
+        // The refresh itself goes on: the live copy has what it found.
+        EXPECT_EQ(model(rig.controller->QUV()).QUVNAME, QString::fromLatin1(c.liveName));
+        EXPECT_EQ(model(rig.controller->QUV()).ACCU_CAPACITY, c.liveReading);
+        EXPECT_EQ(model(rig.controller->QUVStored()).QUVNAME, QString::fromLatin1(c.storedName));
+    }
+}
+
+TEST(TaskDispatch, SavingAndLoadingLeaveTheLiveCopyAsTheLoggerHoldsIt)
+{
+    DispatchRig rig;
+    rig.section(orderReadCfgDevice).isRead = true;
+    rig.controller->setSettingsFile(QStringLiteral("/tmp/x.tmpini"));
+    EXPECT_TRUE(rig.run(orderStoreConfig));
+    EXPECT_EQ(model(rig.controller->QUV()).QUVNAME, QStringLiteral("live"));
+
+    // A load reads what is missing first, so that the file's sections go on top of the logger's.
+    rig.task().calls.clear();
+    EXPECT_TRUE(rig.run(orderLoadConfig));
+    EXPECT_EQ(rig.task().count("ReadRec"), 1);
+    EXPECT_EQ(rig.task().count("ReadCal"), 1);
+    EXPECT_EQ(rig.task().count("ReadDev"), 0);
+    EXPECT_EQ(model(rig.controller->QUVStored()).QUVNAME, QStringLiteral("LoadConfiguration"));
+    EXPECT_NE(model(rig.controller->QUV()).QUVNAME, QStringLiteral("LoadConfiguration"));
+
+    rig.controller->Copies().discard();
+    EXPECT_EQ(model(rig.controller->QUVStored()).QUVNAME, model(rig.controller->QUV()).QUVNAME);
 }
 
 TEST(TaskDispatch, CalibrationMeasurementKeepsTheWorkCopy)

@@ -87,6 +87,28 @@ TEST(Json, EveryFiniteSingleSurvivesQtsParser)
     }
 }
 
+TEST(Json, ErasedAndOtherNaNsKeepTheirBits)
+{
+    // FF FF FF FF is what erased logger memory reads as.
+    const struct {
+        std::uint32_t bits;
+        const char* text;
+    } cases[] = {
+        {0xFFFFFFFF, "\"NaN(0xFFFFFFFF)\""},
+        {0xFFC00000, "\"NaN(0xFFC00000)\""},
+        {0x7F800001, "\"NaN(0x7F800001)\""},
+        {0x7FC00000, "\"NaN\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const float value = std::bit_cast<float>(c.bits);
+        EXPECT_EQ(JsonSingleText(value), QString::fromLatin1(c.text));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(throughQtParser(value)), c.bits);
+    }
+    EXPECT_FALSE(JsonSingle(QJsonValue(QStringLiteral("NaN(0x3F800000)")))) << "bits of a number are no NaN";
+    EXPECT_FALSE(JsonSingle(QJsonValue(QStringLiteral("NaN(0xFFFF)"))));
+}
+
 TEST(Json, NonFiniteValuesAsTexts)
 {
     const float inf = std::numeric_limits<float>::infinity();

@@ -3,7 +3,9 @@
 // every reading command of both families, the WLAN module's frames, a data file, a settings text,
 // the models' JSON and configuration files.
 #include "ConfigFileFuzz.h"
+#include "FlowController.h"
 #include "FrameCalls.h"
+#include "GuardedCall.h"
 #include "app/datafiles/uDataFilesCache.h"
 #include "app/datafiles/uQuvZipFileAddToDB.h"
 #include "comm/ubTransferCom.h"
@@ -13,24 +15,28 @@
 #include "core/ubQuvZipFile.h"
 #include "core/ucConf2Ini.h"
 #include "core/ucIniFile.h"
+#include "core/uLangText.h"
+#include "core/ucConvert.h"
+#include "core/ucQuvDateTime.h"
+#include "core/ucQuvReg.h"
+#include "comm/ucQuvConstants.h"
+#include "report/ucSetupReportTemplate.h"
 #include "sim/SimLogger.h"
 #include "sim/SimQUVN4.h"
 #include "sim/SimQUVT2.h"
 #include "sim/SimWlanModule.h"
 #include "sim/memory_scenarios.h"
+#include "support/HermeticHome.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <chrono>
 #include <cstring>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -66,49 +72,19 @@ void pageSeeds()
 class RecordingLink : public quv::TTransferCom {
 public:
     QByteArray answers;
+    std::vector<QByteArray> frames; // each answer on its own
     void txRxPacket(quv::TPacket& SourcePacket, quv::TPacket& DestPacket) override
     {
         quv::TTransferCom::txRxPacket(SourcePacket, DestPacket);
-        answers += QByteArray(reinterpret_cast<const char*>(DestPacket.Data.data()), DestPacket.size());
+        frames.emplace_back(reinterpret_cast<const char*>(DestPacket.Data.data()), DestPacket.size());
+        answers += frames.back();
     }
 };
 
-// Stands for the order's worker: the link gives up once it is asked to stop.
-class Watchdog : public quv::TBaseThread {
-public:
-    Watchdog() : quv::TBaseThread(nullptr) {}
-
-protected:
-    void run() override {}
-};
-
-// Runs one call; a request the simulator does not answer is given up after two seconds.
+// A request the simulator does not answer is given up after two seconds.
 bool runGuarded(RecordingLink& link, const std::function<void()>& call)
 {
-    Watchdog watchdog;
-    link.setThread(&watchdog);
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    std::thread guard([&] {
-        std::unique_lock lock(m);
-        if (!cv.wait_for(lock, std::chrono::seconds(2), [&] { return done; }))
-            watchdog.requestInterruption();
-    });
-    bool ok = true;
-    try {
-        call();
-    } catch (const quv::EQuv&) {
-        ok = false;
-    }
-    {
-        const std::lock_guard lock(m);
-        done = true;
-    }
-    cv.notify_one();
-    guard.join();
-    link.setThread(nullptr);
-    return ok;
+    return quvfuzz::RunGuarded(link, call, 2000);
 }
 
 template <class Sim, class Command, class Calls>
@@ -144,6 +120,97 @@ void frameSeeds()
     frameSeedsOf<quvsim::SimQUVN4, quv::TCommandQUVN4>("fuzz_frames_n4", [](quv::TCommandQUVN4& cmd, quvfuzz::FrameCallOutputs& o) {
         return quvfuzz::FrameCallsQUVN4(cmd, o);
     });
+}
+
+// The answers as the serial target's stand-in logger gives them: each behind its length.
+QByteArray pieces(const std::vector<QByteArray>& frames)
+{
+    QByteArray out;
+    for (std::size_t i = 0; i < frames.size() && i < 8; ++i)
+        out += static_cast<char>(std::min<qsizetype>(frames[i].size(), 255)) + frames[i].left(255);
+    return out;
+}
+
+// The simulator's answers to the first reading commands in the serial target's order, and to
+// the probe's echo, class and serial-number requests.
+void serialSeeds()
+{
+    quvsim::SimLogger sim;
+    sim.addCommonCommands();
+    quvsim::SimQUVT2 family(sim);
+    if (!sim.start())
+        return;
+    RecordingLink link;
+    link.setTiming({50, 0, 0});
+    link.openComport(QString::fromStdString(sim.slavePath()));
+    quv::TCommandQUVT2 cmd;
+    cmd.setTransfer(&link);
+    quvfuzz::FrameCallOutputs outputs;
+    const auto calls = quvfuzz::FrameCalls(cmd, outputs);
+    for (std::size_t i = 0; i < calls.size() && link.frames.size() < 8; ++i)
+        runGuarded(link, calls[i]);
+    writeSeed("fuzz_serial", QStringLiteral("commands"), QByteArray(1, 0) + pieces(link.frames));
+
+    link.frames.clear();
+    const auto& echo = quv::firmware::kEchoTestBytes;
+    const std::vector<std::vector<std::uint8_t>> requests = {
+        {0x80, echo[0], echo[1], echo[2], echo[3], echo[4], echo[5], 0},
+        {0x81, 1, 0, 0, 0, 0, 1, 0},
+        {0x81, 3, 0, 0, 0, 0, 0, 0},
+    };
+    for (const auto& bytes : requests) {
+        quv::TPacket request(quv::ArrByte(bytes.begin(), bytes.end()));
+        quv::TPacket answer(8);
+        runGuarded(link, [&] { link.txRxPacket(request, answer); });
+    }
+    writeSeed("fuzz_serial", QStringLiteral("probe"), QByteArray(1, 1) + pieces(link.frames));
+    link.closeComport();
+    sim.stop();
+}
+
+// Where the flows' recording link puts its answers: the controller makes its link through a
+// factory without arguments.
+QByteArray* gFlowAnswers = nullptr;
+
+class FlowRecordingLink : public quv::TTransferCom {
+public:
+    void txRxPacket(quv::TPacket& SourcePacket, quv::TPacket& DestPacket) override
+    {
+        quv::TTransferCom::txRxPacket(SourcePacket, DestPacket);
+        if (gFlowAnswers)
+            *gFlowAnswers += QByteArray(reinterpret_cast<const char*>(DestPacket.Data.data()), DestPacket.size());
+    }
+};
+
+// The simulated second-family logger's answers to the first reading and the orders after it,
+// each order behind its byte, as the flows target reads them.
+void flowSeeds()
+{
+    quvsim::SimLogger sim(quvsim::Persona{0x6617, 0x0218, 0x0218, 8150});
+    sim.addCommonCommands();
+    quvsim::SimQUVN4 family(sim);
+    if (!sim.start())
+        return;
+    QByteArray seed(1, 0);
+    gFlowAnswers = &seed;
+    {
+        quvfuzz::FlowControllerQUVN4<FlowRecordingLink> controller(QString::fromStdString(sim.slavePath()),
+                                                                   {200, 40, 5}, 200);
+        const quv::TOrder orders[] = {quv::orderReadInitialInfo, quv::orderReadAllSections,
+                                      quv::orderUpdateLoggerState, quv::orderRecordsList,
+                                      quv::orderUpdateSensorData};
+        for (const quv::TOrder order : orders) {
+            if (order != quv::orderReadInitialInfo)
+                seed += static_cast<char>(order);
+            try {
+                controller.Task()->Execute(order);
+            } catch (const quv::EQuv&) {
+            }
+        }
+    }
+    gFlowAnswers = nullptr;
+    writeSeed("fuzz_flows_n4", QStringLiteral("read"), seed);
+    sim.stop();
 }
 
 // A short module frame as the simulated module encodes it, cut into the reads the client makes
@@ -230,8 +297,11 @@ void dataFileSeeds()
     }
     writer.CloseFile();
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        writeSeed("fuzz_datafile", QStringLiteral("two-channels.qrec"), file.readAll());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        writeSeed("fuzz_datafile", QStringLiteral("two-channels.qrec"), bytes);
+        writeSeed("fuzz_datafile_road", QStringLiteral("two-channels.qrec"), bytes);
+    }
     QFile::remove(path);
     writeSeed("fuzz_datafile", QStringLiteral("unfolding-descriptions.qrec"), unfoldingDataFile());
 }
@@ -322,10 +392,69 @@ void webSeeds()
     writeSeed("fuzz_web", QStringLiteral("url"), QByteArray(1, 3) + "https://downloads.example/files/setup-1.10.0.zip");
 }
 
+// nmcli's terse listings as the program asks for them: devices, then networks with escaped
+// colons and backslashes, a hidden network and one without security.
+void nmcliSeeds()
+{
+    writeSeed("fuzz_nmcli", QStringLiteral("listing"),
+              QByteArray("wlan0:wifi\neth0:ethernet\nlo:loopback\np2p-dev-wlan0:wifi-p2p\n", 58)
+                  + QByteArray(1, '\0')
+                  + "Home:80:WPA2\nCaf\xc3\xa9\\:Net:45:\n:30:WPA1 WPA2\nBack\\\\slash:100:WPA3\r\n");
+}
+
+// The store as the program writes it, and an installer's INI.
+void configStoreSeeds()
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("quvfuzz-store"));
+    QDir(folder).removeRecursively();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    quv::InitDefaultRegistryConfig();
+    quv::RegistryConfig.iRegLanguage = 1;
+    quv::RegistryConfig.iRegLocDate = 3;
+    quv::RegistryConfig.iRegLocDecimalSeparator = 1;
+    quv::CsvFormatConfig.sDateFormat = QStringLiteral("dd.mm.yyyy");
+    quv::CsvFormatConfig.sTimeFormat = QStringLiteral("hh:nn:ss");
+    quv::CsvFormatConfig.sFileExt = QStringLiteral(".csv");
+    quv::CheckInstallState(QString(), QStringLiteral("1.2.3"));
+    quv::WriteInstallState(true, true);
+    QFile file(folder + QStringLiteral("/Quvanta/Quvora.conf"));
+    if (file.open(QIODevice::ReadOnly))
+        writeSeed("fuzz_configstore", QStringLiteral("store"),
+                  file.readAll() + QByteArray(1, '\0') + "[Settings]\r\nInstallation=3\r\nLanguage=1\r\n");
+    QDir(folder).removeRecursively();
+}
+
+void reportSeeds()
+{
+    const QByteArray json = QJsonDocument(quv::DefaultTemplateJson()).toJson();
+    writeSeed("fuzz_report_template", QStringLiteral("default"), QByteArray(1, 2) + json);
+}
+
+// Dates, times and numbers as the program shows them, in the formats the options offer.
+void editorSeeds()
+{
+    const quv::TDateTime when = quv::EncodeDateTime(2026, 12, 27, 13, 45, 7, 250);
+    for (const int locDate : {0, 3}) {
+        for (const int comma : {0, 1}) {
+            for (const int index : {0, 1, 4, 5}) {
+                quv::ApplyFormatSettings(locDate, comma);
+                const char mode = static_cast<char>(locDate | (comma << 3) | (index << 4));
+                writeSeed("fuzz_editors", QStringLiteral("date-%1-%2-%3").arg(locDate).arg(comma).arg(index),
+                          QByteArray(1, mode) + quv::FormatDateTimeByIndex(index, when).toUtf8());
+                writeSeed("fuzz_editors", QStringLiteral("number-%1-%2").arg(comma).arg(index),
+                          QByteArray(1, mode) + quv::FormatDecimals(index, -1234.5678).toUtf8());
+            }
+        }
+    }
+    quv::ApplyFormatSettings(0, 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The configuration and data folders the writers touch lie in a home of their own.
+    (void)quvtest::kHermetic;
     QCoreApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
@@ -335,6 +464,12 @@ int main(int argc, char** argv)
     try {
         pageSeeds();
         frameSeeds();
+        serialSeeds();
+        flowSeeds();
+        nmcliSeeds();
+        configStoreSeeds();
+        reportSeeds();
+        editorSeeds();
         moduleSeeds();
         dataFileSeeds();
         cacheSeeds();

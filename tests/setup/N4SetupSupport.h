@@ -12,6 +12,7 @@
 #include "sim/SimQUVN4.h"
 
 #include <memory>
+#include <mutex>
 
 namespace quvtest {
 
@@ -33,6 +34,8 @@ inline bool startSimQUVN4(std::unique_ptr<quvsim::SimLogger>& sim, std::unique_p
     sim->addCommonCommands();
     if (!sim->start())
         return false;
+    // The simulator's thread already runs: its state is filled under its lock.
+    const std::lock_guard<std::recursive_mutex> lock(sim->mutex());
     n4 = std::make_unique<quvsim::SimQUVN4>(*sim);
     n4->keType = keType;
     describeSimLogger(*n4, "Boiler room", "Heating");

@@ -2,15 +2,20 @@
 // The virtual logger: its orders run through the same queue, worker and messages as a real
 // logger's, never open a port, and its live values come from a generator the test fixes.
 #include "control/ControlTestSupport.h"
+#include "control/T2LoggerRig.h"
 
 #include "control/uControllerQUVT2.h"
 #include "control/uQUVT2.h"
 #include "control/uTaskQUVT2Model.h"
 #include "control/ubTaskVirtual.h"
+#include "core/ubExceptions.h"
 #include "core/ubQuvID.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace quv;
@@ -65,11 +70,54 @@ TEST(VirtualLogger, TakesItsIdentityFromThePortRecordAndNeverOpensAPort)
     EXPECT_EQ(live.SN, 90210u);
     EXPECT_EQ(live.ID.MCLASS, MCLASS_QUVT2);
     EXPECT_EQ(live.ID.VER, MakeID(6, 2));
-    // Whatever is asked, it succeeds at once without a device ("virtual" is no port).
-    for (const TOrder order : {orderStart, orderStop, orderFormat, orderReadAllSections, orderApplyConfig,
-                               orderRecordsList, orderUpdateLoggerState})
+    // What needs no device succeeds at once without one ("virtual" is no port).
+    for (const TOrder order : {orderStart, orderStop, orderFormat, orderReadAllSections, orderRecordsList,
+                               orderUpdateLoggerState})
         EXPECT_EQ(rig.run(order), kOrderSucceeded) << OrderText(order).toStdString();
     EXPECT_FALSE(rig.controller->Transfer()->isPortOpen());
+}
+
+TEST(VirtualLogger, HoldsItsFilesConfigurationSavesItAndRefusesAWrite)
+{
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.quvcfgt2"));
+    {
+        quvtest::T2Rig source; // a logger read by the program, saved whole
+        source.expectSuccess(orderReadInitialInfo);
+        source.expectSuccess(orderReadAllSections);
+        for (int i = 0; i < source.controller->Sections().Count(); ++i)
+            source.controller->Sections().getItem(i)->enqSave = true;
+        source.hooks.chosenFile = file;
+        source.expectSuccess(orderStoreConfig);
+    }
+    VirtualRig rig;
+    TSectionsList& sections = rig.controller->Sections();
+    for (int i = 0; i < sections.Count(); ++i)
+        sections.getItem(i)->enqLoad = true;
+    rig.controller->setSettingsFile(file);
+    EXPECT_EQ(rig.run(orderLoadConfig), kOrderSucceeded);
+    for (const TBaseQUV* model : {rig.controller->TBaseController::QUV(), rig.controller->TBaseController::QUVStored()}) {
+        const auto& m = dynamic_cast<const TQUVT2&>(*model);
+        EXPECT_EQ(m.QUVNAME, QStringLiteral("Cellar north"));
+        ASSERT_EQ(m.Channels().Count(), 2);
+        EXPECT_EQ(m.Channels()[1].Info.sName, QStringLiteral("Hum"));
+    }
+
+    // A write has no device to reach: it fails and says why; saving what it holds works.
+    for (const TOrder order : {orderApplyConfig, orderApplyConfigAndStart}) {
+        rig.log.clear();
+        rig.controller->startOrder(order, rig.respond.handle());
+        quvtest::spinUntil([&rig] { return !rig.controller->isOrderBusy(); });
+        const auto done = std::find_if(rig.log.begin(), rig.log.end(),
+                                       [](const Message& m) { return m.message == WM_QUV_ORDER_DONE; });
+        ASSERT_NE(done, rig.log.end());
+        EXPECT_EQ(done->kind, kOrderFailed);
+        EXPECT_EQ(done->value, tecNO_DEVICE);
+    }
+    const QString copy = dir.filePath(QStringLiteral("copy.quvcfgt2"));
+    rig.hooks.chosenFile = copy;
+    EXPECT_EQ(rig.run(orderStoreConfig), kOrderSucceeded);
+    EXPECT_TRUE(QFileInfo::exists(copy));
 }
 
 TEST(VirtualLogger, LiveValuesByUnitAtTheEndsOfTheirRanges)

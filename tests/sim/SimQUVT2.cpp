@@ -287,6 +287,10 @@ Answer SimQUVT2::control(const Request& r)
             stageSettings();
         }
         open_.insert(r.b(2));
+        // A clear erases what its section holds: the name store reads as blanks until written,
+        // so a shorter name leaves no tail of the one before.
+        if (r.b(2) == sectionOf(4, 13))
+            staged_.quvName.fill(' ');
         return d;
     case 20:
         if (r.b(2) != 1)

@@ -249,6 +249,31 @@ TEST_F(CacheFixture, LockedCacheIsWaitedForThenReported)
     EXPECT_EQ(sqlite(db(), {QStringLiteral("select channel from quv_data_files order by channel")}), QStringLiteral("T1\nT2"));
 }
 
+TEST_F(CacheFixture, PoolThreadAfterAFailedWriteImportsTheNextFile)
+{
+    createCache();
+    makeSimpleDataFile(file("a.qrec"), QStringLiteral("T1"));
+    makeSimpleDataFile(file("b.qrec"), QStringLiteral("T2"));
+    makeSimpleDataFile(file("c.qrec"), QStringLiteral("T3"));
+    Receiver window;
+    TCacheConnectionParams shortWait = params();
+    shortWait.BusyTimeoutMs = 200;
+    TDataFilesImportPool pool(shortWait, 1);
+    pool.start(windowHandle(&window), file("a.qrec"));
+    ASSERT_TRUE(spinUntil([&] { return window.done == 1; }));
+    {
+        // The thread's connection fails its write while another holds the cache.
+        Locker lock(db(), 1500);
+        pool.start(windowHandle(&window), file("b.qrec"));
+        ASSERT_TRUE(spinUntil([&] { return window.failed == 1; }));
+    }
+    pool.start(windowHandle(&window), file("c.qrec"));
+    ASSERT_TRUE(spinUntil([&] { return window.done == 2; }));
+    ASSERT_EQ(pool.takeFailures().size(), 1u);
+    EXPECT_EQ(sqlite(db(), {QStringLiteral("select channel from quv_data_files order by channel")}),
+              QStringLiteral("T1\nT3"));
+}
+
 TEST_F(CacheFixture, DamagedOrForeignCacheDoesNotOpen)
 {
     struct Case {

@@ -118,6 +118,17 @@ protected:
         sqlite(db(), {sql.join(QLatin1Char(' '))});
     }
 
+    // Every group caption spans its row, as laid out.
+    static void expectSpanningCaptions(TViewDataFiles& view)
+    {
+        TDataFilesGrid* grid = view.qgrDBDataFilesTableView;
+        QAbstractItemModel* m = grid->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            EXPECT_TRUE(grid->isFirstColumnSpanned(r, {})) << r;
+            EXPECT_GT(grid->visualRect(m->index(r, 0)).width(), grid->columnWidth(0)) << r;
+        }
+    }
+
     static int visibleDataRows(TViewDataFiles& view)
     {
         QAbstractItemModel* m = view.qgrDBDataFilesTableView->model();
@@ -139,6 +150,7 @@ TEST_F(ViewFixture, GroupedByFileUntilRecordingIsClickedAgain)
         EXPECT_TRUE(view->btnDFSortRecordID->isChecked());
         EXPECT_EQ(view->GroupModel()->groupColumn(), dfcDataFilePath);
         EXPECT_EQ(view->qgrDBDataFilesTableView->model()->rowCount(), 2);
+        expectSpanningCaptions(*view);
         view->btnDFSortRecordID->trigger();
         EXPECT_FALSE(view->btnDFSortRecordID->isChecked());
         EXPECT_EQ(view->GroupModel()->groupColumn(), -1);
@@ -146,6 +158,7 @@ TEST_F(ViewFixture, GroupedByFileUntilRecordingIsClickedAgain)
         view->btnDFSortSN->trigger();
         EXPECT_EQ(AppSettings->DataFilesGroupingIndex(), 5);
         EXPECT_EQ(view->qgrDBDataFilesTableView->model()->rowCount(), 1);
+        expectSpanningCaptions(*view);
         view->btnDFSortSN->trigger();
     }
     auto next = makeView();

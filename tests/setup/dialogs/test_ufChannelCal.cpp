@@ -100,14 +100,14 @@ TEST_F(ChannelCalTest, ShowsTheQuantityAndStoresTheShownValues)
     });
     EXPECT_TRUE(ok);
     EXPECT_TRUE(ch(2).Cal.bEnabled);
-    EXPECT_FLOAT_EQ(ch(2).Cal.P1S, 25.12F) << "stored as shown";
-    EXPECT_FLOAT_EQ(ch(2).Cal.P2S, 80.0F);
+    EXPECT_EQ(ch(2).Cal.P1S, 25.123F) << "an untouched point keeps the value read, not the two decimals shown";
+    EXPECT_EQ(ch(2).Cal.P2S, 80.0F);
 }
 
 TEST_F(ChannelCalTest, ChannelThatCannotBeCalibratedStillSwitches)
 {
     ch(0).bCalAllowed = false;
-    ch(0).Cal = {false, 25.123F, 0, 0, 0};
+    ch(0).Cal = {false, 25.123F, 0, 30, 1};
     const bool ok = run(0, [this] {
         EXPECT_FALSE(dialog.medA1L_out->isEnabled());
         EXPECT_FALSE(dialog.btnMeasureP1->isEnabled());
@@ -119,7 +119,7 @@ TEST_F(ChannelCalTest, ChannelThatCannotBeCalibratedStillSwitches)
     });
     EXPECT_TRUE(ok);
     EXPECT_TRUE(ch(0).Cal.bEnabled);
-    EXPECT_FLOAT_EQ(ch(0).Cal.P1S, 25.1F);
+    EXPECT_EQ(ch(0).Cal.P1S, 25.123F);
 }
 
 TEST_F(ChannelCalTest, CancelAndAFieldWithoutANumber)
@@ -138,6 +138,61 @@ TEST_F(ChannelCalTest, CancelAndAFieldWithoutANumber)
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_TRUE(boxes->shown[0].message.contains(QStringLiteral("Reference point 2: Setpoint")));
     EXPECT_FLOAT_EQ(ch(1).Cal.P1S, 1.5F) << "cancel leaves the channel as it was";
+}
+
+TEST_F(ChannelCalTest, UntouchedPointsKeepTheirValueWhateverTheDecimalsShown)
+{
+    ch(1).DeviceInfo.nDispFmt = 0;
+    ch(1).Cal = {true, 0.2F, 0.7F, 10.4F, 9.6F};
+    const bool ok = run(1, [this] {
+        EXPECT_EQ(dialog.medA1L_out->text(), QStringLiteral("0"));
+        EXPECT_EQ(dialog.medA1H_adc->text(), QStringLiteral("10"));
+        dialog.medA1H_out->setText(QStringLiteral("12,5"));
+        dialog.btnOK->click();
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ch(1).Cal.P1S, 0.2F);
+    EXPECT_EQ(ch(1).Cal.P1I, 0.7F);
+    EXPECT_EQ(ch(1).Cal.P2S, 12.5F) << "the edited point as typed";
+    EXPECT_EQ(ch(1).Cal.P2I, 9.6F);
+}
+
+TEST_F(ChannelCalTest, ACalibrationWithoutALineThroughItsPointsIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* texts[4];  // P1 setpoint, P1 actual, P2 setpoint, P2 actual
+        bool use;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"equal setpoints", {"5", "1", "5,0", "2"}, true, false},
+        {"equal actual values", {"5", "2", "6", "2.0"}, true, false},
+        {"equal points, calibration not used", {"5", "2", "5", "2"}, false, true},
+        {"a line", {"5", "1", "6", "2"}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes->shown.clear();
+        ch(0).Cal = {false, 1, 2, 3, 4};
+        const bool ok = run(0, [this, &c] {
+            QLineEdit* fields[] = {dialog.medA1L_out, dialog.medA1L_adc, dialog.medA1H_out, dialog.medA1H_adc};
+            for (int i = 0; i < 4; ++i)
+                fields[i]->setText(QString::fromLatin1(c.texts[i]));
+            dialog.chkUserCal->setChecked(c.use);
+            dialog.btnOK->click();
+            if (dialog.isVisible())
+                dialog.btnCancel->click();
+        });
+        EXPECT_EQ(ok, c.accepted);
+        EXPECT_EQ(ch(0).Cal.bEnabled, c.accepted && c.use);
+        if (c.accepted)
+            continue;
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        EXPECT_EQ(boxes->shown[0].message,
+                  QStringLiteral("The two reference points need different setpoints and different actual values."));
+        EXPECT_EQ(ch(0).Cal.P1S, 1.0F) << "nothing stored";
+    }
 }
 
 TEST_F(ChannelCalTest, GermanDecimalCommaRoundTrips)
@@ -181,7 +236,7 @@ TEST_F(ChannelCalTest, MeasurementFillsOnlyItsOwnField)
         dialog.btnOK->click();
     });
     EXPECT_TRUE(ok);
-    EXPECT_FLOAT_EQ(ch(1).Cal.P2I, 25.0F);
+    EXPECT_EQ(ch(1).Cal.P2I, 24.987F) << "the measured value itself, not the one decimal shown";
 }
 
 TEST_F(ChannelCalTest, LateResultAfterCancelLeavesTheNextChannelAlone)

@@ -72,6 +72,9 @@ TEST(ChannelCalcRule, GainAndOffsetThroughTwoPoints)
         {"equal targets", 3, 7, 9, 7, true, 0, 7},
         {"identity", -5, -5, 5, 5, true, 1, 0},
         {"equal actual values", 4, 1, 4, 2, false, 0, 0},
+        {"actual values a hair apart: an infinite gain", 0, 0, 1e-310, 1, false, 0, 0},
+        {"a gain no 4-byte float holds", 0, 0, 1e-39, 1, false, 0, 0},
+        {"an offset no 4-byte float holds", 1, 0, 2, 1e39, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,36 +88,11 @@ TEST(ChannelCalcRule, GainAndOffsetThroughTwoPoints)
     }
 }
 
-TEST(ChannelFormatRule, NamesArePaddedToSixAndNumbersFollowTheMask)
+TEST(ChannelFormatRule, NamesArePaddedToSix)
 {
     EXPECT_EQ(PadTo6(QStringLiteral("abcd")), QStringLiteral("abcd  "));
     EXPECT_EQ(PadTo6(QStringLiteral("abcdef")), QStringLiteral("abcdef"));
     EXPECT_EQ(PadTo6(QString()), QStringLiteral("      "));
-
-    QLineEdit edit;
-    SetNumberMask(edit);
-    struct Case {
-        const char* text;
-        bool acceptedByMask;
-        bool number;
-    };
-    const Case cases[] = {
-        {"-12.5", true, true}, {"12.", true, true}, {".5", true, true}, {"-", true, false},
-        {".", true, false},    {"-.", true, false}, {"", true, false},   {"1.2.3", false, false},
-        {"1e5", false, true}, {"--1", false, false}, {"1,5", false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        QString text = QString::fromLatin1(c.text);
-        int pos = 0;
-        EXPECT_EQ(edit.validator()->validate(text, pos) != QValidator::Invalid, c.acceptedByMask);
-        EXPECT_EQ(NumberOf(text).has_value(), c.number);
-    }
-    // Small and large values are shown without an exponent, which the mask would refuse.
-    EXPECT_EQ(NumberText(0.00001), QStringLiteral("0.00001"));
-    EXPECT_EQ(NumberText(1.8), QStringLiteral("1.8"));
-    EXPECT_EQ(NumberText(static_cast<double>(25.1f)), QStringLiteral("25.1000003814697"));
-    EXPECT_EQ(NumberText(-32), QStringLiteral("-32"));
 }
 
 TEST_F(ChannelDialogsTest, FormatDialogShowsTheRecordAndHandsBackTheCustomQuantity)
@@ -209,7 +187,7 @@ TEST_F(ChannelDialogsTest, FormatDialogRefusesAGainThatIsNoNumber)
     ASSERT_TRUE(frmChannelFormat()->Execute(data));
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].type, mtError);
-    EXPECT_EQ(boxes->shown[0].message, QStringLiteral("Gain is not a number."));
+    EXPECT_EQ(boxes->shown[0].message, QStringLiteral("Please enter a number for \"Gain\"."));
     EXPECT_DOUBLE_EQ(data.dGain, 2.5);
 }
 
@@ -230,7 +208,7 @@ TEST_F(ChannelDialogsTest, CalculatorKeepsItsFieldsAndRefusesWhatCannotBeCalcula
             c.btnOKClick();
             EXPECT_TRUE(c.isVisible());
             c.sedA1L_out->setText(QString());
-            c.btnOKClick(); // an empty field: nothing at all
+            c.btnOKClick(); // an empty field is named
             EXPECT_TRUE(c.isVisible());
             c.sedA1L_out->setText(QStringLiteral("10"));
             c.sedA1L_adc->setText(QStringLiteral("0"));
@@ -257,8 +235,9 @@ TEST_F(ChannelDialogsTest, CalculatorKeepsItsFieldsAndRefusesWhatCannotBeCalcula
     ASSERT_TRUE(frmChannelFormat()->Execute(data));
     EXPECT_DOUBLE_EQ(data.dGain, 3);
     EXPECT_DOUBLE_EQ(data.dOfs, 10);
-    ASSERT_EQ(boxes->shown.size(), 1u);
+    ASSERT_EQ(boxes->shown.size(), 2u);
     EXPECT_EQ(boxes->shown[0].message, QStringLiteral("Gain and offset cannot be calculated!"));
+    EXPECT_EQ(boxes->shown[1].message, QStringLiteral("Please enter a number for \"Reference point 1: Target value\"."));
 }
 
 TEST_F(ChannelDialogsTest, TaskRenameTakesUpToEightCharacters)

@@ -49,9 +49,12 @@ protected:
     void start(std::uint16_t keType)
     {
         ASSERT_TRUE(startSimQUVN4(sim, n4, kSerial, keType));
-        n4->wlanModule.ssid = {'H', 'o', 'm', 'e', 0};
-        n4->wlanModule.key = {'k', 'e', 'y', '1', 0};
-        n4->wlanModule.host = "upload.example.invalid";
+        {
+            const std::lock_guard<std::recursive_mutex> lock(sim->mutex());
+            n4->wlanModule.ssid = {'H', 'o', 'm', 'e', 0};
+            n4->wlanModule.key = {'k', 'e', 'y', '1', 0};
+            n4->wlanModule.host = "upload.example.invalid";
+        }
         // The module's banner must come after the program has reopened the line twice, also on
         // a loaded machine: the simulator's default pause, not a short one.
         controller = controllerOfSimQUVN4(*sim, kSerial);

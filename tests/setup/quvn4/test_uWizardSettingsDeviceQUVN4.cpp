@@ -286,7 +286,7 @@ TEST_F(DeviceWizardN4, EditsReachTheLoggersBytes)
     const int result = rig.runWizard([](Wizard& w) {
         w.txtEdtDeviceName->setText(QStringLiteral("Cellar"));
         w.cbxRtcRule->setCurrentIndex(0);
-        w.medTimeOff->setText(QStringLiteral("300"));
+        w.medTimeOff->setText(QStringLiteral("255"));
         w.medTimeLogo->setText(QStringLiteral("7"));
         w.cmbLine[0]->setCurrentIndex(2);  // "Hum"
         w.cmbLine[2]->setCurrentIndex(0);
@@ -311,7 +311,7 @@ TEST_F(DeviceWizardN4, EditsReachTheLoggersBytes)
     rig.withLogger([](quvsim::SimQUVN4& n4) {
         EXPECT_EQ(std::string(n4.store.quvName.begin(), n4.store.quvName.begin() + 6), "Cellar");
         EXPECT_EQ(n4.n4.rtcRule, 0);
-        EXPECT_EQ(n4.n4.viewTimeOff, 255) << "300 s is clamped";
+        EXPECT_EQ(n4.n4.viewTimeOff, 255);
         EXPECT_EQ(n4.n4.viewTimeLogo, 7);
         EXPECT_EQ(n4.n4.tableChannels, (std::array<std::uint8_t, 8>{2, 2, 255, 255, 255, 255, 255, 255}));
         EXPECT_EQ(n4.n4.graphics[0].channel, (std::array<std::uint8_t, 4>{2, 0, 0, 255}));
@@ -380,15 +380,43 @@ TEST_F(DeviceWizardN4, RefusedEntriesKeepTheWizardOpenAndStoreNothing)
     };
     const Case cases[] = {
         {[](Wizard& w) { w.edtWLAN_CFG_SSID->setText(QString(33, QLatin1Char('n'))); },
-         QStringLiteral("The network name (SSID) may have at most 27 characters and 32 bytes.")},
+         QStringLiteral("The network name (SSID) may have at most 27 bytes; a letter beyond ASCII takes two or more.")},
         {[](Wizard& w) { w.edtWLAN_CFG_SSID->setText(QString(11, QChar(0x00FC)) + QStringLiteral("abcdefghijk")); },
-         QStringLiteral("The network name (SSID) may have at most 27 characters and 32 bytes.")},
+         QStringLiteral("The network name (SSID) may have at most 27 bytes; a letter beyond ASCII takes two or more.")},
+        {[](Wizard& w) {
+             // A pasted key longer than the module takes is refused, not cut.
+             w.edtWLAN_CFG_PWDPropertiesButtonClick(0);
+             w.edtWLAN_CFG_PWD->setText(QString(28, QLatin1Char('k')));
+         },
+         QStringLiteral("The network key may have at most 27 bytes; a letter beyond ASCII takes two or more.")},
+        {[](Wizard& w) {
+             w.edtWLAN_CFG_PWDPropertiesButtonClick(0);
+             w.edtWLAN_CFG_PWD->setText(QString(26, QLatin1Char('k')) + QStringLiteral("\u20AC"));
+         },
+         QStringLiteral("The network key may have at most 27 bytes; a letter beyond ASCII takes two or more.")},
+        {[](Wizard& w) { w.txtEdtDeviceName->setText(QStringLiteral("Keller \u20AC1")); },
+         QStringLiteral("\"Logger name\" cannot hold the character \"\u20AC\".")},
+        {[](Wizard& w) { w.txtEdtDeviceName->setText(QStringLiteral("Cellar \U0001F600")); },
+         QStringLiteral("\"Logger name\" cannot hold the character \"\U0001F600\".")},
         {[](Wizard& w) { w.edtWLAN_CFG_HOST->setText(QString(56, QLatin1Char('h'))); },
-         QStringLiteral("The server name may have at most 55 characters.")},
+         QStringLiteral("The server name may have at most 55 bytes; a letter beyond ASCII takes two or more.")},
         {[](Wizard& w) { w.graphic[1].vedYStep->clear(); },
          QStringLiteral("Please enter a number for \"step size\".")},
         {[](Wizard& w) { w.medTimeLogo->setText(QStringLiteral("-")); },
          QStringLiteral("Please enter a number for \"Restart with logo (s)\".")},
+        {[](Wizard& w) { w.medTimeOff->setText(QStringLiteral("300")); },
+         QStringLiteral("Please enter a number from 0 to 255 for \"Display off (s)\".")},
+        {[](Wizard& w) { w.medTimeOff->clear(); }, QStringLiteral("Please enter a number for \"Display off (s)\".")},
+        {[](Wizard& w) { w.graphic[0].vedYStep->setText(QStringLiteral("0")); },
+         QStringLiteral("\"step size\" must be greater than 0.")},
+        {[](Wizard& w) { w.graphic[0].vedYMin->setText(QStringLiteral("1e39")); },
+         QStringLiteral("Please enter a number for \"minimum\".")},
+        {[](Wizard& w) { w.graphic[0].vedYMin->setText(QStringLiteral("400000000000000000000000000000000000000")); },
+         QStringLiteral("Please enter a number for \"minimum\".")},
+        {[](Wizard& w) { w.graphic[0].vedYStep->setText(QStringLiteral("-1")); },
+         QStringLiteral("Please enter a number for \"step size\".")},
+        {[](Wizard& w) { w.graphic[0].vedYStep->setText(QStringLiteral("0,25")); },
+         QStringLiteral("Please enter a number for \"step size\".")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -407,6 +435,69 @@ TEST_F(DeviceWizardN4, RefusedEntriesKeepTheWizardOpenAndStoreNothing)
         EXPECT_EQ(rig.controller->QUVStored()->QUVNAME, storedName);
         EXPECT_EQ(rig.controller->QUVWork()->QUVNAME, storedName) << "nothing reached the work model either";
     }
+}
+
+TEST_F(DeviceWizardN4, DisplayNumbersTakeBothSeparatorsInBothLanguages)
+{
+    Rig rig;
+    struct Setting {
+        int language;
+        int separator;
+    };
+    for (const Setting s : {Setting{langEnglish, 0}, Setting{langEnglish, 1}, Setting{langGerman, 0},
+                            Setting{langGerman, 1}}) {
+        SCOPED_TRACE(testing::Message() << "language " << s.language << ", separator " << s.separator);
+        RegistryConfig.iRegLocDecimalSeparator = s.separator;
+        SetLanguage(s.language);
+        const int result = rig.runWizard([](Wizard& w) {
+            w.medTimeOff->setText(QStringLiteral("45"));
+            w.medTimeLogo->setText(QStringLiteral(" 0 "));
+            w.graphic[0].vedYMin->setText(QStringLiteral("-3,5"));
+            w.graphic[0].vedYStep->setText(QStringLiteral("0.5"));
+            w.graphic[1].cbxYFmt->setCurrentIndex(2);
+            w.graphic[1].vedYMin->setText(QStringLiteral("-0.25"));
+            w.graphic[1].vedYStep->setText(QStringLiteral("1,75"));
+            w.showPage(Wizard::wzpDisplaySettingsGraphicII);
+            w.Timer1Timer();
+            EXPECT_EQ(w.graphic[1].vedYMax->text(), QStringLiteral("10") + FormatSettings().DecimalSeparator
+                                                        + QStringLiteral("25"));
+            w.chkApplySettings->setChecked(true);
+            w.btnFinish->click();
+        });
+        ASSERT_EQ(result, wrApply);
+        rig.expectSuccess(orderApplyConfig);
+        rig.withLogger([](quvsim::SimQUVN4& n4) {
+            EXPECT_EQ(n4.n4.viewTimeOff, 45);
+            EXPECT_EQ(n4.n4.viewTimeLogo, 0);
+            EXPECT_EQ(n4.n4.graphics[0].ymin, floatBits(-3.5f));
+            EXPECT_EQ(n4.n4.graphics[0].ystep, floatBits(0.5f));
+            EXPECT_EQ(n4.n4.graphics[1].ymin, floatBits(-0.25f));
+            EXPECT_EQ(n4.n4.graphics[1].ystep, floatBits(1.75f));
+        });
+        // Every field names itself when it refuses a text.
+        const std::pair<std::function<QLineEdit*(Wizard&)>, const TLangRes*> fields[] = {
+            {[](Wizard& w) { return w.medTimeOff; }, &ltDisplayOffS},
+            {[](Wizard& w) { return w.medTimeLogo; }, &ltRestartWithLogoS},
+            {[](Wizard& w) { return w.graphic[0].vedYMin; }, &ltMinimum},
+            {[](Wizard& w) { return w.graphic[0].vedYStep; }, &ltStepSize},
+            {[](Wizard& w) { return w.graphic[1].vedYMin; }, &ltMinimum},
+            {[](Wizard& w) { return w.graphic[1].vedYStep; }, &ltStepSize},
+        };
+        for (const auto& [field, caption] : fields) {
+            dialogs->shown.clear();
+            rig.runWizard([&field = field](Wizard& w) {
+                field(w)->setText(QStringLiteral("1.2,5"));
+                w.btnFinish->click();
+                EXPECT_TRUE(w.isVisible());
+                w.btnCancel->click();
+            });
+            ASSERT_EQ(dialogs->shown.size(), 1U);
+            const QString quoted = QLatin1Char('"') + LoadLangText(*caption) + QLatin1Char('"');
+            EXPECT_TRUE(dialogs->shown[0].message.contains(quoted)) << dialogs->shown[0].message.toStdString();
+        }
+    }
+    RegistryConfig.iRegLocDecimalSeparator = 0;
+    SetLanguage(langEnglish);
 }
 
 TEST_F(DeviceWizardN4, PagesFollowTheLoggersAbilities)
@@ -447,12 +538,8 @@ TEST_F(DeviceWizardN4, AnUnsupportedGraphFormatIsReportedAndTheWizardNotShown)
     EXPECT_EQ(dialogs->shown[0].message, QStringLiteral("Only 0, 1, or 2 decimal places are supported."));
 }
 
-TEST(DeviceWizardN4Helpers, MasksAndMenuEntries)
+TEST(DeviceWizardN4Helpers, MenuEntries)
 {
-    EXPECT_EQ(EditMaskForDecimals(0), QStringLiteral("[0-9]+"));
-    EXPECT_EQ(EditMaskForDecimals(1), QStringLiteral("[0-9]+[\\.]?[0-9]?"));
-    EXPECT_EQ(EditMaskForDecimals(2), QStringLiteral("[0-9]+[\\.]?[0-9]?[0-9]?"));
-    EXPECT_TRUE(EditMaskForDecimals(3).isEmpty());
     EXPECT_EQ(AddressOfMenuEntry(QStringLiteral("10.0.0.2: Wi-Fi")), QStringLiteral("10.0.0.2"));
     EXPECT_EQ(AddressOfMenuEntry(QStringLiteral("ab:cd")), QStringLiteral("ab:cd")) << "a colon at 3 is kept";
     EXPECT_EQ(AddressOfMenuEntry(QStringLiteral("noport")), QStringLiteral("noport"));

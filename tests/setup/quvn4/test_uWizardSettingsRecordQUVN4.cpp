@@ -97,9 +97,22 @@ void describeLogger(quvsim::SimQUVN4& n4)
     n4.rtcNow = quvtest::secondsSince2000(QDateTime::currentDateTimeUtc()) + 120;
 }
 
+// Task 11 below its shortest row on a logger with fast rates, a rate between two rows, option
+// bits the wizard does not know, and thresholds the logger does not consider.
+void describeOffListLogger(quvsim::SimQUVN4& n4)
+{
+    describeLogger(n4);
+    n4.store.tasks[0].rate = 3000;
+    n4.store.tasks[0].options = 0x00F1;
+    n4.store.tasks[1].rate = 100;
+    n4.store.tasks[1].options = 0x0100;
+    n4.n4.recOptions = 0xF2;
+}
+
 struct Rig : quvtest::N4Rig {
-    explicit Rig(std::uint16_t version = MakeID(2, 24), std::uint16_t keType = 2)
-        : N4Rig(version, keType, MakeID(2, 26), &describeLogger)
+    explicit Rig(std::uint16_t version = MakeID(2, 24), std::uint16_t keType = 2,
+                 void (*describe)(quvsim::SimQUVN4&) = &describeLogger)
+        : N4Rig(version, keType, MakeID(2, 26), describe)
     {
         readAll();
     }
@@ -181,9 +194,9 @@ TEST(RecordWizardN4Lists, IntervalsAndTimeWords)
     EXPECT_EQ(OfferedIntervalsQUVN4(false, 30)[1], 32U) << "~50Hz (26) is below the minimum";
     EXPECT_EQ(OfferedIntervalsQUVN4(false, 26)[1], 26U);
     const auto special = OfferedIntervalsQUVN4(true, 128);
-    EXPECT_EQ(IntervalIndexOfRate(special, 100), 0) << "below the first row: off";
-    EXPECT_EQ(special[static_cast<std::size_t>(IntervalIndexOfRate(special, 1500))], 1024U);
-    EXPECT_EQ(special[static_cast<std::size_t>(IntervalIndexOfRate(special, 90000000))], 44236800U);
+    EXPECT_EQ(IntervalIndexOfRate(special, 100), -1) << "below the first row: none";
+    EXPECT_EQ(IntervalIndexOfRate(special, 1500), -1);
+    EXPECT_EQ(special[static_cast<std::size_t>(IntervalIndexOfRate(special, 1024))], 1024U);
 
     EXPECT_EQ(TimeToTimeWord(QTime(23, 59, 30)), 5947) << "seconds dropped";
     EXPECT_EQ(TimeWordToTime(5947), QTime(23, 59));
@@ -237,6 +250,21 @@ TEST_F(RecordWizardN4, ShowsTheLoggerReadAndAPassThroughFinishWritesItBackUnchan
         EXPECT_TRUE(recordState(n4) == before);
         EXPECT_EQ(n4.store.startMode, 3) << "still a push-button start";
     });
+}
+
+TEST_F(RecordWizardN4, NextThroughEveryPageKeepsRatesBitsAndThresholdsAsRead)
+{
+    // The wizard opens on "Do not use thresholds": a pass-through must not clear them.
+    Rig rig(MakeID(2, 24), 2, &describeOffListLogger);
+    const auto before = rig.withLogger([](quvsim::SimQUVN4& n4) { return recordState(n4); });
+    const int result = rig.runWizard([](Wizard& w) {
+        EXPECT_TRUE(w.rbtnUseLimitsNoAll->isChecked());
+        EXPECT_EQ(w.taskCombo(1)->currentText(), QStringLiteral("0.09765625 s"));
+        nextToFinishAndWrite(w);
+    });
+    ASSERT_EQ(result, wrApply);
+    rig.expectSuccess(orderApplyConfig);
+    rig.withLogger([&](quvsim::SimQUVN4& n4) { EXPECT_TRUE(recordState(n4) == before); });
 }
 
 TEST_F(RecordWizardN4, EditsReachTheLoggersBytes)
@@ -295,7 +323,7 @@ TEST_F(RecordWizardN4, ControlInputStartAndLevelAndNoThresholds)
         w.taskCombo(1)->setCurrentIndex(0); // off
         // "Do not use thresholds": Next passes over the table, Back returns to the question.
         w.showPage(Wizard::wzpLimitsUse);
-        w.rbtnUseLimitsNoAll->setChecked(true);
+        w.rbtnUseLimitsNoAll->click();
         w.btnNext->click();
         EXPECT_EQ(w.currentPageIndex(), Wizard::wzpWLAN);
         w.btnBack->click();
@@ -334,11 +362,12 @@ TEST_F(RecordWizardN4, RatesBelowTheListTheFixedTaskAndTheLastThresholdChoice)
     task(2).MeasRate = 1024;
     stored.setRecActive(2, false);
     const int result = rig.runWizard([](Wizard& w) {
-        EXPECT_EQ(w.taskCombo(1)->currentIndex(), 0) << "off";
+        EXPECT_EQ(w.taskCombo(1)->currentIndex(), 1) << "a row of its own before the shortest";
+        EXPECT_EQ(w.taskCombo(1)->currentText(), QStringLiteral("0.09765625 s"));
         EXPECT_TRUE(w.rbtnUseLimitsEdit->isChecked()) << "thresholds considered";
         // "Do not use thresholds" up to the start page, then back and "Set thresholds " again.
         w.showPage(Wizard::wzpLimitsUse);
-        w.rbtnUseLimitsNoAll->setChecked(true);
+        w.rbtnUseLimitsNoAll->click();
         while (w.currentPageIndex() != Wizard::wzpRecord)
             w.btnNext->click();
         EXPECT_FALSE(w.chkRecLimits->isEnabled());
@@ -351,8 +380,8 @@ TEST_F(RecordWizardN4, RatesBelowTheListTheFixedTaskAndTheLastThresholdChoice)
     });
     ASSERT_EQ(result, wrKeptInMemory);
     EXPECT_EQ(stored.REC_OPT & 0x04, 0x04);
-    EXPECT_EQ(task(1).MeasRate, 0U);
-    EXPECT_FALSE(stored.isRecActive(1));
+    EXPECT_EQ(task(1).MeasRate, 100U) << "kept as read";
+    EXPECT_TRUE(stored.isRecActive(1));
     EXPECT_EQ(task(2).MeasRate, 614400U) << "the fixed-interval task records every ten minutes";
     EXPECT_TRUE(stored.isRecActive(2));
     EXPECT_EQ(task(0).Options, 1U);
@@ -390,7 +419,7 @@ TEST_F(RecordWizardN4, ThresholdTableRules)
 
     // "Do not use thresholds" resets the BLE condition too.
     result = rig.runWizard([](Wizard& w) {
-        w.rbtnUseLimitsNoAll->setChecked(true);
+        w.rbtnUseLimitsNoAll->click();
         w.showPage(Wizard::wzpLimitsUse);
         w.btnNext->click();
         finishWith(w, false);
@@ -465,10 +494,10 @@ TEST_F(RecordWizardN4, RefusedEntriesKeepTheWizardOpenAndStoreNothing)
              w.dtEdtStopAt->setDateTime(w.dtEdtStartAt->dateTime());
          },
          QStringLiteral("Aborted because the stop time is invalid!")},
-        {[](Wizard& w) { setCell(w, 1, Wizard::tcLimitL1, QStringLiteral("1,5")); },
-         QStringLiteral("Missing number: 3 Move, T1 \"1,5\"")},
-        {[](Wizard& w) { setCell(w, 0, Wizard::tcLimitL2, QStringLiteral("+2")); },
-         QStringLiteral("Missing number: 1 Temp, T2 \"+2\"")},
+        {[](Wizard& w) { setCell(w, 1, Wizard::tcLimitL1, QStringLiteral("1.2,5")); },
+         QStringLiteral("Missing number: 3 Move, T1 \"1.2,5\"")},
+        {[](Wizard& w) { setCell(w, 0, Wizard::tcLimitL2, QStringLiteral("1e5")); },
+         QStringLiteral("Missing number: 1 Temp, T2 \"1e5\"")},
     };
     TQUVN4 before;
     before.copyFrom(*rig.controller->QUVStored());

@@ -265,6 +265,48 @@ TEST_F(RecordWizardRadioN4, ASecondWindowNotAfterTheFirstReadsBackOff)
     EXPECT_EQ(stored.WLAN_TIME_TO2, word(10, 0));
 }
 
+TEST_F(RecordWizardRadioN4, ASecondWindowTheLoggerCannotTakeIsRefused)
+{
+    Rig rig(kWlan, [](quvsim::N4Settings& s) { s.wlanCfg = 0x0004; });
+    const TSection& section = rig.section(orderReadCfgRecord);
+    struct Case {
+        const char* name;
+        QTime end1, start2, end2;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"starts before the first", QTime(10, 0), QTime(7, 0), QTime(9, 0), true},
+        {"starts inside the first", QTime(10, 0), QTime(9, 0), QTime(11, 0), true},
+        {"starts as the first ends", QTime(10, 0), QTime(10, 0), QTime(11, 0), true},
+        {"ends before it starts", QTime(10, 0), QTime(12, 0), QTime(11, 0), true},
+        {"after the first", QTime(10, 0), QTime(12, 0), QTime(13, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->shown.clear();
+        const int result = rig.runWizard([&](Wizard& w) {
+            choose(w.rgAutoConnectItems, 3);
+            w.teInterval1Start->setTime(QTime(8, 0));
+            w.teInterval1End->setTime(c.end1);
+            w.chgInterval2->setChecked(true);
+            w.teInterval2Start->setTime(c.start2);
+            w.teInterval2End->setTime(c.end2);
+            w.btnFinish->click();
+            if (w.isVisible())
+                w.btnCancel->click();
+        });
+        EXPECT_EQ(result, c.refused ? wrCancelled : wrKeptInMemory);
+        if (!c.refused) {
+            EXPECT_EQ(rig.stored().WLAN_TIME_FROM2, word(12, 0));
+            continue;
+        }
+        ASSERT_EQ(dialogs->shown.size(), 1U);
+        EXPECT_EQ(dialogs->shown[0].message, QStringLiteral("The second time window must start after the first one "
+                                                            "ends, and end after it starts."));
+        EXPECT_FALSE(section.isChanged);
+    }
+}
+
 TEST_F(RecordWizardRadioN4, BleShowsTheLoggersSettingsAndEditsReachItsBytes)
 {
     Rig rig(kBle, [](quvsim::N4Settings& s) {

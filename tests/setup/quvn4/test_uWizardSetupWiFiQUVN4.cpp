@@ -204,7 +204,7 @@ TEST_F(WiFiConnectionTest, ApplyWritesOnlyTheNetworkSettingsToTheLiveCopy)
         w.edtWLAN_CFG_SSID->setText(QString(28, QLatin1Char('n')));
         clickAndWait(w.btnApplyKE);
         ASSERT_EQ(boxes->shown.size(), 1u);
-        EXPECT_EQ(boxes->shown[0].message, QStringLiteral("The network name (SSID) may have at most 27 characters and 32 bytes."));
+        EXPECT_EQ(boxes->shown[0].message, QStringLiteral("The network name (SSID) may have at most 27 bytes; a letter beyond ASCII takes two or more."));
         EXPECT_EQ(requests(2, 48), 0) << "nothing written";
         EXPECT_TRUE(buttonsEnabled(w));
 

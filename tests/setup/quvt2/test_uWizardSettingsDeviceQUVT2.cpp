@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace quv;
 using quvtest::T2WizardRig;
 using W = TWizardSettingsDeviceQUVT2;
@@ -94,6 +96,114 @@ TEST(DeviceWizardQUVT2, APassThroughFinishChangesNothingAndEditsReachTheLogger)
         EXPECT_EQ(disp.ofs, quvtest::simFloat(32.0f));
     });
     EXPECT_EQ(rig.stored().RTC_RULE, 1);
+}
+
+TEST(DeviceWizardQUVT2, ALiveViewPollingBesideTheWizardLeavesItsEdits)
+{
+    T2WizardRig rig;
+    ASSERT_TRUE(rig.readAll());
+    quvtest::RecordingWindow liveView{'L', rig.log, true};
+    liveView.controller = rig.controller;
+    const int result = rig.runWizard<W>(orderReadCfgDevice, [&](W& w) {
+        w.setQuantityEditor([](TQuantityEdit& edit) {
+            edit.user.bEnabled = true;
+            edit.user.sName = QStringLiteral("Dew");
+            edit.user.sUnit = QStringLiteral("F");
+            return true;
+        });
+        clickEdit(w, 1, W::tbcDisplayParameterEdit);
+        // The live view's refreshes go on while the wizard is open.
+        for (int poll = 0; poll < 2; ++poll) {
+            rig.controller->startOrder(orderUpdateSensorData, liveView.handle());
+            quvtest::spinUntil([&] { return !rig.controller->isOrderBusy(); }, 30000);
+        }
+        w.chkApplySettings->setChecked(true);
+        w.btnFinish->click();
+    });
+    EXPECT_EQ(result, wrApply);
+    ASSERT_NE(rig.done(), nullptr);
+    EXPECT_EQ(rig.done()->kind, kOrderSucceeded);
+    rig.withLogger([](quvsim::SimQUVT2& t2) {
+        const quvsim::T2Level& disp = t2.store.channels[1].level[2];
+        EXPECT_EQ(std::string(disp.name.begin(), disp.name.begin() + 3), "Dew");
+        EXPECT_EQ(disp.unit[0], 'F');
+    });
+}
+
+TEST(DeviceWizardQUVT2, AShorterNameReadsBackAloneAfterTheSectionClear)
+{
+    struct Case {
+        const char* typed;
+        const char* latin1; // the twelve bytes the logger keeps, in the single-byte code page
+    };
+    const Case cases[] = {{"Cellar north", "Cellar north"}, {"Keller Süd", "Keller S\xFC" "d  "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        T2WizardRig rig;
+        rig.withLogger([](quvsim::SimQUVT2& t2) { t2.store.quvName = quvtest::simText<24>("Simulated 1001"); });
+        ASSERT_TRUE(rig.readAll());
+        const int result = rig.runWizard<W>(orderReadCfgDevice, [&c](W& w) {
+            w.txtEdtDeviceName->setText(QString::fromUtf8(c.typed));
+            w.chkApplySettings->setChecked(true);
+            w.btnFinish->click();
+        });
+        ASSERT_EQ(result, wrApply);
+        ASSERT_NE(rig.done(), nullptr);
+        EXPECT_EQ(rig.done()->kind, kOrderSucceeded);
+        // The names section is cleared before the first piece of the name goes out.
+        int clearAt = -1;
+        int nameAt = -1;
+        const auto log = rig.sim->log();
+        for (int i = 0; i < static_cast<int>(log.size()); ++i) {
+            const quvsim::LogEntry& e = log[static_cast<std::size_t>(i)];
+            if (e.kind != quvsim::LogEntry::Command)
+                continue;
+            if (e.code() == 2 && e.sub() == 17 && e.bytes[2] == 2 && clearAt < 0)
+                clearAt = i;
+            if (e.code() == 4 && e.sub() == 13 && nameAt < 0)
+                nameAt = i;
+        }
+        ASSERT_GE(nameAt, 0);
+        EXPECT_GE(clearAt, 0);
+        EXPECT_LT(clearAt, nameAt);
+        rig.withLogger([&c](quvsim::SimQUVT2& t2) {
+            EXPECT_EQ(std::string(t2.store.quvName.begin(), t2.store.quvName.end()),
+                      std::string(c.latin1) + std::string(24 - std::strlen(c.latin1), ' '));
+        });
+        ASSERT_EQ(rig.run(orderReadCfgDevice).kind, kOrderSucceeded);
+        EXPECT_EQ(rig.stored().QUVNAME, QString::fromUtf8(c.typed));
+    }
+}
+
+TEST(DeviceWizardQUVT2, ALongerNameReadIsShownWholeAndKeptUntilTheUserEditsIt)
+{
+    T2WizardRig rig;
+    rig.withLogger([](quvsim::SimQUVT2& t2) { t2.store.quvName = quvtest::simText<24>("Cold store west wing"); });
+    ASSERT_TRUE(rig.readAll());
+    const std::string before = rig.loggerState();
+    TScopedScriptedQuvDlg boxes;
+    int result = rig.runWizard<W>(orderReadCfgDevice, [](W& w) {
+        EXPECT_EQ(w.txtEdtDeviceName->text(), QStringLiteral("Cold store west wing"));
+        w.chkApplySettings->setChecked(true);
+        w.btnFinish->click();
+    });
+    EXPECT_EQ(result, wrApply);
+    ASSERT_NE(rig.done(), nullptr);
+    EXPECT_EQ(rig.done()->kind, kOrderSucceeded);
+    EXPECT_EQ(rig.loggerState(), before) << "the whole name written back";
+
+    // Edited, the name must fit the logger's twelve characters.
+    result = rig.runWizard<W>(orderReadCfgDevice, [](W& w) {
+        w.txtEdtDeviceName->setText(QStringLiteral("Cold store east"));
+        w.chkApplySettings->setChecked(true);
+        w.btnFinish->click();
+        EXPECT_TRUE(w.isVisible());
+        w.btnCancel->click();
+    });
+    EXPECT_EQ(result, wrCancelled);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].message, QStringLiteral("The logger name may have at most 12 characters."));
+    EXPECT_EQ(rig.loggerState(), before);
 }
 
 TEST(DeviceWizardQUVT2, ChannelRowsAndTheirPictures)

@@ -126,6 +126,39 @@ TEST(RecordWizardQUVT2, AnUntouchedFinishKeepsTheLoggerByteForByte)
     EXPECT_GE(rig.withLogger([](auto& t2) { return t2.activated.size(); }), 1u);
 }
 
+TEST(RecordWizardQUVT2, PassingThroughEveryPageKeepsRatesBitsAndThresholdsAsRead)
+{
+    // Rates no row offers (one below the task's first row), option bits the wizard does not
+    // know, and thresholds with their conditions on a logger that does not consider them: the
+    // wizard opens on "Do not use thresholds", and going through with Next must not clear them.
+    for (const bool throughEveryPage : {true, false}) {
+        SCOPED_TRACE(throughEveryPage ? "Next on every page" : "Finish on the first page");
+        T2WizardRig rig;
+        rig.withLogger([](quvsim::SimQUVT2& t2) {
+            t2.store.tasks[0].rate = 700;
+            t2.store.tasks[0].options = 0x00F0;
+            t2.store.tasks[1].rate = 300;
+            t2.store.tasks[1].options = 0x0101;
+            t2.store.recordOptions = 0x0040 | 0x0F08;
+            t2.store.startMode = 1;
+            t2.store.stopMode = 0;
+        });
+        ASSERT_TRUE(rig.readAll());
+        const std::string before = rig.loggerState();
+        const int result = rig.runWizard<W>(orderReadCfgRecord, [&](W& w) {
+            EXPECT_TRUE(w.rbtnUseLimitsNoAll->isChecked());
+            if (throughEveryPage)
+                goTo(w, W::wzpWizardFinish);
+            w.chkApplySettings->setChecked(true);
+            w.btnFinish->click();
+        });
+        EXPECT_EQ(result, wrApply);
+        ASSERT_NE(rig.done(), nullptr);
+        EXPECT_EQ(rig.done()->kind, kOrderSucceeded);
+        EXPECT_EQ(rig.loggerState(), before);
+    }
+}
+
 TEST(RecordWizardQUVT2, EditsReachTheLoggersBytes)
 {
     quvtest::ScopedTimeZone zone("Europe/Berlin");
@@ -190,19 +223,18 @@ TEST(RecordWizardQUVT2, IntervalListAndTheRateItSelects)
     EXPECT_EQ(OfferedIntervals(0).size(), 28u);
     EXPECT_EQ(OfferedIntervals(22118401), std::vector<std::uint32_t>{0});
     EXPECT_EQ(OfferedIntervals(22118400).size(), 2u);
-    struct Case { std::uint32_t minRate, rate, selected; };
+    struct Case { std::uint32_t minRate, rate; int index; };
     const Case cases[] = {
-        {0, 700, 512},           // between two rows: the shorter interval
-        {16, 10, 0},             // below the first offered row: off
-        {0, 50000000, 22118400}, // above the last row: the last
-        {0, 512, 512},
-        {0, 9, 0},
-        {22118401, 512, 0},      // only "off" offered
+        {0, 700, -1},       // between two rows
+        {16, 10, -1},       // below the first offered row
+        {0, 50000000, -1},  // above the last row
+        {0, 512, 10},
+        {0, 0, 0},
+        {22118401, 512, -1}, // only "off" offered
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
-        const std::vector<std::uint32_t> values = OfferedIntervals(c.minRate);
-        EXPECT_EQ(values[static_cast<std::size_t>(IntervalIndexOfRate(values, c.rate))], c.selected);
+        EXPECT_EQ(IntervalIndexOfRate(OfferedIntervals(c.minRate), c.rate), c.index);
     }
 }
 
@@ -225,8 +257,11 @@ TEST(RecordWizardQUVT2, TaskRowsAndWhatFinishStoresForThem)
     rig.live().REC_OPT2 = 0xFFFF;
     rig.addLimits();
     const int result = rig.run<W>(orderReadCfgRecord, [](W& w) {
-        EXPECT_EQ(w.taskCombo(0)->currentText(), QStringLiteral("1s"));
-        EXPECT_EQ(w.taskCombo(1)->currentText(), LoadLangText(ltOff_350)) << "10 is below the first offered row";
+        EXPECT_EQ(w.taskCombo(0)->currentText(), QStringLiteral("1.3671875 s")) << "a rate of its own";
+        EXPECT_EQ(w.taskCombo(0)->itemText(w.taskCombo(0)->currentIndex() - 1), QStringLiteral("1s"));
+        EXPECT_EQ(w.taskCombo(0)->itemText(w.taskCombo(0)->currentIndex() + 1), QStringLiteral("2s"));
+        EXPECT_EQ(w.taskCombo(1)->currentText(), QStringLiteral("0.01953125 s")) << "below the first offered row";
+        EXPECT_EQ(w.taskCombo(1)->currentIndex(), 1);
         EXPECT_FALSE(w.taskFastPeak(1)->parentWidget()->isHidden());
         EXPECT_TRUE(w.taskFastPeak(1)->isChecked());
         EXPECT_TRUE(w.taskFastPeak(0)->parentWidget()->isHidden());
@@ -240,17 +275,17 @@ TEST(RecordWizardQUVT2, TaskRowsAndWhatFinishStoresForThem)
     EXPECT_EQ(result, wrKeptInMemory);
     const TQUVT2& s = rig.stored();
     const auto task = [&s](int i) -> const TMTaskQUVT2& { return dynamic_cast<const TMTaskQUVT2&>(s.Tasks()[i]); };
-    EXPECT_EQ(task(0).MeasRate, 512u);
-    EXPECT_EQ(task(0).Options, 0u);
-    EXPECT_EQ(task(1).MeasRate, 0u);
-    EXPECT_FALSE(s.isRecActive(1));
-    EXPECT_EQ(task(1).Options, 0u);
+    EXPECT_EQ(task(0).MeasRate, 700u) << "kept as read";
+    EXPECT_EQ(task(0).Options, 0xFEu) << "bits the wizard does not know are kept";
+    EXPECT_EQ(task(1).MeasRate, 10u);
+    EXPECT_TRUE(s.isRecActive(1));
+    EXPECT_EQ(task(1).Options, 0u) << "fast peak switched off";
     EXPECT_EQ(task(2).MeasRate, 512u) << "a hidden task stays";
     EXPECT_EQ(task(3).MeasRate, 0u);
     EXPECT_EQ(task(4).MeasRate, 614400u) << "the first task 29 records every 20 minutes";
     EXPECT_TRUE(s.isRecActive(4));
     EXPECT_EQ(task(5).MeasRate, 0u) << "a later task 29 follows its row";
-    EXPECT_EQ(s.REC_OPT2, 0x0057) << "only the wizard's bits";
+    EXPECT_EQ(s.REC_OPT2, 0xFFFF) << "the bits the wizard does not show are kept";
     EXPECT_TRUE(rig.section(orderReadCfgRecord).isChanged);
     EXPECT_GT(rig.section(orderReadCfgRecord).ChangedTime, 0);
 }
@@ -440,7 +475,7 @@ TEST(RecordWizardQUVT2, NoThresholdsResetsTheRowsAndPassesTheTablePage)
             EXPECT_EQ(w.height(), external ? 615 : 538);
             EXPECT_TRUE(w.rbtnUseLimitsEdit->isChecked());
             goTo(w, W::wzpLimitsUse);
-            w.rbtnUseLimitsNoAll->setChecked(true);
+            w.rbtnUseLimitsNoAll->click();
             w.btnNext->click();
             EXPECT_EQ(w.currentPageIndex(), W::wzpRecord) << "the table page is passed over";
             EXPECT_FALSE(w.chkRecLimits->isChecked());

@@ -1,0 +1,175 @@
+#include "control/ucModelCopies.h"
+
+#include <utility>
+
+namespace quv {
+namespace {
+
+std::unique_ptr<TQUV> copyOf(const TQUV& model)
+{
+    std::unique_ptr<TBaseQUV> copy = model.createCopy();
+    auto* typed = dynamic_cast<TQUV*>(copy.get());
+    if (!typed)
+        return nullptr;
+    copy.release();
+    return std::unique_ptr<TQUV>(typed);
+}
+
+} // namespace
+
+void TModelCopies::bind(TBaseQUV* live, TBaseQUV* work, TBaseQUV* stored)
+{
+    const std::scoped_lock lock(FMutex);
+    FLive = dynamic_cast<TQUV*>(live);
+    FWork = dynamic_cast<TQUV*>(work);
+    FStored = dynamic_cast<TQUV*>(stored);
+    FRefresh = FLive ? copyOf(*FLive) : nullptr;
+    FOrderModel = FWork;
+    FEditors = 0;
+}
+
+void TModelCopies::beginEdit()
+{
+    const std::scoped_lock lock(FMutex);
+    ++FEditors;
+}
+
+void TModelCopies::edit(bool fromStored)
+{
+    const std::scoped_lock lock(FMutex);
+    if (bound())
+        FWork->copyFrom(fromStored ? *FStored : *FLive);
+}
+
+void TModelCopies::editLive(const std::function<void(TQUV& live)>& change)
+{
+    const std::scoped_lock lock(FMutex);
+    if (!FLive)
+        return;
+    change(*FLive);
+    if (FOrderModel == FRefresh.get() && FRefresh)
+        FLiveEdits.push_back(change);
+}
+
+void TModelCopies::endEdit()
+{
+    const std::scoped_lock lock(FMutex);
+    if (FEditors > 0)
+        --FEditors;
+}
+
+bool TModelCopies::editing() const
+{
+    const std::scoped_lock lock(FMutex);
+    return FEditors > 0;
+}
+
+void TModelCopies::store()
+{
+    takeWork(false);
+}
+
+void TModelCopies::discard()
+{
+    const std::scoped_lock lock(FMutex);
+    if (!bound())
+        return;
+    FStored->copyFrom(*FLive);
+    FWork->copyFrom(*FLive);
+}
+
+void TModelCopies::startWork(From from)
+{
+    const std::scoped_lock lock(FMutex);
+    if (!bound())
+        return;
+    FOrderModel = FWork;
+    FLiveEdits.clear();
+    if (from == From::Live)
+        FWork->copyFrom(*FLive);
+    else if (from == From::Stored)
+        FWork->copyFrom(*FStored);
+}
+
+void TModelCopies::read(bool intoLive)
+{
+    takeWork(intoLive);
+}
+
+void TModelCopies::applied()
+{
+    takeWork(true);
+}
+
+void TModelCopies::loaded()
+{
+    takeWork(false);
+}
+
+void TModelCopies::takeWork(bool intoLive)
+{
+    const std::scoped_lock lock(FMutex);
+    if (!bound())
+        return;
+    FStored->copyFrom(*FWork);
+    if (intoLive)
+        FLive->copyFrom(*FWork);
+}
+
+void TModelCopies::readPart(const std::function<void(TQUV& target, const TQUV& source)>& part)
+{
+    const std::scoped_lock lock(FMutex);
+    if (!bound())
+        return;
+    part(*FLive, *FWork);
+    part(*FStored, *FWork);
+}
+
+void TModelCopies::startRefresh()
+{
+    const std::scoped_lock lock(FMutex);
+    if (!bound() || !FRefresh)
+        return;
+    FRefresh->copyFrom(*FLive);
+    FOrderModel = FRefresh.get();
+    FLiveEdits.clear();
+}
+
+void TModelCopies::refreshed(bool identityRead)
+{
+    const std::scoped_lock lock(FMutex);
+    if (!bound() || !FRefresh)
+        return;
+    FOrderModel = FWork;
+    FLive->copyFrom(*FRefresh);
+    for (const auto& change : std::exchange(FLiveEdits, {}))
+        change(*FLive);
+    if (identityRead) {
+        FStored->copyFrom(*FLive);
+        if (FEditors == 0)
+            FWork->copyFrom(*FLive);
+        return;
+    }
+    FStored->copyRecState(*FLive);
+    if (FEditors == 0)
+        FWork->copyRecState(*FLive);
+}
+
+TQUV* TModelCopies::orderModel() const
+{
+    return FOrderModel;
+}
+
+std::unique_ptr<TQUV> TModelCopies::liveSnapshot() const
+{
+    const std::scoped_lock lock(FMutex);
+    return FLive ? copyOf(*FLive) : nullptr;
+}
+
+std::unique_ptr<TQUV> TModelCopies::storedSnapshot() const
+{
+    const std::scoped_lock lock(FMutex);
+    return FStored ? copyOf(*FStored) : nullptr;
+}
+
+} // namespace quv

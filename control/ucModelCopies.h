@@ -1,0 +1,110 @@
+#pragma once
+// The copies of one logger's model and the only places where one of them becomes another.
+//
+//   live     what the logger holds, as last read or written, with its latest state and
+//            readings: tiles, the live view, the setup preview and the report show it.
+//   work     what the running order, or the open wizard or dialog, works on.
+//   stored   what was read plus the edits the user kept: what Apply writes and Save saves.
+//   refresh  the copy the plain orders (refreshes, start, stop, readout) work on: what they
+//            find reaches the live copy, and their record state the others, but they never
+//            replace a work copy that a wizard or dialog edits.
+//
+// Every transition holds the copies' lock, so the GUI thread and the worker only ever take
+// whole copies of each other's work.
+
+#include "core/ubQUV.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace quv {
+
+class TModelCopies {
+public:
+    // Binds to the controller's copies; with any of them missing every transition does nothing.
+    void bind(TBaseQUV* live, TBaseQUV* work, TBaseQUV* stored);
+
+    // --- a wizard or dialog (GUI thread) ---
+    // An editor opens (see TEditScope): from now until it closes, no order but its own
+    // replaces the work copy.
+    void beginEdit();
+    void endEdit();
+    bool editing() const;
+    // Fills the work copy for editing, from the stored copy when something was read, else from
+    // the live one.
+    void edit(bool fromStored);
+    // A change to the live copy itself (which channels the live view shows): made under the
+    // lock, and made again after a refresh that was under way, so that the refresh keeps it.
+    void editLive(const std::function<void(TQUV& live)>& change);
+    // Keeps the edits: the stored copy becomes the work copy.
+    void store();
+    // Forgets every kept edit: the stored and work copies become what the logger holds.
+    void discard();
+
+    // --- the orders (worker) ---
+    enum class From { Live, Stored, Work };
+    // A configuration order starts: its work copy from the live or the stored copy, or as the
+    // editor left it (Work).
+    void startWork(From from);
+    // Sections were read into the work copy: the stored copy takes it, and the live copy too
+    // unless edits are kept (the work copy started from them and would bring them into it).
+    void read(bool intoLive);
+    // The work copy reached the logger: the live and stored copies become it.
+    void applied();
+    // A file was loaded into the work copy: it becomes what Apply writes; the live copy stays
+    // what the logger holds.
+    void loaded();
+    // One part of the configuration (part copies it) in the work copy is what the logger now
+    // holds, read from it or written to it: the live and stored copies take that part only.
+    void readPart(const std::function<void(TQUV& target, const TQUV& source)>& part);
+    // A plain order starts on the refresh copy, taken from the live copy.
+    void startRefresh();
+    // ... and ends: the live copy becomes it, the stored copy (and the work copy when nobody
+    // edits it) take its record state; after the identity was read, every copy starts from it.
+    void refreshed(bool identityRead);
+
+    // The model the running order works on: the refresh copy during a plain order, else the
+    // work copy. Worker only, between a start and its end.
+    TQUV* orderModel() const;
+    // Copies of the live and stored copies taken under the lock (for another thread).
+    std::unique_ptr<TQUV> liveSnapshot() const;
+    std::unique_ptr<TQUV> storedSnapshot() const;
+
+private:
+    bool bound() const { return FLive && FWork && FStored; }
+    // The stored copy, and the live one when asked, become the work copy.
+    void takeWork(bool intoLive);
+
+    mutable std::mutex FMutex;
+    TQUV* FLive = nullptr;
+    TQUV* FWork = nullptr;
+    TQUV* FStored = nullptr;
+    std::unique_ptr<TQUV> FRefresh;
+    TQUV* FOrderModel = nullptr;
+    int FEditors = 0;
+    std::vector<std::function<void(TQUV&)>> FLiveEdits; // since the running refresh started
+};
+
+// An editor's time open: begins on construction, ends on destruction.
+class TEditScope {
+public:
+    explicit TEditScope(TModelCopies* copies) : FCopies(copies)
+    {
+        if (FCopies)
+            FCopies->beginEdit();
+    }
+    ~TEditScope()
+    {
+        if (FCopies)
+            FCopies->endEdit();
+    }
+    TEditScope(const TEditScope&) = delete;
+    TEditScope& operator=(const TEditScope&) = delete;
+
+private:
+    TModelCopies* FCopies;
+};
+
+} // namespace quv
