@@ -192,6 +192,7 @@ protected:
     }
     bool waitIdle() { return spinUntil(&allIdle); }
     TViewViewer* openLiveView(SimulatedLogger& left, SimulatedLogger& right);
+    void tickChannelsDuringARefresh(bool viewAtOnce);
     QStringList logLines() const { return view->memComConnLog->toPlainText().split('\n', Qt::SkipEmptyParts); }
     static void shortenDeviceWaits(TController* c)
     {
@@ -677,8 +678,9 @@ TEST_F(LoggersViewTest, LoggersRemovedWhileTheChannelWizardIsOpenAreNotTouchedAf
 }
 
 // The ten-second state refresh keeps running behind the channel wizard: a Finish that lands while
-// a refresh is under way keeps the user's ticks, and the live view shows exactly those channels.
-TEST_F(LoggersViewTest, ChannelTicksMadeDuringAStateRefreshOutliveIt)
+// a refresh is under way keeps the user's ticks, and the live view shows exactly those channels,
+// whether it reads them at once (as the real-time command does) or only after the refresh ended.
+void LoggersViewTest::tickChannelsDuringARefresh(bool viewAtOnce)
 {
     SimulatedLogger& sim = startLogger(persona(0x6601, 0x0600, 5351), "Cellar");
     sim.with([](auto& t2) {
@@ -714,17 +716,20 @@ TEST_F(LoggersViewTest, ChannelTicksMadeDuringAStateRefreshOutliveIt)
     EXPECT_EQ(wizard->ShowModalGeneric(), 1);
     ASSERT_TRUE(c->isOrderBusy()) << "the refresh ended before Finish: the test shows nothing";
 
-    // The refresh ends before the live view reads the choice.
+    TViewViewer* viewer = main->GUIApp()->ViewerView();
+    if (viewAtOnce)
+        viewer->InitializeRT();
     sim.logger->clearFaults();
     ASSERT_TRUE(waitIdle());
+    // The live view takes the ticks it shows; until then they are the user's.
     const std::unique_ptr<TQUV> live = c->Copies().liveSnapshot();
     ASSERT_EQ(live->Channels().Count(), 3);
-    EXPECT_TRUE(live->Channels()[0].RTSelected);
+    EXPECT_EQ(live->Channels()[0].RTSelected, !viewAtOnce);
     EXPECT_FALSE(live->Channels()[1].RTSelected);
-    EXPECT_TRUE(live->Channels()[2].RTSelected);
+    EXPECT_EQ(live->Channels()[2].RTSelected, !viewAtOnce);
+    if (!viewAtOnce)
+        viewer->InitializeRT();
 
-    TViewViewer* viewer = main->GUIApp()->ViewerView();
-    viewer->InitializeRT();
     ASSERT_TRUE(viewer->IsRealTime());
     TViewerSensorList* list = liveList(5351);
     ASSERT_NE(list, nullptr);
@@ -736,6 +741,16 @@ TEST_F(LoggersViewTest, ChannelTicksMadeDuringAStateRefreshOutliveIt)
                           20000));
     EXPECT_FLOAT_EQ(list->Sensor(1)->Points.value(0), 3.5f);
     ASSERT_TRUE(waitIdle());
+}
+
+TEST_F(LoggersViewTest, ChannelTicksMadeDuringAStateRefreshOutliveIt)
+{
+    tickChannelsDuringARefresh(false);
+}
+
+TEST_F(LoggersViewTest, ChannelTicksTheLiveViewTookDuringAStateRefreshStayTaken)
+{
+    tickChannelsDuringARefresh(true);
 }
 
 // A logger whose port vanishes (its simulator killed) is named at the next tick, in the status line
