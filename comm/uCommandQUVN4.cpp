@@ -67,17 +67,17 @@ void TCommandQUVN4::request72(int sub, int idx, int first)
     request(sub, first + 2 * idx);
 }
 
-bool TCommandQUVN4::readSecondsLocal(int sub, int selector, TDateTime& local)
+bool TCommandQUVN4::readSecondsLocal(int sub, int selector, TDateTime& local, TLocalPass* pass)
 {
     request(sub, selector);
     send(3);
-    return DeviceSecondsToLocal(local, FPacketRx.GetDWordLH(3));
+    return DeviceSecondsToLocal(local, FPacketRx.GetDWordLH(3), pass);
 }
 
-void TCommandQUVN4::writeSecondsLocal(int sub, TDateTime local)
+void TCommandQUVN4::writeSecondsLocal(int sub, TDateTime local, TLocalPass pass)
 {
     std::uint32_t seconds = 0;
-    LocalToDeviceSeconds(local, seconds);
+    LocalToDeviceSeconds(local, seconds, pass);
     request(sub, 0);
     FPacketTx.SetDWordLH(3, seconds);
     send(4);
@@ -202,19 +202,19 @@ void TCommandQUVN4::F2_8_startRecord(std::uint8_t& res)
     res = control(8);
 }
 
-void TCommandQUVN4::F2_8_1_startRecord(TDateTime rtc_time, std::uint8_t& res)
+void TCommandQUVN4::F2_8_1_startRecord(TDateTime rtc_time, std::uint8_t& res, TLocalPass pass)
 {
     // The offset in force at the start time; a start inside the skipped hour is refused.
     std::uint32_t seconds = 0;
-    LocalToDeviceSeconds(rtc_time, seconds);
+    LocalToDeviceSeconds(rtc_time, seconds, pass);
     res = startAtSeconds(1, seconds, 1);
 }
 
-void TCommandQUVN4::F2_8_1_startRecordLocal(TDateTime rtc_time, std::uint8_t& res)
+void TCommandQUVN4::F2_8_1_startRecordLocal(TDateTime rtc_time, std::uint8_t& res, TLocalPass pass)
 {
     std::int16_t halfHours = 0;
     bool dst = false;
-    const std::uint32_t seconds = LocalToDeviceSecondsZone(rtc_time, halfHours, dst);
+    const std::uint32_t seconds = LocalToDeviceSecondsZone(rtc_time, halfHours, dst, pass);
     res = startAtSeconds(localStartByte(halfHours, dst), seconds, 1);
 }
 
@@ -273,7 +273,7 @@ void TCommandQUVN4::F2_128_reset()
 
 bool TCommandQUVN4::F3_1_0_getCfgTimeLocal(TDateTime& cfg_time) { return readSecondsLocal(1, 0, cfg_time); }
 bool TCommandQUVN4::F3_1_1_getVarCfgTimeLocal(TDateTime& cfg_time) { return readSecondsLocal(1, 1, cfg_time); }
-void TCommandQUVN4::F4_1_0_setCfgTimeLocal(TDateTime cfg_time) { writeSecondsLocal(1, cfg_time); }
+void TCommandQUVN4::F4_1_0_setCfgTimeLocal(TDateTime cfg_time, TLocalPass pass) { writeSecondsLocal(1, cfg_time, pass); }
 
 void TCommandQUVN4::F3_2_GetRecordControl(bool bOnline, std::uint8_t& startmode, std::uint8_t& stopmode, std::uint8_t& options,
                                           std::uint8_t& config)
@@ -317,8 +317,14 @@ bool TCommandQUVN4::F3_16_getRtcTime(TDateTime& rtc_time) { return readFieldWise
 bool TCommandQUVN4::F3_17_getRtcStartTime(TDateTime& rtc_time) { return readFieldWise(17, rtc_time); }
 bool TCommandQUVN4::F3_18_getRtcStopTime(TDateTime& rtc_time) { return readFieldWise(18, rtc_time); }
 bool TCommandQUVN4::F3_16_getRtcTimeLocal(TDateTime& rtc_time) { return readSecondsLocal(16, 0, rtc_time); }
-bool TCommandQUVN4::F3_17_getRtcStartTimeLocal(TDateTime& rtc_time) { return readSecondsLocal(17, 0, rtc_time); }
-bool TCommandQUVN4::F3_18_getRtcStopTimeLocal(TDateTime& rtc_time) { return readSecondsLocal(18, 0, rtc_time); }
+bool TCommandQUVN4::F3_17_getRtcStartTimeLocal(TDateTime& rtc_time, TLocalPass* pass)
+{
+    return readSecondsLocal(17, 0, rtc_time, pass);
+}
+bool TCommandQUVN4::F3_18_getRtcStopTimeLocal(TDateTime& rtc_time, TLocalPass* pass)
+{
+    return readSecondsLocal(18, 0, rtc_time, pass);
+}
 
 bool TCommandQUVN4::F3_16_1_getRtcUTC(std::int16_t& utc_offset, std::uint8_t& rule, bool& bSyncLocalTime)
 {
@@ -334,9 +340,15 @@ bool TCommandQUVN4::F3_16_1_getRtcUTC(std::int16_t& utc_offset, std::uint8_t& ru
 void TCommandQUVN4::F4_16_setRtcTime(TDateTime rtc_time) { writePacked(16, rtc_time, true); }
 void TCommandQUVN4::F4_17_setRtcStartTime(TDateTime rtc_time) { writePacked(17, rtc_time, false); }
 void TCommandQUVN4::F4_18_setRtcStopTime(TDateTime rtc_time) { writePacked(18, rtc_time, false); }
-void TCommandQUVN4::F4_16_setRtcTimeLocal(TDateTime rtc_time) { writeSecondsLocal(16, rtc_time); }
-void TCommandQUVN4::F4_17_setRtcStartTimeLocal(TDateTime rtc_time) { writeSecondsLocal(17, rtc_time); }
-void TCommandQUVN4::F4_18_setRtcStopTimeLocal(TDateTime rtc_time) { writeSecondsLocal(18, rtc_time); }
+void TCommandQUVN4::F4_16_setRtcTimeLocal(TDateTime rtc_time, TLocalPass pass) { writeSecondsLocal(16, rtc_time, pass); }
+void TCommandQUVN4::F4_17_setRtcStartTimeLocal(TDateTime rtc_time, TLocalPass pass)
+{
+    writeSecondsLocal(17, rtc_time, pass);
+}
+void TCommandQUVN4::F4_18_setRtcStopTimeLocal(TDateTime rtc_time, TLocalPass pass)
+{
+    writeSecondsLocal(18, rtc_time, pass);
+}
 
 void TCommandQUVN4::F4_16_1_setRtcUTC(std::int16_t utc_offset, std::uint8_t rule, bool bSyncLocalTime)
 {

@@ -42,10 +42,10 @@ public:
     void F2_6_startTasks(std::uint16_t tasks);
     void F2_8_startRecord(std::uint8_t& res);
     // Start at a local time of the PC, sent as device seconds.
-    void F2_8_1_startRecord(TDateTime rtc_time, std::uint8_t& res);
+    void F2_8_1_startRecord(TDateTime rtc_time, std::uint8_t& res, TLocalPass pass = TLocalPass::lpFirst);
     // The same with the zone of the start time in b2: bit 7 set, bit 6 summer time, bits 0-5
     // the offset in half hours (signed, low six bits).
-    void F2_8_1_startRecordLocal(TDateTime rtc_time, std::uint8_t& res);
+    void F2_8_1_startRecordLocal(TDateTime rtc_time, std::uint8_t& res, TLocalPass pass = TLocalPass::lpFirst);
     void F2_9_stopRecord();
     void F2_16_activateSection(std::uint8_t section);
     void F2_17_clearSection(std::uint8_t section);
@@ -63,7 +63,7 @@ public:
     // Device-seconds reads: false with the output untouched for an unset (erased) time.
     bool F3_1_0_getCfgTimeLocal(TDateTime& cfg_time);
     bool F3_1_1_getVarCfgTimeLocal(TDateTime& cfg_time);
-    void F4_1_0_setCfgTimeLocal(TDateTime cfg_time);
+    void F4_1_0_setCfgTimeLocal(TDateTime cfg_time, TLocalPass pass = TLocalPass::lpFirst);
     void F3_2_GetRecordControl(bool bOnline, std::uint8_t& startmode, std::uint8_t& stopmode, std::uint8_t& options,
                                std::uint8_t& config);
     void F4_2_setRecordControl(std::uint8_t startmode, std::uint8_t stopmode, std::uint8_t options, std::uint8_t& res);
@@ -84,19 +84,22 @@ public:
     // Offset in half hours (the logger's quarter hours halved toward zero); always true.
     bool F3_16_1_getRtcUTC(std::int16_t& utc_offset, std::uint8_t& rule, bool& bSyncLocalTime);
     bool F3_17_getRtcStartTime(TDateTime& rtc_time);
-    bool F3_17_getRtcStartTimeLocal(TDateTime& rtc_time);
+    // pass, when given, tells which pass of a repeated hour the time is.
+    bool F3_17_getRtcStartTimeLocal(TDateTime& rtc_time, TLocalPass* pass = nullptr);
     bool F3_18_getRtcStopTime(TDateTime& rtc_time);
-    bool F3_18_getRtcStopTimeLocal(TDateTime& rtc_time);
+    bool F3_18_getRtcStopTimeLocal(TDateTime& rtc_time, TLocalPass* pass = nullptr);
     // Packed (older firmware).
     void F4_16_setRtcTime(TDateTime rtc_time);
-    void F4_16_setRtcTimeLocal(TDateTime rtc_time);
+    void F4_16_setRtcTimeLocal(TDateTime rtc_time, TLocalPass pass = TLocalPass::lpFirst);
     // Offset in half hours, clamped to -24 ... +24 before it is doubled.
     void F4_16_1_setRtcUTC(std::int16_t utc_offset, std::uint8_t rule, bool bSyncLocalTime);
     // Packed without seconds (older firmware).
     void F4_17_setRtcStartTime(TDateTime rtc_time);
-    void F4_17_setRtcStartTimeLocal(TDateTime rtc_time);
+    // A time in a repeated hour takes the pass given; one the logger cannot keep raises
+    // ELocalTimeInvalid before anything is sent.
+    void F4_17_setRtcStartTimeLocal(TDateTime rtc_time, TLocalPass pass = TLocalPass::lpFirst);
     void F4_18_setRtcStopTime(TDateTime rtc_time);
-    void F4_18_setRtcStopTimeLocal(TDateTime rtc_time);
+    void F4_18_setRtcStopTimeLocal(TDateTime rtc_time, TLocalPass pass = TLocalPass::lpSecond);
     void F4_100_prepareSegment(std::uint8_t seg);
     void F4_101_writeSegment(std::uint8_t idx, std::uint16_t data0, std::uint16_t data1);
 
@@ -194,8 +197,8 @@ private:
     void writeSelectorFloat(int sub, int selector, float value);
     void requestMathChannel(int sub, int channel);
     void request72(int sub, int idx, int first);
-    bool readSecondsLocal(int sub, int selector, TDateTime& local);
-    void writeSecondsLocal(int sub, TDateTime local);
+    bool readSecondsLocal(int sub, int selector, TDateTime& local, TLocalPass* pass = nullptr);
+    void writeSecondsLocal(int sub, TDateTime local, TLocalPass pass);
     bool readFieldWise(int sub, TDateTime& local);
     void writePacked(int sub, TDateTime local, bool withSeconds);
     void readWordPair(int code, int sub, int selector, std::uint16_t& first, std::uint16_t& second);

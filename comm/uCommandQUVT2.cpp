@@ -116,12 +116,12 @@ void TCommandQUVT2::F2_8_StartRecord(std::uint8_t& res)
     res = control(8, 0, 2);
 }
 
-void TCommandQUVT2::F2_8_1_startRecord(TDateTime rtc_time, std::uint8_t& res)
+void TCommandQUVT2::F2_8_1_startRecord(TDateTime rtc_time, std::uint8_t& res, TLocalPass pass)
 {
     // The device-seconds conversion: the offset in force at the start time, not at the moment
     // of programming, and a start inside the skipped hour is refused rather than moved.
     std::uint32_t seconds = 0;
-    LocalToDeviceSeconds(rtc_time, seconds);
+    LocalToDeviceSeconds(rtc_time, seconds, pass);
     res = startAtSeconds(1, seconds, 2);
 }
 
@@ -165,10 +165,13 @@ bool TCommandQUVT2::F3_1_getCfgTimeUTC(TDateTime& cfg_time)
     return readTime(1, cfg_time);
 }
 
-bool TCommandQUVT2::readLocalTime(int sub, TDateTime& local)
+bool TCommandQUVT2::readLocalTime(int sub, TDateTime& local, TLocalPass* pass)
 {
     const bool ok = readTime(sub, local);
-    local = UtcToLocal(local);
+    TLocalPass passOfTime = TLocalPass::lpFirst;
+    local = UtcToLocal(local, passOfTime);
+    if (pass)
+        *pass = passOfTime;
     return ok;
 }
 
@@ -194,8 +197,14 @@ bool TCommandQUVT2::F3_17_GetRtcStartTimeUTC(TDateTime& rtc_time) { return readT
 bool TCommandQUVT2::F3_18_GetRtcStopTimeUTC(TDateTime& rtc_time) { return readTime(18, rtc_time); }
 
 bool TCommandQUVT2::F3_16_GetRtcTimeLocal(TDateTime& rtc_time) { return readLocalTime(16, rtc_time); }
-bool TCommandQUVT2::F3_17_GetRtcStartTimeLocal(TDateTime& rtc_time) { return readLocalTime(17, rtc_time); }
-bool TCommandQUVT2::F3_18_GetRtcStopTimeLocal(TDateTime& rtc_time) { return readLocalTime(18, rtc_time); }
+bool TCommandQUVT2::F3_17_GetRtcStartTimeLocal(TDateTime& rtc_time, TLocalPass* pass)
+{
+    return readLocalTime(17, rtc_time, pass);
+}
+bool TCommandQUVT2::F3_18_GetRtcStopTimeLocal(TDateTime& rtc_time, TLocalPass* pass)
+{
+    return readLocalTime(18, rtc_time, pass);
+}
 
 void TCommandQUVT2::F3_24_getLimitCfg(std::uint16_t& cfg)
 {
@@ -212,13 +221,20 @@ void TCommandQUVT2::writeTime(int sub, TDateTime utc)
 }
 
 void TCommandQUVT2::F4_1_setCfgTimeUTC(TDateTime cfg_time) { writeTime(1, cfg_time); }
-void TCommandQUVT2::F4_1_setCfgTimeLocal(TDateTime cfg_time) { writeTime(1, LocalToUtc(cfg_time)); }
+void TCommandQUVT2::writeTimeLocal(int sub, TDateTime local, TLocalPass pass)
+{
+    if (const QString problem = DeviceSecondsProblem(local, pass); !problem.isEmpty())
+        throw ELocalTimeInvalid(problem.toStdString());
+    writeTime(sub, LocalToUtc(local, pass));
+}
+
+void TCommandQUVT2::F4_1_setCfgTimeLocal(TDateTime cfg_time, TLocalPass pass) { writeTimeLocal(1, cfg_time, pass); }
 void TCommandQUVT2::F4_16_SetRtcTimeUTC(TDateTime rtc_time) { writeTime(16, rtc_time); }
-void TCommandQUVT2::F4_16_SetRtcTimeLocal(TDateTime rtc_time) { writeTime(16, LocalToUtc(rtc_time)); }
+void TCommandQUVT2::F4_16_SetRtcTimeLocal(TDateTime rtc_time, TLocalPass pass) { writeTimeLocal(16, rtc_time, pass); }
 void TCommandQUVT2::F4_17_SetRtcStartTimeUTC(TDateTime rtc_time) { writeTime(17, rtc_time); }
-void TCommandQUVT2::F4_17_SetRtcStartTimeLocal(TDateTime rtc_time) { writeTime(17, LocalToUtc(rtc_time)); }
+void TCommandQUVT2::F4_17_SetRtcStartTimeLocal(TDateTime rtc_time, TLocalPass pass) { writeTimeLocal(17, rtc_time, pass); }
 void TCommandQUVT2::F4_18_SetRtcStopTimeUTC(TDateTime rtc_time) { writeTime(18, rtc_time); }
-void TCommandQUVT2::F4_18_SetRtcStopTimeLocal(TDateTime rtc_time) { writeTime(18, LocalToUtc(rtc_time)); }
+void TCommandQUVT2::F4_18_SetRtcStopTimeLocal(TDateTime rtc_time, TLocalPass pass) { writeTimeLocal(18, rtc_time, pass); }
 
 void TCommandQUVT2::F4_2_SetRecordMode(std::uint8_t startmode, std::uint8_t stopmode, std::uint16_t options, std::uint8_t& res)
 {

@@ -34,7 +34,7 @@ public:
     void F2_0_SelectMission(std::uint8_t mission, std::uint8_t& res);
     void F2_6_StartTasks(std::uint16_t tasks);
     void F2_8_StartRecord(std::uint8_t& res);
-    void F2_8_1_startRecord(TDateTime rtc_time, std::uint8_t& res); // local start time
+    void F2_8_1_startRecord(TDateTime rtc_time, std::uint8_t& res, TLocalPass pass = TLocalPass::lpFirst); // local
     void F2_9_StopRecord();
     void F2_16_ActivateSection(std::uint8_t section);
     void F2_17_ClearSection(std::uint8_t section);
@@ -51,24 +51,27 @@ public:
     bool F3_16_GetRtcTimeUTC(TDateTime& rtc_time);
     bool F3_16_GetRtcTimeLocal(TDateTime& rtc_time);
     bool F3_17_GetRtcStartTimeUTC(TDateTime& rtc_time);
-    bool F3_17_GetRtcStartTimeLocal(TDateTime& rtc_time);
+    // pass, when given, tells which pass of a repeated hour the time is.
+    bool F3_17_GetRtcStartTimeLocal(TDateTime& rtc_time, TLocalPass* pass = nullptr);
     bool F3_18_GetRtcStopTimeUTC(TDateTime& rtc_time);
-    bool F3_18_GetRtcStopTimeLocal(TDateTime& rtc_time);
+    bool F3_18_GetRtcStopTimeLocal(TDateTime& rtc_time, TLocalPass* pass = nullptr);
     void F3_24_getLimitCfg(std::uint16_t& cfg);
 
     // --- code 4: write device configuration -----------------------------------------------
     void F4_1_setCfgTimeUTC(TDateTime cfg_time);
-    void F4_1_setCfgTimeLocal(TDateTime cfg_time);
+    void F4_1_setCfgTimeLocal(TDateTime cfg_time, TLocalPass pass = TLocalPass::lpFirst);
     void F4_2_SetRecordMode(std::uint8_t startmode, std::uint8_t stopmode, std::uint16_t options, std::uint8_t& res);
     // Four characters from the character address; the name is padded with blanks to addr + 4.
     void F4_12_SetCfgName(std::uint8_t addr, const QString& name);
     void F4_13_SetQuvName(std::uint8_t addr, const QString& name);
     void F4_16_SetRtcTimeUTC(TDateTime rtc_time);
-    void F4_16_SetRtcTimeLocal(TDateTime rtc_time);
+    void F4_16_SetRtcTimeLocal(TDateTime rtc_time, TLocalPass pass = TLocalPass::lpFirst);
     void F4_17_SetRtcStartTimeUTC(TDateTime rtc_time);
-    void F4_17_SetRtcStartTimeLocal(TDateTime rtc_time);
+    // A start time in a repeated hour takes the pass given; one in the gap of a forward change
+    // raises ELocalTimeInvalid before anything is sent.
+    void F4_17_SetRtcStartTimeLocal(TDateTime rtc_time, TLocalPass pass = TLocalPass::lpFirst);
     void F4_18_SetRtcStopTimeUTC(TDateTime rtc_time);
-    void F4_18_SetRtcStopTimeLocal(TDateTime rtc_time);
+    void F4_18_SetRtcStopTimeLocal(TDateTime rtc_time, TLocalPass pass = TLocalPass::lpSecond);
     void F4_24_setLimitCfg(std::uint16_t cfg);
 
     // --- code 7: the control word (the other channel reads are shared) --------------------
@@ -81,8 +84,9 @@ private:
     void putTime(TDateTime utc);
     TDateTime answerTime() const;
     bool readTime(int sub, TDateTime& utc);
-    bool readLocalTime(int sub, TDateTime& local);
+    bool readLocalTime(int sub, TDateTime& local, TLocalPass* pass = nullptr);
     void writeTime(int sub, TDateTime utc);
+    void writeTimeLocal(int sub, TDateTime local, TLocalPass pass);
 };
 
 } // namespace quv

@@ -57,6 +57,8 @@ public:
             FIni.WriteFloat(FSection, k, value);
     }
     void date(const char* name, double value) { key(name, value); }
+    // The file keeps the local time alone, not its pass.
+    void localTime(const char* name, double value, TLocalPass, TLocalPass) { date(name, value); }
     template <class L>
     void list(const char* name, const L& items)
     {
@@ -113,6 +115,13 @@ public:
         if (d >= 0 && d <= kLastDay)
             field = d;
     }
+    // A local time read from a file means, in a repeated hour, the pass given.
+    void localTime(const char* name, double& field, TLocalPass& pass, TLocalPass loaded)
+    {
+        if (FIni.value(FSection, QLatin1String(name)))
+            pass = loaded;
+        date(name, field);
+    }
     // Fills the list with new items up to the length of the key's JSON array, then reads the
     // items. Text that is no JSON changes nothing; JSON that is no array, or longer than
     // kMaxConfigListItems, raises EQuv(tecJSON_INVALID).
@@ -148,8 +157,9 @@ void visitRecordKeys(IO& io, M& m, Between&& between)
 {
     io.key("REC_CTRL", m.REC_CTRL);
     io.key("REC_PAGE", m.REC_PAGE);
-    io.date("REC_STARTTIME", m.REC_STARTTIME);
-    io.date("REC_STOPTIME", m.REC_STOPTIME);
+    // Loaded times mean the first pass for the start and the second for the stop.
+    io.localTime("REC_STARTTIME", m.REC_STARTTIME, m.REC_STARTPASS, TLocalPass::lpFirst);
+    io.localTime("REC_STOPTIME", m.REC_STOPTIME, m.REC_STOPPASS, TLocalPass::lpSecond);
     io.key("REC_STARTMODE", m.REC_STARTMODE);
     io.key("REC_STOPMODE", m.REC_STOPMODE);
     io.key("REC_OPT", m.REC_OPT);

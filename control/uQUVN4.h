@@ -147,6 +147,9 @@ public:
     std::uint16_t REC_PAGE = 0;
     TDateTime REC_STARTTIME = 0;
     TDateTime REC_STOPTIME = 0;
+    // The pass of a start or stop time in the hour repeated when the clocks go back.
+    TLocalPass REC_STARTPASS = TLocalPass::lpFirst;
+    TLocalPass REC_STOPPASS = TLocalPass::lpSecond;
     std::uint8_t REC_STARTMODE = 0;
     std::uint8_t REC_STOPMODE = 0;
     std::uint8_t REC_OPT = 0;

@@ -170,6 +170,9 @@ public:
     bool VALID_DIFFTIME = false;
     TDateTime REC_STARTTIME = 0;  // timed start, local
     TDateTime REC_STOPTIME = 0;   // timed stop, local
+    // The pass of a start or stop time in the hour repeated when the clocks go back.
+    TLocalPass REC_STARTPASS = TLocalPass::lpFirst;
+    TLocalPass REC_STOPPASS = TLocalPass::lpSecond;
     std::uint8_t REC_STARTMODE = 0;  // 2: at a date-time
     std::uint8_t REC_STOPMODE = 0;
     TSET_INT_CFG_QUVT2 INT_CFG;

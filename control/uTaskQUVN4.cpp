@@ -117,10 +117,16 @@ void TTaskQUVN4::readGeneralInfo()
         TDateTime t = 0;
         const bool utc = m.hasUTC();
         // A time the logger cannot give leaves none: an older one would go out again on a write.
-        if (m.REC_STARTMODE == 2)
-            m.REC_STARTTIME = (utc ? c.F3_17_getRtcStartTimeLocal(t) : c.F3_17_getRtcStartTime(t)) ? t : 0;
-        if (m.REC_STOPMODE == 2)
-            m.REC_STOPTIME = (utc ? c.F3_18_getRtcStopTimeLocal(t) : c.F3_18_getRtcStopTime(t)) ? t : 0;
+        TLocalPass pass = TLocalPass::lpFirst;
+        if (m.REC_STARTMODE == 2) {
+            m.REC_STARTTIME = (utc ? c.F3_17_getRtcStartTimeLocal(t, &pass) : c.F3_17_getRtcStartTime(t)) ? t : 0;
+            m.REC_STARTPASS = pass;
+        }
+        pass = TLocalPass::lpSecond;
+        if (m.REC_STOPMODE == 2) {
+            m.REC_STOPTIME = (utc ? c.F3_18_getRtcStopTimeLocal(t, &pass) : c.F3_18_getRtcStopTime(t)) ? t : 0;
+            m.REC_STOPPASS = pass;
+        }
     });
     SectionDone[0] = true;
 }

@@ -9,6 +9,7 @@
 #include "control/uQUVN4.h"
 #include "control/uTaskQUVN4Model.h"
 #include "control/ubController.h"
+#include "control/ucRecordTimes.h"
 #include "core/ubExceptions.h"
 #include "core/ucQuvDateTime.h"
 
@@ -37,18 +38,19 @@ void TTaskQUVN4::writeClock()
 {
     TCommandQUVN4& c = cmd();
     TQUVN4& m = work();
-    const TDateTime now = CurrentDateTime();
+    TLocalPass pass = TLocalPass::lpFirst;
+    const TDateTime now = CurrentDateTime(pass);
     if (!m.hasUTC()) {
         c.F4_16_setRtcTime(now);
         return;
     }
     std::int16_t halfHours = 0;
     bool dst = false;
-    LocalToDeviceSecondsZone(now, halfHours, dst);
+    LocalToDeviceSecondsZone(now, halfHours, dst, pass);
     if (dst && m.RTC_RULE == 1)
         halfHours = static_cast<std::int16_t>(halfHours - 2);
     c.F4_16_1_setRtcUTC(halfHours, m.RTC_RULE, m.hasSyncTime());
-    c.F4_16_setRtcTimeLocal(now);
+    c.F4_16_setRtcTimeLocal(now, pass);
 }
 
 void TTaskQUVN4::writeDeviceGroup()
@@ -57,6 +59,9 @@ void TTaskQUVN4::writeDeviceGroup()
         return;
     TCommandQUVN4& c = cmd();
     TQUVN4& m = work();
+    // A timed start or stop the logger cannot keep fails the write before anything is cleared.
+    if (const QString problem = RecordTimesProblem(m); !problem.isEmpty())
+        throw EQuv(problem);
     c.F2_17_clearSection(lsDeviceGroup);
     writeClock();
     cmdReadRTC();
@@ -77,9 +82,9 @@ void TTaskQUVN4::writeDeviceGroup()
     }
     const bool utc = m.hasUTC();
     if (m.REC_STARTMODE == 2)
-        utc ? c.F4_17_setRtcStartTimeLocal(m.REC_STARTTIME) : c.F4_17_setRtcStartTime(m.REC_STARTTIME);
+        utc ? c.F4_17_setRtcStartTimeLocal(m.REC_STARTTIME, m.REC_STARTPASS) : c.F4_17_setRtcStartTime(m.REC_STARTTIME);
     if (m.REC_STOPMODE == 2)
-        utc ? c.F4_18_setRtcStopTimeLocal(m.REC_STOPTIME) : c.F4_18_setRtcStopTime(m.REC_STOPTIME);
+        utc ? c.F4_18_setRtcStopTimeLocal(m.REC_STOPTIME, m.REC_STOPPASS) : c.F4_18_setRtcStopTime(m.REC_STOPTIME);
     std::uint8_t res = 0; // not kept
     c.F4_2_setRecordControl(m.REC_STARTMODE, m.REC_STOPMODE, m.REC_OPT, res);
     c.F2_16_activateSection(lsDeviceGroup);
@@ -95,8 +100,9 @@ void TTaskQUVN4::writeCfgTime()
     if (!m.hasCfgTime())
         return;
     c.F2_17_clearSection(lsCfgTime);
-    m.CFG_TIME = CurrentDateTime();
-    c.F4_1_0_setCfgTimeLocal(m.CFG_TIME);
+    TLocalPass pass = TLocalPass::lpFirst;
+    m.CFG_TIME = CurrentDateTime(pass);
+    c.F4_1_0_setCfgTimeLocal(m.CFG_TIME, pass);
     c.F2_16_activateSection(lsCfgTime);
 }
 
@@ -236,10 +242,12 @@ bool TTaskQUVN4::StartLogger()
     TCommandQUVN4& c = cmd();
     const TQUVN4& m = work();
     std::uint8_t res = 0; // not kept
+    TLocalPass pass = TLocalPass::lpFirst;
+    const TDateTime now = CurrentDateTime(pass);
     if (m.hasLocalStart())
-        c.F2_8_1_startRecordLocal(CurrentDateTime(), res);
+        c.F2_8_1_startRecordLocal(now, res, pass);
     else if (m.hasUTC())
-        c.F2_8_1_startRecord(CurrentDateTime(), res);
+        c.F2_8_1_startRecord(now, res, pass);
     else
         c.F2_8_startRecord(res);
     readRecordState();

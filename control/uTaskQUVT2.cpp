@@ -77,10 +77,16 @@ void TTaskQUVT2::readGeneralInfo()
 
     c.F3_2_GetRecordMode(m.REC_STARTMODE, m.REC_STOPMODE, m.REC_OPT2);
     TDateTime t = 0;
-    if (m.REC_STARTMODE == 2 && c.F3_17_GetRtcStartTimeLocal(t))
+    TLocalPass pass = TLocalPass::lpFirst;
+    if (m.REC_STARTMODE == 2 && c.F3_17_GetRtcStartTimeLocal(t, &pass)) {
         m.REC_STARTTIME = t;
-    if (m.REC_STOPMODE == 2 && c.F3_18_GetRtcStopTimeLocal(t))
+        m.REC_STARTPASS = pass;
+    }
+    pass = TLocalPass::lpSecond;
+    if (m.REC_STOPMODE == 2 && c.F3_18_GetRtcStopTimeLocal(t, &pass)) {
         m.REC_STOPTIME = t;
+        m.REC_STOPPASS = pass;
+    }
 
     m.SDCARD_CTRL = 0;
     if (m.hasSDCard())

@@ -8,6 +8,7 @@
 #include "control/uQUVT2.h"
 #include "control/uTaskQUVT2Model.h"
 #include "control/ubController.h"
+#include "control/ucRecordTimes.h"
 #include "core/ubExceptions.h"
 #include "core/ucQuvDateTime.h"
 
@@ -36,8 +37,9 @@ void TTaskQUVT2::writeCfgTime()
     TCommandQUVT2& c = cmd();
     TQUVT2& m = work();
     c.F2_17_ClearSection(lsCfgTime);
-    m.CFG_TIME = CurrentDateTime();
-    c.F4_1_setCfgTimeLocal(m.CFG_TIME);
+    TLocalPass pass = TLocalPass::lpFirst;
+    m.CFG_TIME = CurrentDateTime(pass);
+    c.F4_1_setCfgTimeLocal(m.CFG_TIME, pass);
     c.F2_16_ActivateSection(lsCfgTime);
 }
 
@@ -122,9 +124,9 @@ void TTaskQUVT2::writeRecordMode()
     TQUVT2& m = work();
     c.F2_17_ClearSection(lsRecordMode);
     if (m.REC_STARTMODE == 2)
-        c.F4_17_SetRtcStartTimeLocal(m.REC_STARTTIME);
+        c.F4_17_SetRtcStartTimeLocal(m.REC_STARTTIME, m.REC_STARTPASS);
     if (m.REC_STOPMODE == 2)
-        c.F4_18_SetRtcStopTimeLocal(m.REC_STOPTIME);
+        c.F4_18_SetRtcStopTimeLocal(m.REC_STOPTIME, m.REC_STOPPASS);
     c.F4_2_SetRecordMode(m.REC_STARTMODE, m.REC_STOPMODE, m.REC_OPT2, m.REC_START_RESULT);
     c.F2_16_ActivateSection(lsRecordMode);
 }
@@ -138,7 +140,12 @@ void TTaskQUVT2::resetLogger()
 
 void TTaskQUVT2::writeDeviceSections()
 {
-    cmd().F4_16_SetRtcTimeLocal(CurrentDateTime()); // every write sets the logger's clock
+    // A timed start or stop the logger cannot keep fails the write before anything is written.
+    if (const QString problem = RecordTimesProblem(work()); !problem.isEmpty())
+        throw EQuv(problem);
+    TLocalPass pass = TLocalPass::lpFirst;
+    const TDateTime now = CurrentDateTime(pass);
+    cmd().F4_16_SetRtcTimeLocal(now, pass); // every write sets the logger's clock
     cmdReadRTC();
     writeNames();
     writeRecordConfig();
@@ -191,7 +198,9 @@ bool TTaskQUVT2::StartLogger()
 {
     if (isLoggerRecording())
         return false;
-    cmd().F2_8_1_startRecord(CurrentDateTime(), work().REC_START_RESULT);
+    TLocalPass pass = TLocalPass::lpFirst;
+    const TDateTime now = CurrentDateTime(pass);
+    cmd().F2_8_1_startRecord(now, work().REC_START_RESULT, pass);
     readRecordState();
     return true;
 }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <initializer_list>
 
 namespace quv {
 
@@ -39,6 +40,8 @@ QString LoadLangText(const TLangRes& res);
 // The resource's text in a given language (clamped), whatever the current language is: for
 // names stored in one language and looked up under another.
 QString LoadLangTextIn(const TLangRes& res, int language);
+// Replaces each "%s" or "%d" of text, in order, by the next argument.
+QString FillPlaceholders(const QString& text, std::initializer_list<QString> args);
 // The items of an item-list text ("a","b,c" -> a | b,c).
 QStringList LangTextItems(const QString& commaText);
 
@@ -1035,6 +1038,12 @@ inline constexpr TLangRes ltAnotherDataLoggerOnThePort_60450{60450,
     "configuration of this data logger first."};
 inline constexpr TLangRes ltAVirtualDataLoggerHasNoDevice_60451{60451,
     "A virtual data logger has no device: its configuration cannot be written to one."};
+// An export with no times, and times a logger cannot keep.
+inline constexpr TLangRes ltTheSelectedFilesHoldNoValues{60471, "The selected files hold no values to export."};
+inline constexpr TLangRes ltTheTimeCannotBeSentSkipped{60472,
+    "The time %s cannot be sent to the data logger: the clock change skips it. Nothing was written."};
+inline constexpr TLangRes ltTheTimeLiesOutsideLogger{60473,
+    "The time %s lies outside what the data logger can keep (%s to %s). Nothing was written."};
 
 // The second family's record wizard, radio pages.
 inline constexpr TLangRes ltTheBLEPasswordMayHave_2080{2080,

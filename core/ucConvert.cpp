@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <stdexcept>
 
 namespace quv {
 
@@ -117,9 +118,21 @@ bool DeviceBytesToDateTime(TDateTime& dt, std::uint8_t sec, std::uint8_t min, st
     return TryEncodeDateTime(2000 + year2000, month0 + 1, day0 + 1, hour, min, sec, 0, dt);
 }
 
+QString DeviceBytesProblem(TDateTime dt)
+{
+    const int year = DateOf(dt).year();
+    if (year >= DeviceBytesFirstYear && year <= DeviceBytesLastYear)
+        return {};
+    return FillPlaceholders(LoadLangText(ltTheTimeLiesOutsideLogger),
+                            {FormatDateTimeByIndex(0, dt), FormatDateTimeByIndex(0, EncodeDate(DeviceBytesFirstYear, 1, 1)),
+                             FormatDateTimeByIndex(0, EncodeDateTime(DeviceBytesLastYear, 12, 31, 23, 59, 59))});
+}
+
 void DateTimeToDeviceBytes(TDateTime dt, std::uint8_t& sec, std::uint8_t& min, std::uint8_t& hour,
                            std::uint8_t& day0, std::uint8_t& month0, std::uint8_t& year2000)
 {
+    if (const QString problem = DeviceBytesProblem(dt); !problem.isEmpty())
+        throw std::out_of_range(problem.toStdString());
     const QDate date = DateOf(dt);
     const QTime time = TimeOf(dt);
     sec = static_cast<std::uint8_t>(time.second());
@@ -127,7 +140,7 @@ void DateTimeToDeviceBytes(TDateTime dt, std::uint8_t& sec, std::uint8_t& min, s
     hour = static_cast<std::uint8_t>(time.hour());
     day0 = static_cast<std::uint8_t>(date.day() - 1);
     month0 = static_cast<std::uint8_t>(date.month() - 1);
-    year2000 = static_cast<std::uint8_t>((date.year() - 2000) & 0xFF);
+    year2000 = static_cast<std::uint8_t>(date.year() - DeviceBytesFirstYear);
 }
 
 void DateTimeToPackedDeviceBytes(TDateTime dt, std::uint8_t& min, std::uint8_t& hourByte,

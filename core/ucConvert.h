@@ -55,6 +55,13 @@ void SingleToBytes(float x, std::uint8_t& b1, std::uint8_t& b2, std::uint8_t& b3
 // fields give 2000-01-01 00:00:00 and false.
 bool DeviceBytesToDateTime(TDateTime& dt, std::uint8_t sec, std::uint8_t min, std::uint8_t hour,
                            std::uint8_t day0, std::uint8_t month0, std::uint8_t year2000);
+// The years device calendar bytes can carry.
+inline constexpr int DeviceBytesFirstYear = 2000;
+inline constexpr int DeviceBytesLastYear = 2255;
+// Why a date-time cannot go to a logger as calendar bytes (its year lies outside those the year
+// byte carries), in the interface language; empty when it can.
+QString DeviceBytesProblem(TDateTime dt);
+// Raises std::out_of_range for a date-time DeviceBytesProblem refuses: a year is never wrapped.
 void DateTimeToDeviceBytes(TDateTime dt, std::uint8_t& sec, std::uint8_t& min, std::uint8_t& hour,
                            std::uint8_t& day0, std::uint8_t& month0, std::uint8_t& year2000);
 // Five bytes: the seconds travel in the top three bits of the hour byte (bits 0-2) and of the

@@ -3,6 +3,7 @@
 #include "core/uLangText.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -208,8 +209,20 @@ TDateTime QDateTimeToDateTime(const QDateTime& qdt)
     return DateTimeFromQt(qdt.date(), qdt.time());
 }
 
+TDateTime Ns2000FirstDateTime()
+{
+    return EncodeDateTime(1707, 9, 22, 0, 12, 44);
+}
+
+TDateTime Ns2000LastDateTime()
+{
+    return EncodeDateTime(2292, 4, 10, 23, 47, 16);
+}
+
 std::int64_t DateTimeToNs2000(TDateTime dt)
 {
+    if (!(dt >= Ns2000FirstDateTime() && dt <= Ns2000LastDateTime()))
+        throw std::out_of_range("date-time outside the nanosecond time base");
     // A day count near this century resolves about 0.6 us; rounding to whole microseconds keeps
     // exact values (whole seconds, milliseconds) exact.
     const double us = (dt - DateTime2000) * (static_cast<double>(MsPerDay) * 1000.0);
@@ -231,44 +244,120 @@ QDateTime Ns2000ToQDateTime(std::int64_t ns)
     return QDateTime::fromMSecsSinceEpoch(floorDiv(ns, NsPerMs) + Epoch2000UnixMs, Qt::UTC);
 }
 
+namespace {
+
+// The offsets a wall time may have: those in force a day before and after it read as UTC (the
+// true instant lies within a day of that), and which of them give back the wall time.
+struct WallCandidates {
+    std::int64_t wallMs;  // the wall time read as UTC, since 1970
+    int before;
+    int after;
+    bool beforeFits;
+    bool afterFits;
+
+    explicit WallCandidates(TDateTime local)
+        : wallMs(DateTimeToMs(local) - UnixEpochMs), before(offsetAtUtcMs(wallMs - SecondsPerDay * 1000)),
+          after(offsetAtUtcMs(wallMs + SecondsPerDay * 1000)), beforeFits(fits(before)),
+          afterFits(before != after && fits(after))
+    {
+    }
+    bool fits(int offset) const { return offsetAtUtcMs(wallMs - offset * 1000LL) == offset; }
+    bool ambiguous() const { return beforeFits && afterFits; }
+    bool inGap() const { return !beforeFits && !afterFits; }
+    std::int64_t utcMs(int offset) const { return wallMs - offset * 1000LL; }
+};
+
+// The first instant (ms since 1970) after lo whose offset differs from lo's, at most hi.
+std::int64_t transitionAfter(std::int64_t lo, std::int64_t hi)
+{
+    const int offset = offsetAtUtcMs(lo);
+    while (hi - lo > 1) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (offsetAtUtcMs(mid) == offset)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return hi;
+}
+
+std::int64_t instantMs(const WallCandidates& w, TLocalPass pass)
+{
+    if (w.ambiguous()) {
+        const std::int64_t first = std::min(w.utcMs(w.before), w.utcMs(w.after));
+        const std::int64_t second = std::max(w.utcMs(w.before), w.utcMs(w.after));
+        return pass == TLocalPass::lpFirst ? first : second;
+    }
+    if (w.beforeFits)
+        return w.utcMs(w.before);
+    if (w.afterFits || w.before == w.after)
+        return w.utcMs(w.after);
+    // In the gap: the clocks jumped from before to after between these two instants.
+    return transitionAfter(w.utcMs(std::max(w.before, w.after)), w.utcMs(std::min(w.before, w.after)));
+}
+
+} // namespace
+
 TLocalTimeInfo LocalTimeInfo(TDateTime local)
 {
-    // The wall time read as if it were UTC; the true instant lies within a day of it, and the
-    // offsets in force a day before and after are the only candidates.
-    const std::int64_t wallMs = DateTimeToMs(local) - UnixEpochMs;
-    const int before = offsetAtUtcMs(wallMs - SecondsPerDay * 1000);
-    const int after = offsetAtUtcMs(wallMs + SecondsPerDay * 1000);
-    const auto fits = [&](int offset) { return offsetAtUtcMs(wallMs - offset * 1000LL) == offset; };
-
+    const WallCandidates w(local);
     TLocalTimeInfo info;
-    const bool beforeFits = fits(before);
-    const bool afterFits = before != after && fits(after);
-    if (beforeFits && afterFits) {
+    if (w.ambiguous()) {
         info.kind = TLocalTimeKind::lkAmbiguous;
-        const bool beforeDst = daylightAtUtcMs(wallMs - before * 1000LL);
-        info.offsetSeconds = beforeDst ? after : before;
-    } else if (beforeFits || afterFits) {
-        info.kind = TLocalTimeKind::lkValid;
-        info.offsetSeconds = beforeFits ? before : after;
+        const bool beforeDst = daylightAtUtcMs(w.utcMs(w.before));
+        info.offsetSeconds = beforeDst ? w.after : w.before;
+    } else if (w.beforeFits || w.afterFits) {
+        info.offsetSeconds = w.beforeFits ? w.before : w.after;
     } else {
         info.kind = TLocalTimeKind::lkInvalid;
-        info.offsetSeconds = before;
+        info.offsetSeconds = w.before;
     }
-    info.daylight = daylightAtUtcMs(wallMs - info.offsetSeconds * 1000LL);
+    info.daylight = daylightAtUtcMs(w.utcMs(info.offsetSeconds));
     return info;
 }
 
-TDateTime LocalToUtc(TDateTime dt)
+TLocalInstant LocalInstant(TDateTime local, TLocalPass pass)
 {
-    const TLocalTimeInfo info = LocalTimeInfo(dt);
-    return MsToDateTime(DateTimeToMs(dt) - info.offsetSeconds * 1000LL);
+    const WallCandidates w(local);
+    const std::int64_t utcMs = instantMs(w, pass);
+    TLocalInstant out;
+    out.utc = MsToDateTime(utcMs + UnixEpochMs);
+    out.kind = w.ambiguous() ? TLocalTimeKind::lkAmbiguous
+               : w.inGap()   ? TLocalTimeKind::lkInvalid
+                             : TLocalTimeKind::lkValid;
+    out.offsetSeconds = offsetAtUtcMs(utcMs);
+    out.daylight = daylightAtUtcMs(utcMs);
+    return out;
 }
 
-TDateTime UtcToLocal(TDateTime dt)
+TDateTime LocalToUtc(TDateTime local, TLocalPass pass)
+{
+    return LocalInstant(local, pass).utc;
+}
+
+TDateTime UtcToLocal(TDateTime utc)
 {
     const QDateTime local =
-        QDateTime::fromMSecsSinceEpoch(DateTimeToMs(dt) - UnixEpochMs, Qt::LocalTime);
+        QDateTime::fromMSecsSinceEpoch(DateTimeToMs(utc) - UnixEpochMs, Qt::LocalTime);
     return DateTimeFromQt(local.date(), local.time());
+}
+
+TDateTime UtcToLocal(TDateTime utc, TLocalPass& pass)
+{
+    const TDateTime local = UtcToLocal(utc);
+    const bool first = DateTimeToMs(LocalToUtc(local, TLocalPass::lpFirst)) == DateTimeToMs(utc);
+    pass = first ? TLocalPass::lpFirst : TLocalPass::lpSecond;
+    return local;
+}
+
+int UtcOffsetSecondsAt(TDateTime utc)
+{
+    return offsetAtUtcMs(DateTimeToMs(utc) - UnixEpochMs);
+}
+
+TDateTime CurrentDateTime(TLocalPass& pass)
+{
+    return UtcToLocal(QDateTimeToDateTime(QDateTime::currentDateTimeUtc()), pass);
 }
 
 TDateTime CurrentDateTime()

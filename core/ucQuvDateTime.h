@@ -42,20 +42,18 @@ QDateTime DateTimeToQDateTime(TDateTime dt, Qt::TimeSpec spec = Qt::UTC);
 // The wall-clock fields of qdt in its own spec.
 TDateTime QDateTimeToDateTime(const QDateTime& qdt);
 
-// Nanoseconds since 2000-01-01 UTC of a UTC date-time, and back (no zone shift).
+// The first and last whole second that nanoseconds since 2000 in 64 bits hold: 1707-09-22
+// 00:12:44 and 2292-04-10 23:47:16 UTC.
+TDateTime Ns2000FirstDateTime();
+TDateTime Ns2000LastDateTime();
+// Nanoseconds since 2000-01-01 UTC of a UTC date-time, and back (no zone shift). Raises
+// std::out_of_range for a date-time outside the range above: a far date never wraps.
 std::int64_t DateTimeToNs2000(TDateTime dt);
 TDateTime Ns2000ToDateTime(std::int64_t ns);
 
 // Exact integer forms for QDateTime time points.
 std::int64_t QDateTimeToNs2000(const QDateTime& qdt);
 QDateTime Ns2000ToQDateTime(std::int64_t ns);
-
-// Local wall clock <-> UTC by the PC's time zone, with the offset in force at dt. A wall time
-// that occurs twice at the end of daylight-saving time is taken as standard time; one in the
-// hour skipped at its start is taken with the offset in force before the skip.
-TDateTime LocalToUtc(TDateTime dt);
-TDateTime UtcToLocal(TDateTime dt);
-TDateTime CurrentDateTime();
 
 // What the local time zone says about a local wall-clock time.
 enum class TLocalTimeKind { lkValid, lkAmbiguous, lkInvalid };
@@ -65,6 +63,31 @@ struct TLocalTimeInfo {
     bool daylight = false;  // daylight-saving time in force at that instant
 };
 TLocalTimeInfo LocalTimeInfo(TDateTime local);
+
+// The two passes of a wall time that occurs twice, in the hour repeated when the clocks go back.
+enum class TLocalPass { lpFirst, lpSecond };
+
+// The one rule that turns a local wall time into an instant, by the PC's time zone. A time that
+// occurs twice takes the chosen pass; one in the gap when the clocks go forward becomes the first
+// instant after the gap (kind says so). offsetSeconds and daylight are those in force at utc.
+struct TLocalInstant {
+    TDateTime utc = 0;
+    TLocalTimeKind kind = TLocalTimeKind::lkValid;
+    int offsetSeconds = 0;
+    bool daylight = false;
+};
+TLocalInstant LocalInstant(TDateTime local, TLocalPass pass);
+TDateTime LocalToUtc(TDateTime local, TLocalPass pass);
+
+// An instant shown in the local time in force at that instant; pass says which pass of a
+// repeated wall time it is.
+TDateTime UtcToLocal(TDateTime utc);
+TDateTime UtcToLocal(TDateTime utc, TLocalPass& pass);
+// Local minus UTC, in seconds, at an instant.
+int UtcOffsetSecondsAt(TDateTime utc);
+TDateTime CurrentDateTime();
+// Now as a local time, and which pass of a repeated hour it is.
+TDateTime CurrentDateTime(TLocalPass& pass);
 
 // Raised for a local time that has no UTC equivalent (inside the skipped hour).
 class ELocalTimeInvalid : public std::runtime_error {

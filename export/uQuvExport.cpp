@@ -15,24 +15,6 @@ namespace {
 std::mutex lastErrorMutex;
 }
 
-QString FillPlaceholders(const QString& text, std::initializer_list<QString> args)
-{
-    QString out;
-    out.reserve(text.size());
-    auto next = args.begin();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool placeholder = text[i] == QLatin1Char('%') && i + 1 < text.size()
-                              && (text[i + 1] == QLatin1Char('s') || text[i + 1] == QLatin1Char('d'));
-        if (placeholder && next != args.end()) {
-            out += *next++;
-            ++i;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 EQuvExport::EQuvExport(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 // ---- options and file list

@@ -194,8 +194,7 @@ void TQuvExportJob::ExportToCSV()
     const TExportTimeFormatter timeCells(o, layout);
     const TExportRangeMs range(TimeRange());
     const std::int64_t t0 = merge.firstTime();
-    // One offset for the whole file, the one in force at the first sample.
-    const std::int64_t offsetMs = ExportUtcOffsetMs(t0);
+    TExportRowOffset offset;
     const char decimal = FormatSettings().DecimalSeparator.toLatin1();
     const TExportNumberPattern pattern = numberPattern(o.NumberFormatIndex);
     const std::string missing = missingText(o.NaNFormatIndex);
@@ -217,7 +216,7 @@ void TQuvExportJob::ExportToCSV()
                 AppendSecondsFixed6(out.beginCell(), ExportSpan(t0, t), decimal);
                 out.endNumberCell();
             } else {
-                timeCells.cells(ExportLocalMs(t, offsetMs), [&](const QString& text) { out.cell(text); });
+                timeCells.cells(ExportLocalMs(t, offset.at(t)), [&](const QString& text) { out.cell(text); });
             }
             for (std::size_t i = 0; i < merge.size(); ++i) {
                 if (!merge.hasValueAt(i, t)) {

@@ -294,4 +294,15 @@ std::int64_t ExportUtcOffsetMs(std::int64_t ns)
     return DateTimeToMs(UtcToLocal(utc)) - DateTimeToMs(utc);
 }
 
+std::int64_t TExportRowOffset::at(std::int64_t ns)
+{
+    const std::int64_t bucket = TExportRangeMs::floorMs(ns) / (15 * 60 * 1000);
+    if (!FValid || bucket != FBucket) {
+        FBucket = bucket;
+        FOffset = ExportUtcOffsetMs(ns);
+        FValid = true;
+    }
+    return FOffset;
+}
+
 } // namespace quv

@@ -144,4 +144,16 @@ std::int64_t ExportLocalMs(std::int64_t ns, std::int64_t offsetMs);
 // Local minus UTC at the sample time, by the PC's time zone.
 std::int64_t ExportUtcOffsetMs(std::int64_t ns);
 
+// The UTC offset of each row's own time; it changes only at zone transitions, which fall on
+// quarter hours, so one lookup serves every row of the same quarter hour.
+class TExportRowOffset {
+public:
+    std::int64_t at(std::int64_t ns);
+
+private:
+    bool FValid = false;
+    std::int64_t FBucket = 0;
+    std::int64_t FOffset = 0;
+};
+
 } // namespace quv

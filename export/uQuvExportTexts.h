@@ -8,8 +8,6 @@
 
 namespace quv {
 
-// Replaces each "%s" or "%d" of text, in order, by the next argument.
-QString FillPlaceholders(const QString& text, std::initializer_list<QString> args);
 inline QString LangTextWith(const TLangRes& res, std::initializer_list<QString> args)
 {
     return FillPlaceholders(LoadLangText(res), args);

@@ -76,27 +76,6 @@ void writeHeaderRow(TXlsxStreamWriter& sheet, const TExportRow& row)
     sheet.endRow();
 }
 
-// The UTC offset of each row's own time; it changes only at zone transitions, so one lookup
-// serves every row of the same quarter hour.
-class RowOffset {
-public:
-    std::int64_t at(std::int64_t ns)
-    {
-        const std::int64_t bucket = TExportRangeMs::floorMs(ns) / (15 * 60 * 1000);
-        if (!FValid || bucket != FBucket) {
-            FBucket = bucket;
-            FOffset = ExportUtcOffsetMs(ns);
-            FValid = true;
-        }
-        return FOffset;
-    }
-
-private:
-    bool FValid = false;
-    std::int64_t FBucket = 0;
-    std::int64_t FOffset = 0;
-};
-
 } // namespace
 
 void TQuvExportJob::ExportToXLSX()
@@ -129,7 +108,7 @@ void TQuvExportJob::ExportToXLSX()
     const TExportTimeFormatter timeCells(o, layout);
     const int nan = o.NaNFormatIndex;
     const QString blockText = LoadLangText(ltWritingXLSXDataBlocks);
-    RowOffset offset;
+    TExportRowOffset offset;
     std::int32_t blocks = 0;
     std::string number;
 

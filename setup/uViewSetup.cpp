@@ -4,6 +4,7 @@
 #include "gui/ubViewDataloggers.h"
 #include "control/ubTask.h"
 #include "control/uConfigFile.h"
+#include "control/ucRecordTimes.h"
 #include "core/ucConf2Ini.h"
 #include "core/uLangText.h"
 #include "core/ucFiles.h"
@@ -163,11 +164,28 @@ void TViewSetup::showStatus(const QString& text) const
         app->showStatus(0, text);
 }
 
+
+namespace {
+bool writesTheLogger(TOrder order)
+{
+    return order == orderApplyConfig || order == orderApplyConfigAndSave || order == orderApplyConfigAndStart
+           || order == orderApplyConfigAndSaveAndStart;
+}
+} // namespace
+
 void TViewSetup::startViewOrder(TOrder order)
 {
     TController* controller = QuvController();
     if (!controller)
         return;
+    if (writesTheLogger(order) && controller->QUVStored()) {
+        // Said here, before the order begins: a write that could not carry these times exactly
+        // is not started at all.
+        if (const QString problem = RecordTimesProblem(*controller->QUVStored()); !problem.isEmpty()) {
+            QuvDlg().ShowErrMsg(problem);
+            return;
+        }
+    }
     try {
         controller->startOrder(order, Handle());
     } catch (const std::exception& error) {

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <algorithm>
 #include <limits>
 
 namespace quv {
@@ -23,6 +24,8 @@ QString lines(std::initializer_list<const char*> parts)
 }
 
 constexpr std::int64_t kNsPerMs = 1'000'000;
+// The milliseconds either side of 2000 that a nanosecond count of the time base holds.
+constexpr std::int64_t kMaxCacheMs = std::numeric_limits<std::int64_t>::max() / kNsPerMs;
 constexpr std::int64_t kMsPerDay = 86'400'000;
 // Days from 1970-01-01 to 2000-01-01.
 constexpr std::int64_t kDays2000 = 10957;
@@ -183,6 +186,9 @@ QString CacheTimeText(std::int64_t ns2000, TCacheTimeRounding rounding)
     std::int64_t ms = floorDiv(ns2000, kNsPerMs);
     if (rounding == TCacheTimeRounding::trUp && ms * kNsPerMs != ns2000)
         ++ms;
+    // Within the last millisecond of the time base a rounded time would lie beyond it, where no
+    // reader takes it back: such a stamp is written at the nearest millisecond inside.
+    ms = std::clamp(ms, -kMaxCacheMs, kMaxCacheMs);
     ms += kDays2000 * kMsPerDay;
     const std::int64_t days = floorDiv(ms, kMsPerDay);
     std::int64_t rest = ms - days * kMsPerDay;
@@ -235,8 +241,7 @@ bool CacheTimeToNs2000(const QString& text, std::int64_t& ns2000)
     const std::int64_t msSince2000 =
         (days - kDays2000) * kMsPerDay + ((h * 60LL + mi) * 60LL + s) * 1000LL + ms;
     // The time base spans about 292 years either side of 2000; a text beyond it is no time of ours.
-    constexpr std::int64_t kMaxMs = std::numeric_limits<std::int64_t>::max() / kNsPerMs;
-    if (msSince2000 > kMaxMs || msSince2000 < -kMaxMs)
+    if (msSince2000 > kMaxCacheMs || msSince2000 < -kMaxCacheMs)
         return false;
     ns2000 = msSince2000 * kNsPerMs;
     return true;

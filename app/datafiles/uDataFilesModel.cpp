@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 #include <map>
 
 namespace quv {
@@ -452,6 +453,39 @@ bool TDataFilesFilterProxy::passesRecordFilter(const TDataFilesRecord& r) const
     return true;
 }
 
+namespace {
+
+// A time typed as the grid shows times (or a date alone, meaning its midnight), as a local time.
+std::optional<TDateTime> typedLocalTime(const QString& text)
+{
+    const TFormatSettings& fs = FormatSettings();
+    for (const QString& pattern : {DateTimeFormatByIndex(0), DateTimeFormatByIndex(6), DateTimeFormatByIndex(4)}) {
+        const QDateTime typed = fs.Locale.toDateTime(text.trimmed(), QtDateTimePattern(pattern));
+        if (typed.isValid())
+            return QDateTimeToDateTime(typed);
+    }
+    return std::nullopt;
+}
+
+// "<" and ">" on a time column compare instants: before every pass of the typed time, after
+// every pass of it. A text that is no time matches no row.
+bool timeMatches(std::int64_t t, const TFilterCondition& c)
+{
+    const std::optional<TDateTime> local = typedLocalTime(c.value);
+    if (!local || t == kNoCacheTime)
+        return false;
+    const bool less = c.op == foLess;
+    const TDateTime utc = LocalToUtc(*local, less ? TLocalPass::lpFirst : TLocalPass::lpSecond);
+    if (utc > Ns2000LastDateTime())
+        return less;  // every recorded time lies before it
+    if (utc < Ns2000FirstDateTime())
+        return !less;
+    const std::int64_t bound = DateTimeToNs2000(utc);
+    return less ? t < bound : t > bound;
+}
+
+} // namespace
+
 bool TDataFilesFilterProxy::matches(const TDataFilesRecord& r, const TFilterCondition& c) const
 {
     const TDataFilesTableModel* source = FGroups->source();
@@ -467,6 +501,8 @@ bool TDataFilesFilterProxy::matches(const TDataFilesRecord& r, const TFilterCond
             }
         }
     }
+    if (isTimeColumn(c.column) && (c.op == foLess || c.op == foGreater))
+        return timeMatches(r.time(static_cast<TDataFilesColumn>(c.column)), c);
     // Paths compare in full; every other column as the grid shows it.
     const QString text = c.column == dfcDataFilePath ? r.data_file_path : source->displayText(r, c.column);
     switch (c.op) {

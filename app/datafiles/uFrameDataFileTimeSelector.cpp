@@ -1,11 +1,14 @@
 #include "app/datafiles/uFrameDataFileTimeSelector.h"
 
+#include "gui/ucLocalPassChoice.h"
+
 #include "app/datafiles/uSelectedFiles.h"
 #include "app/datafiles/ucTimeRangeSlider.h"
 #include "app/datafiles/ufFilterByTime.h"
 #include "core/uApplicationSettings.h"
 #include "core/uLangText.h"
 #include "core/utOrder.h"
+#include "gui/ucLocalPassChoice.h"
 
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -33,9 +36,9 @@ std::int64_t localMs(TDateTime utc)
     return DateTimeToMs(UtcToLocal(utc));
 }
 
-std::int64_t utcNsOfLocalMs(std::int64_t ms)
+std::int64_t utcNsOfLocalMs(std::int64_t ms, TLocalPass pass)
 {
-    return DateTimeToNs2000(LocalToUtc(MsToDateTime(ms)));
+    return DateTimeToNs2000(LocalToUtc(MsToDateTime(ms), pass));
 }
 
 } // namespace
@@ -75,6 +78,8 @@ TFrameDataFileTimeSelector::TFrameDataFileTimeSelector(QWidget* AOwner, TSelecte
     };
     QObject::connect(dtwpStartTime, &QDateTimeEdit::dateTimeChanged, this, [editChanged] { editChanged(true); });
     QObject::connect(dtwpEndTime, &QDateTimeEdit::dateTimeChanged, this, [editChanged] { editChanged(false); });
+    for (TLocalPassChoice* choice : {cbxStartPass, cbxEndPass})
+        QObject::connect(choice, &QComboBox::activated, this, [this] { rangeChanged(); });
 }
 
 TFrameDataFileTimeSelector::~TFrameDataFileTimeSelector()
@@ -113,11 +118,17 @@ void TFrameDataFileTimeSelector::buildParts()
     dtwpStartTime->setObjectName(QStringLiteral("dtwpStartTime"));
     dtwpEndTime = CreateWallClockEdit(this);
     dtwpEndTime->setObjectName(QStringLiteral("dtwpEndTime"));
+    cbxStartPass = new TLocalPassChoice(dtwpStartTime, this, TLocalPass::lpFirst);
+    cbxStartPass->setObjectName(QStringLiteral("cbxStartPass"));
+    cbxEndPass = new TLocalPassChoice(dtwpEndTime, this, TLocalPass::lpSecond);
+    cbxEndPass->setObjectName(QStringLiteral("cbxEndPass"));
     edits->addWidget(lblBeginTime, 0, 0);
     edits->addWidget(dtwpStartTime, 0, 1);
-    edits->setColumnStretch(2, 1);
-    edits->addWidget(lblEndTime, 0, 3);
-    edits->addWidget(dtwpEndTime, 0, 4);
+    edits->addWidget(cbxStartPass, 0, 2);
+    edits->setColumnStretch(3, 1);
+    edits->addWidget(lblEndTime, 0, 4);
+    edits->addWidget(dtwpEndTime, 0, 5);
+    edits->addWidget(cbxEndPass, 0, 6);
     layout->addLayout(edits);
 }
 
@@ -183,8 +194,8 @@ void TFrameDataFileTimeSelector::rangeChanged()
     const std::int64_t b = rncTimeSelection->selectionBegin(), e = rncTimeSelection->selectionEnd();
     // The range's ends stay exact where they meet the file's own span, so that an untouched end
     // still holds the file's last value.
-    FSelectedFileData->SelStartTime = b == rncTimeSelection->minimum() ? FOverallStart : utcNsOfLocalMs(b);
-    FSelectedFileData->SelEndTime = e == rncTimeSelection->maximum() ? FOverallEnd : utcNsOfLocalMs(e);
+    FSelectedFileData->SelStartTime = b == rncTimeSelection->minimum() ? FOverallStart : utcNsOfLocalMs(b, cbxStartPass->pass());
+    FSelectedFileData->SelEndTime = e == rncTimeSelection->maximum() ? FOverallEnd : utcNsOfLocalMs(e, cbxEndPass->pass());
     showSelectionInEdits();
     if (!FSelectorUsed) {
         FSelectorUsed = true;

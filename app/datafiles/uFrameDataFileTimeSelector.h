@@ -28,6 +28,8 @@ std::int64_t EstimatedValueCount(const std::vector<TQuvZipChannelDataInfo>& bloc
 // Estimate cells: "Calculating..." while unknown, else "< n", red above the range-finder limit.
 constexpr std::int64_t kEstimateCalculating = -1;
 
+class TLocalPassChoice;
+
 class TFrameDataFileTimeSelector : public TBaseFrame {
 public:
     TFrameDataFileTimeSelector(QWidget* AOwner, TSelectedFileData* aSelectedFileData);
@@ -45,6 +47,9 @@ public:
     TTimeRangeSlider* rncTimeSelection = nullptr;
     QDateTimeEdit* dtwpStartTime = nullptr;
     QDateTimeEdit* dtwpEndTime = nullptr;
+    // Beside each edit while its time comes twice: which of the two is meant.
+    TLocalPassChoice* cbxStartPass = nullptr;
+    TLocalPassChoice* cbxEndPass = nullptr;
     QTableWidget* qgrTabelChannels = nullptr;
 
 protected:

@@ -638,8 +638,8 @@ void TViewDataFiles::btnDFFilterTimeClick()
             // The dialog speaks local time, the cache stores UTC.
             TDataFilesTimeFilter time;
             time.column = dialog->ItemIndex();
-            time.begin = DateTimeToNs2000(LocalToUtc(dialog->BeginDateTime()));
-            time.end = DateTimeToNs2000(LocalToUtc(dialog->EndDateTime()));
+            time.begin = DateTimeToNs2000(LocalToUtc(dialog->BeginDateTime(), TLocalPass::lpFirst));
+            time.end = DateTimeToNs2000(LocalToUtc(dialog->EndDateTime(), TLocalPass::lpSecond));
             FProxy->setTimeFilter(time);
         }
     }
@@ -674,11 +674,36 @@ void TViewDataFiles::showViewFilteredForSN(const QString& SN)
 
 // --- commands -----------------------------------------------------------------------------------
 
+namespace {
+// The first and last time of a channel as its data file holds them; both untouched when the file
+// cannot be read or has no such channel.
+void channelTimesOfFile(const QString& path, const QString& channel, std::int64_t& start, std::int64_t& end)
+{
+    TDataFileRows file;
+    QString error;
+    if (!ReadDataFileRows(path, file, error))
+        return;
+    for (const TDataFileRow& row : file.rows)
+        if (row.channel == channel) {
+            start = row.channel_start_time;
+            end = row.channel_end_time;
+            return;
+        }
+}
+} // namespace
+
 std::unique_ptr<TSelectedFiles> TViewDataFiles::selectedFiles() const
 {
     auto files = std::make_unique<TSelectedFiles>();
     for (const int row : qgrDBDataFilesTableView->selectedSourceRows()) {
         const TDataFilesRecord& r = FTable->record(row);
+        // Times the cache could not read come from the file; a channel without any is left out.
+        std::int64_t start = r.record_start_time;
+        std::int64_t end = r.record_end_time;
+        if (start == kNoCacheTime || end == kNoCacheTime)
+            channelTimesOfFile(r.data_file_path, r.channel, start, end);
+        if (start == kNoCacheTime || end == kNoCacheTime)
+            continue;
         TSelectedFileData* data = files->getFileDataItem(r.data_file_path);
         if (!data)
             data = files->add(std::make_unique<TSelectedFileData>(r.data_file_path));
@@ -687,8 +712,8 @@ std::unique_ptr<TSelectedFiles> TViewDataFiles::selectedFiles() const
         channel->ValueUnit = r.channel_unit;
         // The stored times keep their milliseconds (the end rounded up), so that a range taken
         // from them still holds the file's last value.
-        channel->StartTime = Ns2000ToDateTime(r.record_start_time);
-        channel->EndTime = Ns2000ToDateTime(r.record_end_time);
+        channel->StartTime = Ns2000ToDateTime(start);
+        channel->EndTime = Ns2000ToDateTime(end);
         channel->ValueCount = r.recorded_values;
         data->FChannelInfoList.push_back(std::move(channel));
     }
@@ -755,18 +780,24 @@ void TViewDataFiles::exportSelection(TQuvExportFormat format, const QString& dia
         const TDataFilesRecord& r = FTable->record(row);
         paths << r.data_file_path;
         files.add(r.data_file_path, r.channel);
-        // A time the cache could not read takes no part in the range.
-        if (r.channel_start_time != kNoCacheTime)
-            first = std::min(first, r.channel_start_time);
-        if (r.channel_end_time != kNoCacheTime)
-            last = std::max(last, r.channel_end_time);
+        // A time the cache could not read comes from the file itself.
+        std::int64_t start = r.channel_start_time;
+        std::int64_t end = r.channel_end_time;
+        if (start == kNoCacheTime || end == kNoCacheTime)
+            channelTimesOfFile(r.data_file_path, r.channel, start, end);
+        if (start != kNoCacheTime)
+            first = std::min(first, start);
+        if (end != kNoCacheTime)
+            last = std::max(last, end);
+    }
+    if (first > last) {
+        QuvDlg().ShowWrnMsg(LoadLangText(ltTheSelectedFilesHoldNoValues));
+        return;
     }
     job.ProposedName = ExportProposedName(paths);
     job.Files = files.files();
-    if (first <= last) {
-        job.Start = UtcToLocal(Ns2000ToDateTime(first));
-        job.End = UtcToLocal(Ns2000ToDateTime(last));
-    }
+    job.Start = Ns2000ToDateTime(first);
+    job.End = Ns2000ToDateTime(last);
     RunExportCommand(this, job);
 }
 

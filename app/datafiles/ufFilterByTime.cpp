@@ -22,8 +22,9 @@ QDateTimeEdit* CreateWallClockEdit(QWidget* parent)
     edit->setCalendarPopup(false);
     edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edit->setDisplayFormat(QtDateTimePattern(DateTimeFormatByIndex(0)));
-    edit->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC));
-    edit->setMaximumDateTime(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
+    // The local times whose instants data files can hold, whatever the zone's offset.
+    edit->setMinimumDateTime(QDateTime(QDate(1707, 9, 23), QTime(0, 0), Qt::UTC));
+    edit->setMaximumDateTime(QDateTime(QDate(2292, 4, 9), QTime(23, 59, 59, 999), Qt::UTC));
     return edit;
 }
 

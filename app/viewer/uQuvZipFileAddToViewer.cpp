@@ -127,11 +127,6 @@ private:
                 continue;
             if (FRanged && time > FEnd)
                 return;
-            if (FFirstValue) {
-                FFirstValue = false;
-                const TDateTime utc = Ns2000ToDateTime(time);
-                FList.TimeOffsetMs = DateTimeToMs(UtcToLocal(utc)) - DateTimeToMs(utc);
-            }
             target.Points.append(time, value);
             // A block whose first values lay before the start is counted at its first value inside.
             if (std::exchange(blockPending, false))
@@ -145,7 +140,6 @@ private:
     const std::int64_t FEnd;
     const bool FRanged;
     const TViewerLoadHooks& FHooks;
-    bool FFirstValue = true;
 };
 
 } // namespace

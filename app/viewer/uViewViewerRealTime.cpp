@@ -99,12 +99,6 @@ std::int64_t systemNowNs2000()
     return QDateTimeToNs2000(QDateTime::currentDateTimeUtc());
 }
 
-// The local offset (local minus UTC) in ms at a moment.
-std::int64_t localOffsetMs(std::int64_t ns2000)
-{
-    return std::int64_t(Ns2000ToQDateTime(ns2000).toLocalTime().offsetFromUtc()) * 1000;
-}
-
 } // namespace
 
 void TViewViewer::setClock(TViewerClock clock)
@@ -150,7 +144,6 @@ void TViewViewer::InitializeRT()
         created->ControllerID = c->ControllerID();
         created->Name = QStringLiteral("SN: %1").arg(c->QuvPort().id_sn);
         keepIdentity(*created, *c);
-        created->TimeOffsetMs = localOffsetMs(now);
         TViewerSensorList& list = *ViewerLoggerList().add(std::move(created));
         TChannelListQUV& channels = c->QUV()->Channels();
         for (int k = 0; k < channels.Count(); ++k) {
@@ -548,8 +541,8 @@ bool TViewViewer::askTargetFile(const TViewerSensorList& list, const QStringList
     const QString proposed =
         earliest != INT64_MAX
             ? SerialTimeFileName(QStringLiteral("SN"), list.QuvSN, QString(), Ns2000ToDateTime(earliest))
-            : QStringLiteral("export_") +
-                  Ns2000ToQDateTime(Now()).toLocalTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+            : QStringLiteral("export_")
+                  + FormatDateTime(QStringLiteral("yyyymmdd_hhnnss"), UtcToLocal(Ns2000ToDateTime(Now())));
     const QString filter = LoadLangText(ltQRECFiles_59960) + QStringLiteral(" (*.qrec)|*.qrec");
     for (;;) {
         QString name;

@@ -361,9 +361,9 @@ void TViewViewer::ExportVisibleChannels(TQuvExportFormat format, const QString& 
     job.Format = format;
     job.DialogTitle = dialogTitle;
     job.ProposedName = FirstVisibleFileName();
-    // The visible time range, in local time like the axis.
-    job.Start = ChartWallTime(FChartMain->RangeX().min);
-    job.End = ChartWallTime(FChartMain->RangeX().max);
+    // The visible time range: the instants at the axis' ends.
+    job.Start = ChartInstant(FChartMain->RangeX().min);
+    job.End = ChartInstant(FChartMain->RangeX().max);
     AddVisibleChannelsToJob(job);
     RunExportCommand(this, job);
 }

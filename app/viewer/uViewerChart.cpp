@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace quv {
@@ -31,6 +32,8 @@ constexpr int kCursorGripPx = 4;
 constexpr double kMsPerDay = 86'400'000.0;
 // 1899-12-30 (the day count's start) to 1970-01-01.
 constexpr double kDaysTo1970 = 25569.0;
+// More grid lines than a plot can be wide in pixels never help.
+constexpr std::size_t kMaxTimeTicks = 1000;
 // Room on the right of a live chart's automatic time axis, as a share of the data's span.
 constexpr double kLiveHeadroom = 0.1;
 
@@ -160,9 +163,37 @@ TAxisRange padded(double lo, double hi)
 
 } // namespace
 
-double ChartWallTime(double x)
+TDateTime ChartInstant(double x)
 {
     return x / kMsPerDay + kDaysTo1970;
+}
+
+double ChartWallTime(double x)
+{
+    return UtcToLocal(ChartInstant(x));
+}
+
+std::vector<double> ChartTimeTicks(TAxisRange range, double step)
+{
+    // Round local times: aligned by the offset in force at the place, and again by the offset
+    // after a clock change between two ticks.
+    const auto offsetMs = [](double x) { return 1000.0 * UtcOffsetSecondsAt(ChartInstant(x)); };
+    const auto roundAfter = [step](double x, double offset) { return std::ceil((x + offset) / step) * step - offset; };
+    std::vector<double> ticks;
+    double from = range.min;
+    while (ticks.size() < kMaxTimeTicks) {
+        double tick = roundAfter(from, offsetMs(from));
+        if (const double later = offsetMs(tick); later != offsetMs(from)) {
+            const double realigned = roundAfter(from, later);
+            if (realigned >= from && offsetMs(realigned) == later)
+                tick = realigned;
+        }
+        if (tick > range.max)
+            break;
+        ticks.push_back(tick);
+        from = std::nextafter(tick, std::numeric_limits<double>::infinity());
+    }
+    return ticks;
 }
 
 TAxisRange WheelZoom(TAxisRange range, double anchor, int delta)
@@ -508,7 +539,7 @@ void TViewerChart::drawTimeGrid(QPainter& painter) const
 {
     const QRectF plot = PlotArea();
     painter.setPen(QPen(FAxisY->gridLineColor(), 1));
-    for (double x = std::ceil(FRangeX.min / FLabelStep) * FLabelStep; x <= FRangeX.max; x += FLabelStep) {
+    for (const double x : ChartTimeTicks(FRangeX, FLabelStep)) {
         const double px = MapToPosition({x, FRangeY.min}).x();
         painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
     }
@@ -520,7 +551,7 @@ std::vector<TViewerChart::TTimeLabel> TViewerChart::TimeLabels() const
     const QRectF plot = PlotArea();
     const QFontMetricsF metrics(font());
     const double lineHeight = metrics.height();
-    for (double x = std::ceil(FRangeX.min / FLabelStep) * FLabelStep; x <= FRangeX.max; x += FLabelStep) {
+    for (const double x : ChartTimeTicks(FRangeX, FLabelStep)) {
         const QString text = labelOf(x, FLabelStep);
         double textWidth = 0;
         for (const QString& line : text.split(QLatin1Char('\n')))

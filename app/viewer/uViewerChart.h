@@ -9,6 +9,8 @@
 // live view that redraws every second. A live chart's automatic time axis leaves room on the
 // right; while the new points fit, only they are drawn onto the picture.
 
+#include "core/ucQuvDateTime.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -29,7 +31,8 @@ class TQuvViewerSensor;
 class TViewerPointBuffer;
 class TViewerSensorList;
 
-// The wall clock of a chart X (ms since 1970 read as UTC fields) as a day count.
+// A chart X (an instant, ms since 1970) as a UTC day count, and its local time as a day count.
+TDateTime ChartInstant(double x);
 double ChartWallTime(double x);
 
 struct TAxisRange {
@@ -41,6 +44,10 @@ struct TAxisRange {
 // Wheel zoom around an anchor: a delta below 1 widens the range by 1.25, any other narrows it
 // to 0.8, on each side of the anchor.
 TAxisRange WheelZoom(TAxisRange range, double anchor, int delta);
+
+// The grid lines of the time axis over a range: every round local time of the step (ms), each
+// instant in the local time in force then.
+std::vector<double> ChartTimeTicks(TAxisRange range, double step);
 
 // The point the cursor stands on among the displayed points [first, last] of a series: the last
 // one at or left of the cursor, else the first one; 0 for a series without points.

@@ -25,12 +25,12 @@ constexpr std::int64_t kMs1970To2000 = 946'684'800'000;
 
 double TViewerSensorList::ChartX(std::int64_t ns) const
 {
-    return double(ns) / 1e6 + double(kMs1970To2000 + TimeOffsetMs);
+    return double(ns) / 1e6 + double(kMs1970To2000);
 }
 
 std::int64_t TViewerSensorList::TimeOfChartX(double x) const
 {
-    const double ns = (x - double(kMs1970To2000 + TimeOffsetMs)) * 1e6;
+    const double ns = (x - double(kMs1970To2000)) * 1e6;
     // Far outside any recording: clamp rather than overflow.
     return static_cast<std::int64_t>(std::clamp(ns, -9.2e18, 9.2e18));
 }

@@ -53,8 +53,8 @@ public:
 
     TQuvViewerSensor* add(std::unique_ptr<TQuvViewerSensor> sensor);
 
-    // The chart's X of a recorded time: the local wall clock as milliseconds since 1970, with
-    // the offset of the file's first value applied to every value; and back.
+    // The chart's X of a recorded time: its instant as milliseconds since 1970 (the axis shows
+    // each instant in the local time in force then); and back.
     double ChartX(std::int64_t ns) const;
     std::int64_t TimeOfChartX(double x) const;
     int Count() const { return static_cast<int>(Sensors.size()); }
@@ -94,9 +94,7 @@ public:
     QString Name;
     std::vector<std::unique_ptr<TQuvViewerSensor>> Sensors;
 
-    // Set by the file's loader. The offset (local minus UTC) at the file's first value, applied
-    // to every value of the file; and why the file could not be read, if it could not.
-    std::int64_t TimeOffsetMs = 0;
+    // Set by the file's loader: why the file could not be read, if it could not.
     bool LoadFailed = false;
     QString LoadError;
 };

@@ -30,6 +30,18 @@ QString OutputExtension(const TQuvExportOptions& options)
         ext.remove(0, 1);
     return ext.isEmpty() ? QStringLiteral("csv") : ext;
 }
+// The wizard's local times as instants: a time left as offered keeps the instant it came from
+// (a repeated hour has two), a changed one takes the first pass for the start and the second for
+// the end, so that the range is never shorter than the times shown.
+TQuvExportTimeRange rangeOfWizard(const TExportCommand& command, TDateTime offeredStart, TDateTime start,
+                                  TDateTime offeredEnd, TDateTime end)
+{
+    const auto instant = [](TDateTime offered, TDateTime chosen, TDateTime origin, TLocalPass pass) {
+        return origin != 0 && DateTimeToMs(chosen) == DateTimeToMs(offered) ? origin : LocalToUtc(chosen, pass);
+    };
+    return TQuvExportTimeRange::FromRange(instant(offeredStart, start, command.Start, TLocalPass::lpFirst),
+                                          instant(offeredEnd, end, command.End, TLocalPass::lpSecond));
+}
 } // namespace
 
 void TExportFileCollector::add(const QString& path, const QString& channel)
@@ -62,8 +74,10 @@ TExportProgressPanel* RunExportCommand(QWidget* view, const TExportCommand& comm
         return nullptr;
     TQuvExportOptions options = command.Format == qefXLSX ? TQuvExportOptions::CreateDefaultXLSX()
                                                           : TQuvExportOptions::CreateDefaultCSV();
-    TDateTime start = command.Start;
-    TDateTime end = command.End;
+    const TDateTime offeredStart = command.Start != 0 ? UtcToLocal(command.Start) : 0;
+    const TDateTime offeredEnd = command.End != 0 ? UtcToLocal(command.End) : 0;
+    TDateTime start = offeredStart;
+    TDateTime end = offeredEnd;
     {
         auto wizard = TBaseWizard::create<TWizardExportConfig>(view, nullptr);
         if (wizard->Execute(options, start, end, command.Format, true) != 1)
@@ -79,7 +93,7 @@ TExportProgressPanel* RunExportCommand(QWidget* view, const TExportCommand& comm
     options.OutputDirectory = folder;
     options.BaseFileName = file;
     return TExportProgressPanel::Start(app->addStatusBar(), options, command.Files,
-                                       TQuvExportTimeRange::FromRange(LocalToUtc(start), LocalToUtc(end)));
+                                       rangeOfWizard(command, offeredStart, start, offeredEnd, end));
 }
 
 TExportProgressPanel::TExportProgressPanel(QWidget* statusPanel, const TQuvExportOptions& options)

@@ -46,7 +46,8 @@ struct TExportCommand {
     TQuvExportFormat Format = qefCSV;
     QString DialogTitle;
     QString ProposedName;
-    TDateTime Start = 0;  // local time, offered by the wizard
+    // The range's instants (UTC), offered by the wizard in local time; both 0: nothing to offer.
+    TDateTime Start = 0;
     TDateTime End = 0;
     std::vector<TExportFileRequest> Files;
 };

@@ -161,7 +161,7 @@ bool TWizardSettingsRecordQUVN4::setValues()
 
 void TWizardSettingsRecordQUVN4::loadStartOptions(const TQUVN4& model)
 {
-    FStartTimes.load(FStartOptions, model.REC_STARTTIME, model.REC_STOPTIME);
+    FStartTimes.load(FStartOptions, model.REC_STARTTIME, model.REC_STOPTIME, model.REC_STARTPASS, model.REC_STOPPASS);
     FLoadedStartMode = model.REC_STARTMODE;
     FLoadedStopMode = model.REC_STOPMODE;
     const int mode = model.REC_STARTMODE;
@@ -204,6 +204,8 @@ void TWizardSettingsRecordQUVN4::storeStartOptions(TQUVN4& model) const
 {
     model.REC_STARTTIME = FStartTimes.start(FStartOptions);
     model.REC_STOPTIME = FStartTimes.stop(FStartOptions);
+    model.REC_STARTPASS = FStartTimes.startPass(FStartOptions);
+    model.REC_STOPPASS = FStartTimes.stopPass(FStartOptions);
     if (!FStartOptions.group->checkedButton() && FLoadedStartMode == kButtonStartMode) {
         // No start choice made on a push-button start: the logger keeps its start and stop.
         model.REC_STARTMODE = FLoadedStartMode;

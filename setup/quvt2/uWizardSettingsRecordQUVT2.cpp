@@ -165,7 +165,7 @@ bool TWizardSettingsRecordQUVT2::setValues()
 
 void TWizardSettingsRecordQUVT2::loadStartOptions(const TQUVT2& model)
 {
-    FStartTimes.load(FStartOptions, model.REC_STARTTIME, model.REC_STOPTIME);
+    FStartTimes.load(FStartOptions, model.REC_STARTTIME, model.REC_STOPTIME, model.REC_STARTPASS, model.REC_STOPPASS);
     const int mode = model.REC_STARTMODE;
     chkStopTime->setChecked(model.REC_STOPMODE == 2);
     // A button start without a stop by the button opens as such, so that a Finish that changes
@@ -210,6 +210,8 @@ void TWizardSettingsRecordQUVT2::storeStartOptions(TQUVT2& model) const
 {
     model.REC_STARTTIME = FStartTimes.start(FStartOptions);
     model.REC_STOPTIME = FStartTimes.stop(FStartOptions);
+    model.REC_STARTPASS = FStartTimes.startPass(FStartOptions);
+    model.REC_STOPPASS = FStartTimes.stopPass(FStartOptions);
     std::uint8_t mode = 1;
     if (rbnRecStart1->isChecked())
         mode = 2;

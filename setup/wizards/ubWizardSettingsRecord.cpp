@@ -186,7 +186,7 @@ QString TBaseWizardSettingsRecord::startTimeProblem() const
 {
     if (!rbnRecStart1->isChecked())
         return {};
-    return StartTimeProblem(*dtEdtStartAt, chkStopTime->isChecked(), *dtEdtStopAt);
+    return StartTimeProblem(FStartOptions, chkStopTime->isChecked());
 }
 
 bool TBaseWizardSettingsRecord::passLimitsEditPage(int fromIndex, int toIndex, int editPage)

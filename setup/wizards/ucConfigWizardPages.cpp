@@ -1,8 +1,10 @@
 #include "setup/wizards/ucConfigWizardPages.h"
 
+#include "comm/ucUTC.h"
 #include "control/uControllerQUVT2.h"
 #include "core/uLangText.h"
 #include "core/ubQUV.h"
+#include "gui/ucLocalPassChoice.h"
 #include "setup/dialogs/uSetupDialogs.h"
 #include "setup/dialogs/ufChannelFormat.h"
 #include "setup/wizards/ucNumberEdit.h"
@@ -101,14 +103,10 @@ std::optional<double> thresholdOfItem(const QTableWidgetItem* item)
     return ThresholdOf(item->text());
 }
 
-// False for a local time that the clock change skips.
-bool existsInLocalTime(TDateTime dt)
+// False for a local time that the clock change skips or that lies after the last device second.
+bool loggerCanKeep(TDateTime dt, TLocalPass pass)
 {
-    const QDate date = DateOf(dt);
-    const QTime time = TimeOf(dt);
-    const QDateTime local(date, time, Qt::LocalTime);
-    return local.isValid() && local.date() == date && local.time().hour() == time.hour()
-           && local.time().minute() == time.minute();
+    return DeviceSecondsProblem(dt, pass).isEmpty();
 }
 
 } // namespace
@@ -129,6 +127,10 @@ QDateTimeEdit* MakeDateTimeEdit(QWidget* parent, const char* name)
     edit->setObjectName(QString::fromLatin1(name));
     edit->setCalendarPopup(false);
     edit->setTimeSpec(Qt::UTC);
+    // The times a logger's seconds since 2000 can hold.
+    TDateTime last = 0;
+    DeviceSecondsToLocal(last, DeviceSecondsLast);
+    edit->setDateTimeRange(WallClock(DateTime2000 + 1.0), WallClock(last));
     const TFormatSettings& f = FormatSettings();
     edit->setDisplayFormat(QtDateTimePattern(f.ShortDateFormat + QLatin1Char(' ') + f.LongTimeFormat));
     return edit;
@@ -162,11 +164,17 @@ TStartOptions MakeStartOptions(QWidget& page, QVBoxLayout& layout, const TStartO
     o.chkStopTime = new QCheckBox(o.logRecStart);
     o.chkStopTime->setObjectName(QStringLiteral("chkStopTime"));
     o.dtEdtStopAt = MakeDateTimeEdit(o.logRecStart, "dtEdtStopAt");
+    o.cbxStartPass = new TLocalPassChoice(o.dtEdtStartAt, o.logRecStart, TLocalPass::lpFirst);
+    o.cbxStartPass->setObjectName(QStringLiteral("cbxStartPass"));
+    o.cbxStopPass = new TLocalPassChoice(o.dtEdtStopAt, o.logRecStart, TLocalPass::lpSecond);
+    o.cbxStopPass->setObjectName(QStringLiteral("cbxStopPass"));
     times->addWidget(o.lblStartAt, 0, 0);
     times->addWidget(o.dtEdtStartAt, 0, 1);
+    times->addWidget(o.cbxStartPass, 0, 2);
     times->addWidget(o.chkStopTime, 1, 0);
     times->addWidget(o.dtEdtStopAt, 1, 1);
-    times->setColumnStretch(2, 1);
+    times->addWidget(o.cbxStopPass, 1, 2);
+    times->setColumnStretch(3, 1);
     lines->addWidget(o.logRecStart);
     lines->addSpacing(12);
     if (between)
@@ -210,12 +218,15 @@ void LoadStartOptionsTexts(const TStartOptions& o)
     o.chkRecLimits->setText(LoadLangText(ltConsiderThreshold));
 }
 
-void TStartTimes::load(const TStartOptions& options, TDateTime start, TDateTime stop)
+void TStartTimes::load(const TStartOptions& options, TDateTime start, TDateTime stop, TLocalPass startPass,
+                       TLocalPass stopPass)
 {
     const TDateTime now = CurrentDateTime();
     const auto recent = [now](TDateTime t) { return now - t > 1.0 ? now : t; };
     FLoadedStart = start;
     FLoadedStop = stop;
+    options.cbxStartPass->setPass(startPass);
+    options.cbxStopPass->setPass(stopPass);
     options.dtEdtStartAt->setDateTime(WallClock(recent(start)));
     options.dtEdtStopAt->setDateTime(WallClock(recent(stop)));
     FShownStart = options.dtEdtStartAt->dateTime();
@@ -234,16 +245,29 @@ TDateTime TStartTimes::stop(const TStartOptions& options) const
     return edit.dateTime() == FShownStop ? FLoadedStop : WallClockOf(edit);
 }
 
-QString StartTimeProblem(const QDateTimeEdit& start, bool withStop, const QDateTimeEdit& stop)
+TLocalPass TStartTimes::startPass(const TStartOptions& options)
 {
-    const TDateTime startAt = WallClockOf(start);
-    const TDateTime inAMinute = CurrentDateTime() + 1.0 / (24 * 60);
-    if (startAt < inAMinute || !existsInLocalTime(startAt))
+    return options.cbxStartPass->pass();
+}
+
+TLocalPass TStartTimes::stopPass(const TStartOptions& options)
+{
+    return options.cbxStopPass->pass();
+}
+
+QString StartTimeProblem(const TStartOptions& options, bool withStop)
+{
+    // Compared as instants, each time in the pass chosen for it.
+    const TDateTime startAt = WallClockOf(*options.dtEdtStartAt);
+    const TLocalPass startPass = TStartTimes::startPass(options);
+    const TDateTime inAMinute = QDateTimeToDateTime(QDateTime::currentDateTimeUtc()) + 1.0 / (24 * 60);
+    if (LocalToUtc(startAt, startPass) < inAMinute || !loggerCanKeep(startAt, startPass))
         return LoadLangText(ltAbortedBecauseTheStartTime);
     if (!withStop)
         return {};
-    const TDateTime stopAt = WallClockOf(stop);
-    if (startAt >= stopAt || !existsInLocalTime(stopAt))
+    const TDateTime stopAt = WallClockOf(*options.dtEdtStopAt);
+    const TLocalPass stopPass = TStartTimes::stopPass(options);
+    if (LocalToUtc(startAt, startPass) >= LocalToUtc(stopAt, stopPass) || !loggerCanKeep(stopAt, stopPass))
         return LoadLangText(ltAbortedBecauseTheStopTime);
     return {};
 }

@@ -34,6 +34,7 @@ class QWidget;
 namespace quv {
 
 class TChannelListQUV;
+class TLocalPassChoice;
 class TMTaskListQUV;
 class TLimitList;
 class TQUVT2;
@@ -109,6 +110,9 @@ struct TStartOptions {
     QDateTimeEdit* dtEdtStartAt;
     QCheckBox* chkStopTime;
     QDateTimeEdit* dtEdtStopAt;
+    // Beside each edit while its time comes twice: which of the two is meant.
+    TLocalPassChoice* cbxStartPass;
+    TLocalPassChoice* cbxStopPass;
     QWidget* lgRecStart3;
     QRadioButton* rbnRecStart3;
     QWidget* lgRecStart3Opt;
@@ -121,12 +125,16 @@ void LoadStartOptionsTexts(const TStartOptions& options);
 
 // The start and stop times as read and as their edits opened with them: a time more than a day
 // past opens as now, and an edit left as it opened gives back the time read, so that a Finish
-// that changes nothing writes nothing new.
+// that changes nothing writes nothing new. The pass of a time in a repeated hour is the one read
+// until the user picks the other.
 class TStartTimes {
 public:
-    void load(const TStartOptions& options, TDateTime start, TDateTime stop);
+    void load(const TStartOptions& options, TDateTime start, TDateTime stop,
+              TLocalPass startPass = TLocalPass::lpFirst, TLocalPass stopPass = TLocalPass::lpSecond);
     TDateTime start(const TStartOptions& options) const;
     TDateTime stop(const TStartOptions& options) const;
+    static TLocalPass startPass(const TStartOptions& options);
+    static TLocalPass stopPass(const TStartOptions& options);
 
 private:
     TDateTime FLoadedStart = 0;
@@ -138,7 +146,7 @@ private:
 // The error of a start at a time: a start less than a minute ahead or one the clock change skips;
 // with a stop time, a stop not after the start or one the clock change skips. Empty when both
 // times are sound.
-QString StartTimeProblem(const QDateTimeEdit& start, bool withStop, const QDateTimeEdit& stop);
+QString StartTimeProblem(const TStartOptions& options, bool withStop);
 // The page a change from fromIndex to the passed-over toIndex goes to instead: forward the first
 // visible page after it, backward (when allowed) the last visible page before it; -1 for none.
 int PassedOverPageTarget(const TBaseWizard& wizard, int fromIndex, int toIndex, bool backwardAllowed);

@@ -33,7 +33,7 @@ TEST(DeviceTime, ZonesAcrossDaylightSaving)
         {"Europe/Berlin", "2025-03-30T01:59:00", 796611540u, 2, false},
         {"Europe/Berlin", "2025-03-30T03:00:00", 796611600u, 4, true},
         {"Europe/Berlin", "2025-10-26T01:59:00", 814751940u, 4, true},
-        {"Europe/Berlin", "2025-10-26T02:30:00", 814757400u, 2, false},  // twice: standard time
+        {"Europe/Berlin", "2025-10-26T02:30:00", 814753800u, 4, true},  // twice: the first pass
         {"Europe/Berlin", "2025-10-26T03:00:00", 814759200u, 2, false},
         {"Europe/Berlin", "2000-01-01T01:00:01", 1u, 2, false},
         {"America/New_York", "2025-01-15T12:00:00", 790275600u, -10, false},
@@ -55,9 +55,37 @@ TEST(DeviceTime, ZonesAcrossDaylightSaving)
 
         TDateTime back = 0;
         ASSERT_TRUE(DeviceSecondsToLocal(back, c.seconds));
-        if (std::string(c.local) != "2025-10-26T02:30:00")
-            EXPECT_EQ(DateTimeToMs(back), DateTimeToMs(at(c.local)));
+        EXPECT_EQ(DateTimeToMs(back), DateTimeToMs(at(c.local)));
     }
+}
+
+TEST(DeviceTime, TheSecondPassOfTheRepeatedHourIsCarriedWithItsOwnZone)
+{
+    ScopedTimeZone zone("Europe/Berlin");
+    std::uint32_t seconds = 0;
+    LocalToDeviceSeconds(at("2025-10-26T02:30:00"), seconds, TLocalPass::lpSecond);
+    EXPECT_EQ(seconds, 814757400u);
+    std::int16_t offset = 0;
+    bool dst = true;
+    EXPECT_EQ(LocalToDeviceSecondsZone(at("2025-10-26T02:30:00"), offset, dst, TLocalPass::lpSecond), 814757400u);
+    EXPECT_EQ(offset, 2);
+    EXPECT_FALSE(dst);
+    // Now, with its pass, goes back to the instant it came from.
+    TLocalPass pass = TLocalPass::lpSecond;
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const TDateTime now = CurrentDateTime(pass);
+    EXPECT_LE(std::abs(DateTimeToMs(LocalToUtc(now, pass)) - DateTimeToMs(QDateTimeToDateTime(before))), 2000);
+}
+
+TEST(DeviceTime, TimesPastTheLastDeviceSecondAreRefusedNotSentAsUnset)
+{
+    ScopedTimeZone zone("UTC");
+    std::uint32_t seconds = 0;
+    LocalToDeviceSeconds(at("2136-02-07T06:28:14"), seconds);
+    EXPECT_EQ(seconds, DeviceSecondsLast);
+    EXPECT_TRUE(DeviceSecondsProblem(at("2136-02-07T06:28:14"), TLocalPass::lpFirst).isEmpty());
+    EXPECT_FALSE(DeviceSecondsProblem(at("2136-02-07T06:28:15"), TLocalPass::lpFirst).isEmpty());
+    EXPECT_THROW(LocalToDeviceSeconds(at("2300-01-01T00:00:00"), seconds), ELocalTimeInvalid);
 }
 
 TEST(DeviceTime, SkippedHourIsAnError)

@@ -6,6 +6,9 @@
 #include "ConfigFileTestSupport.h"
 #include "N4LoggerRig.h"
 #include "core/ucConf2Ini.h"
+#include "support/ScopedTimeZone.h"
+#include "control/uQUVN4.h"
+#include "sim/SimQUVN4.h"
 
 #include <QDir>
 #include <QProcess>
@@ -78,6 +81,41 @@ TEST(ConfigFileN4, StoredFromOneLoggerLoadsIntoAnother)
         EXPECT_EQ(n4.n4.wlanCfg, 3);
         EXPECT_EQ(n4.wlanModule.key, key) << "the loaded key reaches the module with the network name";
     });
+}
+
+TEST(ConfigFileN4, ALoadedStartInTheRepeatedHourMeansItsFirstPass)
+{
+    const quvtest::ScopedTimeZone berlin("Europe/Berlin");
+    // 02:30 on 2027-10-31 comes twice: 00:30 UTC, then 01:30 UTC.
+    const std::uint32_t first = quvtest::secondsSince2000(QDateTime(QDate(2027, 10, 31), QTime(0, 30), Qt::UTC));
+    const std::uint32_t second = first + 3600;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("start.quvcfgn4"));
+    {
+        N4Rig rig;
+        rig.withLogger([&](quvsim::SimQUVN4& n4) {
+            n4.store.startMode = 2;
+            n4.store.rtcStart = second;
+        });
+        rig.readAll();
+        setAll(rig, &TSection::enqSave);
+        rig.hooks.chosenFile = file;
+        rig.expectSuccess(orderStoreConfig);
+    }
+    N4Rig other;
+    other.withLogger([&](quvsim::SimQUVN4& n4) {
+        n4.store.startMode = 2;
+        n4.store.rtcStart = second;
+    });
+    other.readAll();
+    EXPECT_EQ(other.stored().REC_STARTPASS, TLocalPass::lpSecond);
+    setAll(other, &TSection::enqLoad);
+    other.controller->setSettingsFile(file);
+    other.expectSuccess(orderLoadConfig);
+    EXPECT_EQ(other.stored().REC_STARTPASS, TLocalPass::lpFirst) << "the file holds the local time alone";
+    setAll(other, &TSection::enqWrite);
+    other.expectSuccess(orderApplyConfig);
+    other.withLogger([&](quvsim::SimQUVN4& n4) { EXPECT_EQ(n4.store.rtcStart, first); });
 }
 
 TEST(ConfigFileN4, ToolStoresAndLoadsTheSecondFamily)

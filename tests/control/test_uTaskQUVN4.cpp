@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -332,6 +333,49 @@ TEST(LoggerN4, DisplayLinesAndTheViewsWritten)
         EXPECT_EQ(rig.requests(4, 37), c.curveWrites) << "only a graphic with its four curves";
         EXPECT_EQ(rig.requests(4, 36), 6) << "both graphics' settings always";
     }
+}
+
+TEST(LoggerN4, TimedStartKeepsItsPassAndOneInTheGapIsRefusedBeforeAnythingIsCleared)
+{
+    const quvtest::ScopedTimeZone berlin("Europe/Berlin");
+    // 02:30 on 2026-10-25 comes twice: 00:30 UTC in summer time, 01:30 UTC in standard time.
+    const struct {
+        QDateTime utc;
+        TLocalPass pass;
+    } passes[] = {
+        {QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC), TLocalPass::lpFirst},
+        {QDateTime(QDate(2026, 10, 25), QTime(1, 30), Qt::UTC), TLocalPass::lpSecond},
+    };
+    for (const auto& c : passes) {
+        SCOPED_TRACE(c.utc.toString(Qt::ISODate).toStdString());
+        N4Rig rig;
+        const std::uint32_t seconds = secondsSince2000(c.utc);
+        rig.withLogger([&](auto& n4) {
+            n4.store.startMode = 2;
+            n4.store.rtcStart = seconds;
+        });
+        rig.readAll();
+        EXPECT_EQ(rig.stored().REC_STARTPASS, c.pass);
+        EXPECT_EQ(TimeOf(rig.stored().REC_STARTTIME), QTime(2, 30));
+        rig.section(orderReadCfgDevice).enqWrite = true;
+        rig.section(orderReadCfgDevice).isChanged = true;
+        rig.expectSuccess(orderApplyConfig);
+        rig.withLogger([&](auto& n4) { EXPECT_EQ(n4.store.rtcStart, seconds); });
+    }
+
+    // 02:30 on 2026-03-29 does not exist: the clocks go from 02:00 to 03:00.
+    N4Rig rig;
+    rig.readAll();
+    rig.stored().REC_STARTMODE = 2;
+    rig.stored().REC_STARTTIME = EncodeDateTime(2026, 3, 29, 2, 30);
+    rig.section(orderReadCfgDevice).enqWrite = true;
+    rig.section(orderReadCfgDevice).isChanged = true;
+    const int clears = rig.requests(2, 17);
+    const int writes = rig.requests(4);
+    const Message refused = rig.run(orderApplyConfig);
+    EXPECT_EQ(refused.kind, kOrderFailed);
+    EXPECT_EQ(rig.requests(2, 17), clears) << "no section cleared";
+    EXPECT_EQ(rig.requests(4), writes) << "nothing written";
 }
 
 TEST(LoggerN4, AStartAndStopTimeTheLoggerCannotGiveLeaveNoneBehind)

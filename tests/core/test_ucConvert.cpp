@@ -133,8 +133,12 @@ TEST(DeviceDates, CalendarBytes)
     DateTimeToDeviceBytes(EncodeDateTime(2024, 2, 29, 23, 59, 58), sec, min, hour, day0, month0, year);
     EXPECT_EQ((std::array<int, 6>{sec, min, hour, day0, month0, year}),
               (std::array<int, 6>{58, 59, 23, 28, 1, 24}));
-    DateTimeToDeviceBytes(EncodeDateTime(2300, 1, 1), sec, min, hour, day0, month0, year);
-    EXPECT_EQ(year, 300 % 256);
+    // A year the byte cannot carry is refused, never wrapped (2300 would go out as 2044).
+    DateTimeToDeviceBytes(EncodeDateTime(2255, 12, 31, 23, 59, 59), sec, min, hour, day0, month0, year);
+    EXPECT_EQ(year, 255);
+    EXPECT_THROW(DateTimeToDeviceBytes(EncodeDateTime(2300, 1, 1), sec, min, hour, day0, month0, year), std::out_of_range);
+    EXPECT_THROW(DateTimeToDeviceBytes(EncodeDateTime(1999, 12, 31), sec, min, hour, day0, month0, year), std::out_of_range);
+    EXPECT_FALSE(DeviceBytesProblem(EncodeDateTime(2256, 1, 1)).isEmpty());
 
     const struct {
         const char* name;

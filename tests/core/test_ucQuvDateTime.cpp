@@ -47,6 +47,13 @@ TEST(TimeBase, NanosecondsSince2000)
     }
     // Sub-millisecond counts survive to the microsecond.
     EXPECT_EQ(DateTimeToNs2000(Ns2000ToDateTime(791'648'701'001'953'000)), 791'648'701'001'953'000);
+
+    // The ends of the 64-bit range (Python's datetime differences); past them an error, no wrap.
+    EXPECT_EQ(DateTimeToNs2000(EncodeDateTime(2292, 4, 10, 23, 47, 16)), 9'223'372'036'000'000'000);
+    EXPECT_EQ(DateTimeToNs2000(EncodeDateTime(1707, 9, 22, 0, 12, 44)), -9'223'372'036'000'000'000);
+    for (const TDateTime far : {EncodeDateTime(2292, 4, 10, 23, 47, 17), EncodeDateTime(1707, 9, 22, 0, 12, 43),
+                                EncodeDate(9999, 12, 31), Ns2000ToDateTime(INT64_MIN), 1.0e300})
+        EXPECT_THROW(DateTimeToNs2000(far), std::out_of_range);
 }
 
 TEST(TimeBase, QtConvertersAreExact)
@@ -68,60 +75,73 @@ TEST(TimeBase, QtConvertersAreExact)
     EXPECT_EQ(out, 1.0);
 }
 
-TEST(TimeBase, LocalAndUtcInBerlin)
+TEST(TimeBase, LocalTimesBecomeInstantsByOneRule)
 {
-    ScopedTimeZone zone("Europe/Berlin");
-    // Expected values from Python's zoneinfo; a repeated wall time is taken as standard time,
-    // a skipped one with the offset before the skip.
+    // Expected instants from Python's zoneinfo. A wall time in the gap of a forward change means
+    // the first instant after the gap; one that occurs twice has its first and second pass.
     const struct {
+        const char* zone;
         const char* local;
-        const char* utc;
+        const char* first;
+        const char* second;
         TLocalTimeKind kind;
-        bool daylight;
     } cases[] = {
-        {"2025-01-15T12:00:00", "2025-01-15T11:00:00", TLocalTimeKind::lkValid, false},
-        {"2025-07-01T12:00:00", "2025-07-01T10:00:00", TLocalTimeKind::lkValid, true},
-        {"2025-03-30T01:59:00", "2025-03-30T00:59:00", TLocalTimeKind::lkValid, false},
-        {"2025-03-30T02:30:00", "2025-03-30T01:30:00", TLocalTimeKind::lkInvalid, true},
-        {"2025-03-30T03:00:00", "2025-03-30T01:00:00", TLocalTimeKind::lkValid, true},
-        {"2025-10-26T01:59:00", "2025-10-25T23:59:00", TLocalTimeKind::lkValid, true},
-        {"2025-10-26T02:30:00", "2025-10-26T01:30:00", TLocalTimeKind::lkAmbiguous, false},
-        {"2025-10-26T03:00:00", "2025-10-26T02:00:00", TLocalTimeKind::lkValid, false},
-        {"2000-01-01T00:30:00", "1999-12-31T23:30:00", TLocalTimeKind::lkValid, false},
+        {"Europe/Berlin", "2026-01-15T12:00:00", "2026-01-15T11:00:00", "2026-01-15T11:00:00", TLocalTimeKind::lkValid},
+        {"Europe/Berlin", "2026-03-29T01:59:59", "2026-03-29T00:59:59", "2026-03-29T00:59:59", TLocalTimeKind::lkValid},
+        {"Europe/Berlin", "2026-03-29T02:00:00", "2026-03-29T01:00:00", "2026-03-29T01:00:00", TLocalTimeKind::lkInvalid},
+        {"Europe/Berlin", "2026-03-29T02:30:00", "2026-03-29T01:00:00", "2026-03-29T01:00:00", TLocalTimeKind::lkInvalid},
+        {"Europe/Berlin", "2026-03-29T03:00:00", "2026-03-29T01:00:00", "2026-03-29T01:00:00", TLocalTimeKind::lkValid},
+        {"Europe/Berlin", "2026-10-25T01:59:00", "2026-10-24T23:59:00", "2026-10-24T23:59:00", TLocalTimeKind::lkValid},
+        {"Europe/Berlin", "2026-10-25T02:30:00", "2026-10-25T00:30:00", "2026-10-25T01:30:00",
+         TLocalTimeKind::lkAmbiguous},
+        {"Europe/Berlin", "2026-10-25T03:00:00", "2026-10-25T02:00:00", "2026-10-25T02:00:00", TLocalTimeKind::lkValid},
+        {"America/Santiago", "2026-09-06T00:30:00", "2026-09-06T04:00:00", "2026-09-06T04:00:00",
+         TLocalTimeKind::lkInvalid},
+        {"America/Santiago", "2026-04-04T23:30:00", "2026-04-05T02:30:00", "2026-04-05T03:30:00",
+         TLocalTimeKind::lkAmbiguous},
+        {"Australia/Lord_Howe", "2026-10-04T02:10:00", "2026-10-03T15:30:00", "2026-10-03T15:30:00",
+         TLocalTimeKind::lkInvalid},
+        {"Australia/Lord_Howe", "2026-04-05T01:45:00", "2026-04-04T14:45:00", "2026-04-04T15:15:00",
+         TLocalTimeKind::lkAmbiguous},
+        {"UTC", "2026-03-29T02:30:00", "2026-03-29T02:30:00", "2026-03-29T02:30:00", TLocalTimeKind::lkValid},
+        {"UTC", "2026-10-25T02:30:00", "2026-10-25T02:30:00", "2026-10-25T02:30:00", TLocalTimeKind::lkValid},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.local);
-        const TLocalTimeInfo info = LocalTimeInfo(at(c.local));
-        EXPECT_EQ(info.kind, c.kind);
-        EXPECT_EQ(info.daylight, c.daylight);
-        EXPECT_EQ(ms(LocalToUtc(at(c.local))), ms(at(c.utc)));
-    }
-    const struct {
-        const char* utc;
-        const char* local;
-    } back[] = {
-        {"2025-10-26T00:30:00", "2025-10-26T02:30:00"}, {"2025-10-26T01:30:00", "2025-10-26T02:30:00"},
-        {"2025-03-30T00:59:00", "2025-03-30T01:59:00"}, {"2025-03-30T01:00:00", "2025-03-30T03:00:00"},
-        {"2025-07-01T10:00:00.123", "2025-07-01T12:00:00.123"},
-    };
-    for (const auto& c : back) {
-        SCOPED_TRACE(c.utc);
-        EXPECT_EQ(ms(UtcToLocal(at(c.utc))), ms(at(c.local)));
+        SCOPED_TRACE(std::string(c.zone) + " " + c.local);
+        ScopedTimeZone zone(c.zone);
+        const TLocalInstant first = LocalInstant(at(c.local), TLocalPass::lpFirst);
+        EXPECT_EQ(first.kind, c.kind);
+        EXPECT_EQ(ms(first.utc), ms(at(c.first)));
+        EXPECT_EQ(ms(LocalToUtc(at(c.local), TLocalPass::lpSecond)), ms(at(c.second)));
+        EXPECT_EQ(LocalTimeInfo(at(c.local)).kind, c.kind);
+        // Each instant comes back as its local time and pass; a gap's instant as the time after it.
+        for (const auto& [utc, pass] : {std::pair{c.first, TLocalPass::lpFirst}, {c.second, TLocalPass::lpSecond}}) {
+            TLocalPass back = TLocalPass::lpFirst;
+            const TDateTime local = UtcToLocal(at(utc), back);
+            EXPECT_EQ(ms(LocalToUtc(local, back)), ms(at(utc)));
+            if (c.kind != TLocalTimeKind::lkInvalid)
+                EXPECT_EQ(ms(local), ms(at(c.local)));
+            if (c.kind == TLocalTimeKind::lkAmbiguous)
+                EXPECT_EQ(back, pass);
+        }
     }
 }
 
-TEST(TimeBase, LocalIsUtcInUtc)
+TEST(TimeBase, OffsetAndDaylightAtTheInstant)
 {
-    ScopedTimeZone zone("UTC");
-    for (const char* iso : {"2025-03-30T02:30:00", "2025-10-26T02:30:00", "2000-01-01T00:00:00"}) {
-        SCOPED_TRACE(iso);
-        EXPECT_EQ(ms(LocalToUtc(at(iso))), ms(at(iso)));
-        EXPECT_EQ(ms(UtcToLocal(at(iso))), ms(at(iso)));
-        EXPECT_EQ(LocalTimeInfo(at(iso)).kind, TLocalTimeKind::lkValid);
-    }
+    ScopedTimeZone zone("Europe/Berlin");
+    const TLocalInstant summer = LocalInstant(at("2026-10-25T02:30:00"), TLocalPass::lpFirst);
+    EXPECT_EQ(summer.offsetSeconds, 7200);
+    EXPECT_TRUE(summer.daylight);
+    const TLocalInstant winter = LocalInstant(at("2026-10-25T02:30:00"), TLocalPass::lpSecond);
+    EXPECT_EQ(winter.offsetSeconds, 3600);
+    EXPECT_FALSE(winter.daylight);
+    EXPECT_EQ(UtcOffsetSecondsAt(at("2026-03-29T00:59:59")), 3600);
+    EXPECT_EQ(UtcOffsetSecondsAt(at("2026-03-29T01:00:00")), 7200);
+    EXPECT_EQ(ms(UtcToLocal(at("2025-07-01T10:00:00.123"))), ms(at("2025-07-01T12:00:00.123")));
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
-    const TDateTime now = CurrentDateTime();
-    EXPECT_GE(ms(now), ms(QDateTimeToDateTime(before)));
+    ScopedTimeZone utc("UTC");
+    EXPECT_GE(ms(CurrentDateTime()), ms(QDateTimeToDateTime(before)));
 }
 
 TEST(DateTimeFormats, FormatByIndexWithBothSeparators)

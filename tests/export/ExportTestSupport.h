@@ -92,6 +92,24 @@ inline std::vector<QStringList> readCsv(const QString& path, const QString& deli
     return rows;
 }
 
+// The local wall times of sample times (ns since 2000 UTC) in a zone, as Python's zoneinfo gives
+// them: "yyyy-mm-dd hh:nn:ss,zzz".
+inline QStringList zoneinfoLocalTimes(const char* zone, const std::vector<std::int64_t>& ns)
+{
+    QJsonArray list;
+    for (const std::int64_t t : ns)
+        list.append(QString::number(t));
+    const QString out = runPython(QStringLiteral(
+        "import datetime, json, sys, zoneinfo\n"
+        "zone = zoneinfo.ZoneInfo(sys.argv[1])\n"
+        "base = datetime.datetime(2000, 1, 1, tzinfo=datetime.timezone.utc)\n"
+        "for n in json.loads(sys.argv[2]):\n"
+        "    t = (base + datetime.timedelta(microseconds=int(n) // 1000)).astimezone(zone)\n"
+        "    print(t.strftime('%Y-%m-%d %H:%M:%S') + ',%03d' % (t.microsecond // 1000))\n"),
+        {QString::fromLatin1(zone), QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+    return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 // Every row of the workbook's only sheet as openpyxl reads it: per cell [value, data_type], with
 // None as null. Also checks the sheet's name.
 inline QJsonArray readXlsx(const QString& path)

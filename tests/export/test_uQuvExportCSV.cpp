@@ -1,8 +1,9 @@
 // ctest-label: export
 // The CSV writer, read back by Python's csv module: the sections, the merge of two files with
 // interleaved and equal time stamps, missing values, RFC 4180 quoting, German separators through
-// the quvexport tool, time layouts with the fixed offset of the first sample, the range bounds at
-// whole milliseconds, and failures that leave no file and keep an older one.
+// the quvexport tool, time layouts with each row's own offset (checked against Python's zoneinfo in
+// four zones across their clock changes), the range bounds at whole milliseconds, and failures
+// that leave no file and keep an older one.
 
 #include "core/uLangText.h"
 #include "export/uQuvExport.h"
@@ -207,7 +208,11 @@ TEST(ExportCSV, RangeBoundsAtWholeMilliseconds)
     quvtest::writeDataFile(rig.fileB, {{QStringLiteral("P"), QString(), {{t[3] + kSecond, 9.0f}}}});
     quvtest::ScopedTimeZone zone("Europe/Berlin");
     // What a caller does: the samples' times to local time (shown in the wizard) and back.
-    auto roundTrip = [](std::int64_t ns) { return LocalToUtc(UtcToLocal(Ns2000ToDateTime(ns))); };
+    auto roundTrip = [](std::int64_t ns) {
+        TLocalPass pass = TLocalPass::lpFirst;
+        const TDateTime local = UtcToLocal(Ns2000ToDateTime(ns), pass);
+        return LocalToUtc(local, pass);
+    };
     TQuvExportJob job(rig.options());
     job.Files().AddFile(rig.fileA);
     job.Files().AddFile(rig.fileB);
@@ -233,7 +238,7 @@ TEST(ExportCSV, SecondsStayExactForStampsFarApart)
     EXPECT_EQ(rows[21], row({"18000000000.000000", "3.000"}));
 }
 
-TEST(ExportCSV, TimeLayoutsKeepTheFirstSamplesOffset)
+TEST(ExportCSV, TimeLayoutsTakeEachRowsOffset)
 {
     quvtest::ScopedTimeZone zone("Europe/Berlin");
     CsvRig rig;
@@ -249,12 +254,12 @@ TEST(ExportCSV, TimeLayoutsKeepTheFirstSamplesOffset)
         QStringList first;
         QStringList second;
     } cases[] = {
-        {1, {"DATUM/ZEIT MS"}, {"yyyy-mm-dd hh:nn:ss,zzz"}, {"2026-03-29 01:30:00,250"}, {"2026-03-29 02:30:05,999"}},
-        {2, {"DATUM/ZEIT"}, {"yyyy-mm-dd hh:nn:ss"}, {"2026-03-29 01:30:00"}, {"2026-03-29 02:30:05"}},
-        {3, {"DATUM", "ZEIT"}, {"yyyy-mm-dd", "hh:nn:ss"}, {"2026-03-29", "01:30:00"}, {"2026-03-29", "02:30:05"}},
+        {1, {"DATUM/ZEIT MS"}, {"yyyy-mm-dd hh:nn:ss,zzz"}, {"2026-03-29 01:30:00,250"}, {"2026-03-29 03:30:05,999"}},
+        {2, {"DATUM/ZEIT"}, {"yyyy-mm-dd hh:nn:ss"}, {"2026-03-29 01:30:00"}, {"2026-03-29 03:30:05"}},
+        {3, {"DATUM", "ZEIT"}, {"yyyy-mm-dd", "hh:nn:ss"}, {"2026-03-29", "01:30:00"}, {"2026-03-29", "03:30:05"}},
         {4, {"DATUM", "ZEIT", "MS"}, {"yyyy-mm-dd", "hh:nn:ss", "zzz"}, {"2026-03-29", "01:30:00", "250"},
-         {"2026-03-29", "02:30:05", "999"}},
-        {-1, {"DATUM/ZEIT"}, {"yyyy-mm-dd hh:nn:ss"}, {"2026-03-29 01:30:00"}, {"2026-03-29 02:30:05"}},
+         {"2026-03-29", "03:30:05", "999"}},
+        {-1, {"DATUM/ZEIT"}, {"yyyy-mm-dd hh:nn:ss"}, {"2026-03-29 01:30:00"}, {"2026-03-29 03:30:05"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layout);
@@ -269,6 +274,45 @@ TEST(ExportCSV, TimeLayoutsKeepTheFirstSamplesOffset)
         EXPECT_EQ(rows[4].size(), 3) << "the info rows keep one label cell";
         EXPECT_EQ(rows[19], c.first + QStringList({"1.000", ""}));
         EXPECT_EQ(rows[20], c.second + QStringList({"2.000", "3.000"}));
+    }
+}
+
+TEST(ExportCSV, EveryRowShowsTheLocalTimeInForceAtItsInstant)
+{
+    // Half-hourly samples around both clock changes of 2026 in each zone (and some that are none
+    // in the others); Python's zoneinfo says what each row must show.
+    const std::int64_t changes[] = {
+        quvtest::utcNs(2026, 3, 29, 1),    // Berlin, spring
+        quvtest::utcNs(2026, 10, 25, 1),   // Berlin, autumn
+        quvtest::utcNs(2026, 4, 5, 3),     // Santiago, autumn (midnight)
+        quvtest::utcNs(2026, 9, 6, 4),     // Santiago, spring (midnight)
+        quvtest::utcNs(2026, 4, 4, 15),    // Lord Howe, half an hour back
+        quvtest::utcNs(2026, 10, 3, 15, 30),  // Lord Howe, half an hour forward
+    };
+    std::vector<std::pair<std::int64_t, float>> values;
+    std::vector<std::int64_t> times;
+    for (const std::int64_t change : changes)
+        for (int k = -6; k <= 6; ++k) {
+            times.push_back(change + k * 30 * 60 * kSecond);
+            values.emplace_back(times.back(), float(k));
+        }
+    for (const char* zone : {"Europe/Berlin", "America/Santiago", "Australia/Lord_Howe", "UTC"}) {
+        SCOPED_TRACE(zone);
+        quvtest::ScopedTimeZone scoped(zone);
+        CsvRig rig;
+        quvtest::writeDataFile(rig.fileA, {{QStringLiteral("T"), QString(), values}});
+        TQuvExportOptions o = rig.options();
+        o.TimeColumnIndex = 1;
+        o.DateFormat = QStringLiteral("yyyy-mm-dd");
+        o.TimeFormat = QStringLiteral("hh:nn:ss");
+        TQuvExportJob job(o);
+        job.Files().AddFile(rig.fileA);
+        ASSERT_TRUE(quvtest::runJob(job).isEmpty());
+        const auto rows = quvtest::readCsv(rig.out, QStringLiteral(";"));
+        const QStringList expected = quvtest::zoneinfoLocalTimes(zone, times);
+        ASSERT_EQ(rows.size(), 19 + times.size());
+        for (std::size_t i = 0; i < times.size(); ++i)
+            EXPECT_EQ(rows[19 + i].value(0), expected.value(int(i))) << i;
     }
 }
 

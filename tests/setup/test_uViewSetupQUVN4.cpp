@@ -5,6 +5,8 @@
 // shows what the logger reports. The device wizard is a stand-in that returns a result code a
 // wizard can give.
 #include "setup/N4SetupSupport.h"
+#include "control/ControlTestSupport.h"
+#include "support/ScopedTimeZone.h"
 
 #include "control/uControllerQUVN4.h"
 #include "control/uQUVN4.h"
@@ -157,6 +159,31 @@ TEST_F(SetupViewQUVN4Test, ApplyWhileRecordingStopsTheLoggerFirst)
     EXPECT_EQ(withLogger([](quvsim::SimQUVN4& s) { return s.recCtrl & 0x03; }), 0);
     EXPECT_FALSE(section(1).isChanged);
     EXPECT_FALSE(view->btnConfQUVApplyAll->isEnabled());
+}
+
+TEST_F(SetupViewQUVN4Test, ApplyOfAStartTimeInTheSpringGapIsRefusedWithAMessageBeforeAnythingIsWritten)
+{
+    const quvtest::ScopedTimeZone berlin("Europe/Berlin");
+    trigger(view->btnConfQUVLoadFromDevice);
+    // What a configuration file may hold: 02:30 on 2027-03-28, which the clocks skip.
+    controller->QUVStored()->REC_STARTMODE = 2;
+    controller->QUVStored()->REC_STARTTIME = EncodeDateTime(2027, 3, 28, 2, 30);
+    section(1).isChanged = true;
+    view->updateView(viewUPDATE);
+    const std::uint32_t before = withLogger([](quvsim::SimQUVN4& s) { return s.store.rtcStart; });
+    const int clears = quvtest::countRequests(*sim, 2, 17);
+    whenModal<TWizardApplySettings>([&](TWizardApplySettings& w) {
+        for (auto* box : w.checkBoxes())
+            box->setChecked(true);
+        w.btnFinish->click();
+    });
+    trigger(view->btnConfQUVApplyAll);
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_EQ(boxes->shown.back().message,
+              FillPlaceholders(LoadLangText(ltTheTimeCannotBeSentSkipped), {FormatDateTimeByIndex(0, EncodeDateTime(2027, 3, 28, 2, 30))}));
+    EXPECT_EQ(quvtest::countRequests(*sim, 2, 17), clears) << "no section cleared";
+    EXPECT_EQ(withLogger([](quvsim::SimQUVN4& s) { return s.store.rtcStart; }), before);
+    EXPECT_TRUE(section(1).isChanged) << "the change stays to be mended";
 }
 
 TEST_F(SetupViewQUVN4Test, TileShowsTheFreeMemoryConfigTimeAndStateTheLoggerReports)

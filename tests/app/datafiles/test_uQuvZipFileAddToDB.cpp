@@ -10,6 +10,7 @@
 #include "core/utOrder.h"
 #include "platform/WindowMessages.h"
 
+#include <limits>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -327,6 +328,10 @@ TEST(CacheTime, TextsAndRounding)
         {"before 2000", -1, TCacheTimeRounding::trDown, "1999-12-31 23:59:59.999"},
         {"leap day", 5'097'600LL * kSecond + 123'000'000, TCacheTimeRounding::trDown, "2000-02-29 00:00:00.123"},
         {"2024", k2024, TCacheTimeRounding::trDown, "2024-03-31 00:59:59.000"},
+        // The time base's own ends: rounding past them would write a time no reader takes back.
+        {"last instant up", std::numeric_limits<qint64>::max(), TCacheTimeRounding::trUp, "2292-04-10 23:47:16.854"},
+        {"first instant down", std::numeric_limits<qint64>::min(), TCacheTimeRounding::trDown,
+         "1707-09-22 00:12:43.146"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

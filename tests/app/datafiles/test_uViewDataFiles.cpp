@@ -10,6 +10,8 @@
 #include "support/MessageCapture.h"
 #include "support/ScopedTimeZone.h"
 #include "tools/datafile_fixture.h"
+#include "core/uLangText.h"
+#include "core/ucQuvDateTime.h"
 
 #include "app/datafiles/uDataFilesGrid.h"
 #include "app/datafiles/uSelectedFiles.h"
@@ -339,6 +341,26 @@ TEST_F(ViewFixture, TimeFilterTakesLocalTimes)
     EXPECT_EQ(visibleDataRows(*view), 3);
 }
 
+TEST_F(ViewFixture, TimeFilterKeepsEveryRecordingOfItsPresetAndTakesFarDates)
+{
+    ScopedTimeZone berlin("Europe/Berlin");
+    // 02:30:00.250 in summer time and 02:45:00.750 in standard time: 02:00-03:00 comes twice.
+    insertRows({{"/x/a.qrec", "T1", 1, "2026-10-25 00:30:00.250"}, {"/x/b.qrec", "T1", 1, "2026-10-25 01:45:00.750"}});
+    auto view = makeView();
+    TFormFilterByTime* dialog = view->TimeFilterDialog();
+    QTimer::singleShot(0, dialog, [&] { dialog->btnApplyTimeFilteringToReport->click(); });
+    view->btnDFFilterTime->trigger();
+    EXPECT_EQ(visibleDataRows(*view), 2) << "the untouched preset";
+    view->btnDFFilterTime->trigger();
+    QTimer::singleShot(0, dialog, [&] {
+        dialog->setRange(EncodeDate(2026, 1, 1), EncodeDate(2999, 12, 31));
+        EXPECT_EQ(DateOf(dialog->EndDateTime()), QDate(2292, 4, 9)) << "the last day data files can hold";
+        dialog->btnApplyTimeFilteringToReport->click();
+    });
+    view->btnDFFilterTime->trigger();
+    EXPECT_EQ(visibleDataRows(*view), 2) << "an end far in the future";
+}
+
 TEST_F(ViewFixture, FileReplacedUnderItsNameIsReadAgain)
 {
     // A later recording written over a known file: the next check reads it again into its row.
@@ -474,6 +496,40 @@ TEST_F(ViewFixture, FilterBuilderConditionsAndTheSerialNumberFilter)
     }
     view->showViewFilteredForSN(QStringLiteral("2002"));
     EXPECT_EQ(visibleDataRows(*view), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewFixture, FilterBuilderComparesTimesAsInstants)
+{
+    const quvtest::ScopedTimeZone zone("Europe/Berlin");
+    // Across a year end: neither day-first nor month-first texts sort as the instants do.
+    insertRows({{"/x/a.qrec", "T1", 3, "2023-12-05 10:00:00.000"}, {"/x/b.qrec", "T1", 3, "2024-01-03 10:00:00.000"}});
+    auto view = makeView();
+    for (const int locDate : {1, 2, 3, 0}) {
+        ApplyFormatSettings(locDate, 0);
+        SCOPED_TRACE(FormatSettings().ShortDateFormat.toStdString());
+        const QString dec1 = FormatDateTimeByIndex(0, EncodeDateTime(2023, 12, 1));
+        const QString jan1 = FormatDateTimeByIndex(0, EncodeDateTime(2024, 1, 1, 12));
+        const struct {
+            TFilterCondition condition;
+            int rows;
+        } cases[] = {
+            {{dfcChannelStartTime, foGreater, dec1}, 2},
+            {{dfcChannelStartTime, foLess, jan1}, 1},
+            {{dfcChannelStartTime, foGreater, jan1}, 1},
+            {{dfcChannelStartTime, foLess, dec1}, 0},
+            {{dfcChannelStartTime, foLess, QStringLiteral("no date")}, 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.condition.value.toStdString());
+            view->FilterModel()->setConditions({{c.condition}, true});
+            view->qgrDBDataFilesTableView->expandAllGroups();
+            EXPECT_EQ(visibleDataRows(*view), c.rows);
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // import filled from the data folder: the save dialog's proposal, the range of the selected
 // channels, unselected channels left out, and Python's csv and openpyxl as the readers.
 #include "app/ExportCommandSupport.h"
+#include "app/datafiles/CacheTestSupport.h"
 #include "support/HermeticHome.h"
 #include "support/ScopedTimeZone.h"
 
@@ -11,6 +12,7 @@
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
 #include "app/datafiles/uViewDataFiles.h"
+#include "core/uLangText.h"
 #include "core/ucFiles.h"
 #include "core/ucQuvDlg.h"
 
@@ -29,12 +31,17 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QDir().mkpath(folder());
+        makeView();
+    }
+    void makeView()
+    {
         main = std::make_unique<TMainForm>();
         main->setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(*main));
         view = main->GUIApp()->DataFilesView();
         view->setCacheParams({dir.filePath(QStringLiteral("cache.sqlite")), TCacheOpenMode::omCreateUTF16, 10000});
         view->setDataFolder(folder());
     }
+    QString cache() const { return dir.filePath(QStringLiteral("cache.sqlite")); }
     void TearDown() override { main.reset(); }
 
     QString folder() const { return dir.filePath(QStringLiteral("data")); }
@@ -118,4 +125,30 @@ TEST_F(DataFilesExportTest, XlsxOfTwoFilesProposesADatedName)
     QStringList channels{names[1].toArray()[0].toString(), names[2].toArray()[0].toString()};
     channels.sort();
     EXPECT_EQ(channels, (QStringList{QStringLiteral("A1"), QStringLiteral("B1")}));
+}
+
+TEST_F(DataFilesExportTest, RowsWithUnreadableCachedTimesTakeTheirTimesFromTheFile)
+{
+    const QString path = data(QStringLiteral("Cellar.qrec"));
+    quvtest::writeDataFile(path, {countingChannel(QStringLiteral("T"), 30)});
+    openCache();
+    main.reset();
+    quvtest::sqlite(cache(), {QStringLiteral("update quv_data_files set channel_start_time = 'x', channel_end_time = 'x'")});
+    makeView();
+    openCache();
+    view->qgrDBDataFilesTableView->selectAllRows(true);
+    const QString out = dir.filePath(QStringLiteral("cellar.csv"));
+    exportTo(view->btnRTExportCSV, out);
+    EXPECT_EQ(quvtest::readCsv(out, QStringLiteral(",")).size(), 19u + 30u);
+
+    // The file gone as well: nothing to export, and no file written.
+    QFile::remove(path);
+    boxes->shown.clear();
+    const QString none = dir.filePath(QStringLiteral("none.csv"));
+    boxes->answerFiles({none});
+    quvtest::answerExportWizard(true);  // not shown; it would only keep a wrong export from waiting
+    view->btnRTExportCSV->trigger();
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_EQ(boxes->shown.back().message, LoadLangText(ltTheSelectedFilesHoldNoValues));
+    EXPECT_FALSE(QFile::exists(none));
 }

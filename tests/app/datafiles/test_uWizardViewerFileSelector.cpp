@@ -6,6 +6,7 @@
 #include "app/datafiles/CacheTestSupport.h"
 #include "support/EventLoop.h"
 #include "support/HermeticHome.h"
+#include "support/ScopedTimeZone.h"
 
 #include "app/datafiles/uFrameDataFileTimeSelector.h"
 #include "app/datafiles/uSelectedFiles.h"
@@ -13,6 +14,7 @@
 #include "app/datafiles/ufFilterByTime.h"
 #include "core/uApplicationSettings.h"
 #include "core/ucQuvDlg.h"
+#include "gui/ucLocalPassChoice.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -272,3 +274,47 @@ TEST_F(WizardFixture, TimeFilterRefusesAnEmptyRange)
 }
 
 } // namespace
+
+TEST_F(WizardFixture, PicksAroundTheClockChangesBecomeRangesNeverBackwards)
+{
+    const quvtest::ScopedTimeZone berlin("Europe/Berlin");
+    const auto utc = [](int month, int day, int h, int m, int s = 0) {
+        return DateTimeToNs2000(EncodeDateTime(2026, month, day, h, m, s));
+    };
+    const struct {
+        const char* name;
+        TDateTime from, to;  // local picks
+        int endPass;         // -1: as offered
+        qint64 start, end;   // the instants handed over
+    } cases[] = {
+        {"through the spring gap", EncodeDateTime(2026, 3, 29, 2, 30), EncodeDateTime(2026, 3, 29, 3, 30), -1,
+         utc(3, 29, 1, 0), utc(3, 29, 1, 30)},
+        {"the repeated hour, both passes", EncodeDateTime(2026, 10, 25, 2, 0), EncodeDateTime(2026, 10, 25, 2, 59, 59), -1,
+         utc(10, 25, 0, 0), utc(10, 25, 1, 59, 59)},
+        {"the first pass alone", EncodeDateTime(2026, 10, 25, 2, 0), EncodeDateTime(2026, 10, 25, 2, 59, 59), 0,
+         utc(10, 25, 0, 0), utc(10, 25, 0, 59, 59)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        handedRanges.clear();
+        TSelectedFiles files;
+        auto data = fileData(QStringLiteral("/x/a.qrec"), {300});
+        const qint64 day = 86'400 * kSecond;
+        data->FChannelInfoList[0]->StartTime = Ns2000ToDateTime(std::min(c.start, c.end) - day);
+        data->FChannelInfoList[0]->EndTime = Ns2000ToDateTime(std::max(c.start, c.end) + day);
+        files.add(std::move(data));
+        auto wizard = makeWizard();
+        run(*wizard, files, [&] {
+            TFrameDataFileTimeSelector* frame = wizard->Frames().at(0);
+            frame->selectRange(c.from, c.to);
+            if (c.endPass >= 0) {
+                EXPECT_FALSE(frame->cbxEndPass->isHidden());
+                frame->cbxEndPass->setCurrentIndex(c.endPass);
+                frame->cbxEndPass->activated(c.endPass);
+            }
+        });
+        ASSERT_EQ(handedRanges.size(), 1);
+        EXPECT_EQ(handedRanges[0].first, c.start);
+        EXPECT_EQ(handedRanges[0].second, c.end);
+    }
+}

@@ -9,6 +9,7 @@
 
 #include "app/viewer/uQuvZipFileAddToViewer.h"
 #include "app/viewer/uViewerSession.h"
+#include "app/viewer/uViewerChart.h"
 #include "core/ubQuvZipFile.h"
 #include "core/ucQuvDateTime.h"
 #include "core/utOrder.h"
@@ -295,7 +296,7 @@ TEST(ViewerSession, CancelFlagAndNoticesToAGoneWindow)
     quvtest::spinFor(20);
 }
 
-TEST_F(ViewerLoader, AFileAcrossADaylightSavingChangeKeepsItsFirstOffset)
+TEST_F(ViewerLoader, AFileAcrossADaylightSavingChangeShowsEachPointInItsOwnLocalTime)
 {
     quvtest::ScopedTimeZone berlin("Europe/Berlin");
     // 00:30 UTC (01:30 CET) and 02:30 UTC (04:30 CEST) on the day summer time begins.
@@ -310,14 +311,10 @@ TEST_F(ViewerLoader, AFileAcrossADaylightSavingChangeKeepsItsFirstOffset)
                      .toUtf8());
     auto list = listOf(path, {QStringLiteral("T")});
     load(*list, -1, -1);
-    EXPECT_EQ(list->TimeOffsetMs, 3600 * 1000);
-    // Both points shown with the winter offset: 01:30 and 03:30 on the wall clock.
-    const auto wall = [&](std::int64_t i) {
-        return QDateTime::fromMSecsSinceEpoch(std::int64_t(list->ChartX(list->Sensor(0)->Points.time(i))), Qt::UTC)
-            .time();
-    };
+    // Each point in the local time in force at its instant: 01:30 CET and 04:30 CEST.
+    const auto wall = [&](std::int64_t i) { return TimeOf(ChartWallTime(list->ChartX(list->Sensor(0)->Points.time(i)))); };
     EXPECT_EQ(wall(0), QTime(1, 30));
-    EXPECT_EQ(wall(1), QTime(3, 30));
+    EXPECT_EQ(wall(1), QTime(4, 30));
     EXPECT_EQ(list->TimeOfChartX(list->ChartX(ns(2, 30))), ns(2, 30));
 }
 

@@ -34,6 +34,7 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QTimeZone>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -536,4 +537,32 @@ TEST_F(ViewerTest, AViewerDestroyedWhileItLoadsStopsItsLoadersFirst)
     EXPECT_FALSE(second->FileLoadSessions().empty());
     delete second;  // the sanitizer build sees any write into the freed run
     quvtest::spinFor(50);
+}
+
+TEST(ViewerTimeAxis, GridLinesFallOnRoundLocalTimesAcrossClockChanges)
+{
+    const auto utc = [](int month, int day, int h, int m) {
+        return double(QDateTime(QDate(2026, month, day), QTime(h, m), Qt::UTC).toMSecsSinceEpoch());
+    };
+    const struct {
+        const char* zone;
+        TAxisRange range;
+        double step;
+        QStringList labels;
+    } cases[] = {
+        {"Europe/Berlin", {utc(3, 29, 0, 0), utc(3, 29, 4, 0)}, 36e5, {"01:00", "03:00", "04:00", "05:00", "06:00"}},
+        {"Europe/Berlin", {utc(10, 25, 0, 0), utc(10, 25, 2, 0)}, 18e5, {"02:00", "02:30", "02:00", "02:30", "03:00"}},
+        {"Europe/Berlin", {utc(3, 28, 12, 0), utc(3, 31, 0, 0)}, 864e5, {"00:00", "00:00", "00:00"}},
+        {"America/Santiago", {utc(9, 6, 2, 0), utc(9, 6, 6, 0)}, 36e5, {"22:00", "23:00", "01:00", "02:00", "03:00"}},
+        {"Australia/Lord_Howe", {utc(10, 3, 14, 0), utc(10, 3, 17, 0)}, 36e5, {"01:00", "02:30", "03:00", "04:00"}},
+        {"UTC", {utc(3, 29, 0, 0), utc(3, 29, 2, 0)}, 36e5, {"00:00", "01:00", "02:00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const quvtest::ScopedTimeZone zone(c.zone);
+        QStringList labels;
+        for (const double x : ChartTimeTicks(c.range, c.step))
+            labels << FormatDateTime(QStringLiteral("hh:nn"), ChartWallTime(x));
+        EXPECT_EQ(labels, c.labels);
+    }
 }

@@ -15,6 +15,7 @@
 #include "app/datafiles/uSelectedFiles.h"
 #include "app/viewer/uViewViewer.h"
 #include "app/viewer/uViewerChart.h"
+#include "app/viewer/uViewerSensorList.h"
 #include "core/uLangText.h"
 #include "core/ucFiles.h"
 #include "core/ucQuvDlg.h"
@@ -62,13 +63,8 @@ protected:
         }
         return nullptr;
     }
-    // The chart's X of a sample time: its local wall clock in ms since 1970.
-    double chartX(std::int64_t ns2000) const
-    {
-        const QDateTime utc = Ns2000ToQDateTime(ns2000);
-        const QDateTime local = utc.toLocalTime();
-        return double(QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch());
-    }
+    // The chart's X of a sample time: its instant in ms since 1970.
+    double chartX(std::int64_t ns2000) const { return double(Ns2000ToQDateTime(ns2000).toMSecsSinceEpoch()); }
     // Runs an export command to completion: the wizard finished, the dialog answered with `out`.
     void exportTo(QAction* command, const QString& out)
     {
@@ -90,7 +86,7 @@ TEST_F(ViewerExportTest, CsvHoldsTheVisibleChannelsOfTheVisibleRange)
                                   countingChannel(QStringLiteral("V"), 120, 0.5f)});
     open({{data, {QStringLiteral("T"), QStringLiteral("U"), QStringLiteral("V")}}});
     row(QStringLiteral("U"), TViewViewer::tcChannelVisible)->setCheckState(Qt::Unchecked);
-    // The visible range: minutes 10 to 19 of the recording, as the axis shows them (local time).
+    // The visible range: minutes 10 to 19 of the recording.
     viewer->ChartMain()->setRangeX({chartX(kExportT0 + 10 * kMinute), chartX(kExportT0 + 19 * kMinute)});
 
     const QString out = file(QStringLiteral("chosen.csv"));
@@ -112,6 +108,43 @@ TEST_F(ViewerExportTest, CsvHoldsTheVisibleChannelsOfTheVisibleRange)
     EXPECT_EQ(rows.back().mid(1), (QStringList{QStringLiteral("19.000"), QStringLiteral("19.500")}));
     // The panel went with its job; no panel of it is left in the status bar.
     EXPECT_TRUE(main->GUIApp()->StatusBar()->findChildren<QProgressBar*>().isEmpty());
+}
+
+TEST_F(ViewerExportTest, ARecordingAcrossTheSpringChangeExportsWhatTheChartShows)
+{
+    // Every ten minutes from 00:00 to 03:00 UTC on 2026-03-29; Berlin's clocks go from 02:00 to
+    // 03:00 at 01:00 UTC.
+    const std::int64_t t0 = quvtest::utcNs(2026, 3, 29);
+    quvtest::ChannelFixture channel{QStringLiteral("T"), QStringLiteral("°C"), {}};
+    for (int i = 0; i <= 18; ++i)
+        channel.values.emplace_back(t0 + i * 10 * kMinute, float(i));
+    const QString data = file(QStringLiteral("Spring.qrec"));
+    quvtest::writeDataFile(data, {channel});
+    open({{data, {QStringLiteral("T")}}});
+    const TViewerSensorList& list = *ViewerLoggerList().List(0);
+    const auto shown = [&](std::int64_t ns) {
+        return FormatDateTime(QStringLiteral("hh:nn"), ChartWallTime(list.ChartX(ns)));
+    };
+    EXPECT_EQ(shown(t0), QStringLiteral("01:00"));
+    EXPECT_EQ(shown(t0 + 60 * kMinute), QStringLiteral("03:00"));
+    EXPECT_EQ(shown(t0 + 180 * kMinute), QStringLiteral("05:00"));
+
+    const struct {
+        const char* trace;
+        int first;
+        int last;
+    } ranges[] = {{"the whole recording", 0, 18}, {"an hour of summer time", 9, 15}};
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(r.trace);
+        if (r.first > 0)
+            viewer->ChartMain()->setRangeX({chartX(t0 + r.first * 10 * kMinute), chartX(t0 + r.last * 10 * kMinute)});
+        const QString out = file(QStringLiteral("spring.csv"));
+        exportTo(viewer->Action("btnExportCSV"), out);
+        const auto rows = quvtest::readCsv(out, QStringLiteral(","));
+        ASSERT_EQ(rows.size(), 19u + std::size_t(r.last - r.first + 1));
+        EXPECT_EQ(rows[19].value(1), QString::number(r.first) + QStringLiteral(".000"));
+        EXPECT_EQ(rows.back().value(1), QString::number(r.last) + QStringLiteral(".000"));
+    }
 }
 
 TEST_F(ViewerExportTest, XlsxOfTwoFilesProposesADatedNameAndLeavesHiddenFilesOut)

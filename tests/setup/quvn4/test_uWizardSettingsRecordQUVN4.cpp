@@ -15,6 +15,9 @@
 #include "core/ucQuvDlg.h"
 #include "setup/quvn4/uWizardSettingsRecordQUVN4.h"
 #include "sim/SimQUVN4.h"
+#include "support/ScopedTimeZone.h"
+#include "comm/ucUTC.h"
+#include "setup/wizards/ucConfigWizardPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -569,4 +572,39 @@ TEST_F(RecordWizardN4, Screenshots)
         });
     }
     SetLanguage(langEnglish);
+}
+
+TEST_F(RecordWizardN4, AStartInTheRepeatedHourOffersBothPassesAndTheEditsEndAtTheLastDeviceSecond)
+{
+    const quvtest::ScopedTimeZone berlin("Europe/Berlin");
+    // 02:30 on 2027-10-31 comes twice: 00:30 UTC (UTC+02:00) and 01:30 UTC (UTC+01:00).
+    const struct {
+        int index;
+        QDateTime utc;
+    } passes[] = {{0, QDateTime(QDate(2027, 10, 31), QTime(0, 30), Qt::UTC)},
+                  {1, QDateTime(QDate(2027, 10, 31), QTime(1, 30), Qt::UTC)}};
+    for (const auto& p : passes) {
+        SCOPED_TRACE(p.index);
+        Rig rig;
+        const int result = rig.runWizard([&](Wizard& w) {
+            auto* choice = w.findChild<QComboBox*>(QStringLiteral("cbxStartPass"));
+            ASSERT_NE(choice, nullptr);
+            w.rbnRecStart1->click();
+            w.dtEdtStartAt->setDateTime(WallClock(EncodeDateTime(2027, 10, 30, 12, 0)));
+            EXPECT_TRUE(choice->isHidden()) << "a time that comes once";
+            w.dtEdtStartAt->setDateTime(WallClock(EncodeDateTime(2027, 10, 31, 2, 30)));
+            EXPECT_FALSE(choice->isHidden());
+            ASSERT_EQ(choice->count(), 2);
+            EXPECT_EQ(choice->itemText(0), QStringLiteral("UTC+02:00"));
+            EXPECT_EQ(choice->itemText(1), QStringLiteral("UTC+01:00"));
+            choice->setCurrentIndex(p.index);
+            TDateTime last = 0;
+            DeviceSecondsToLocal(last, DeviceSecondsLast);
+            EXPECT_EQ(w.dtEdtStartAt->maximumDateTime(), WallClock(last)) << "a year typo cannot pass it";
+            nextToFinishAndWrite(w);
+        });
+        ASSERT_EQ(result, wrApply);
+        rig.expectSuccess(orderApplyConfig);
+        rig.withLogger([&](quvsim::SimQUVN4& n4) { EXPECT_EQ(n4.store.rtcStart, quvtest::secondsSince2000(p.utc)); });
+    }
 }
