@@ -151,7 +151,11 @@ void TViewViewer::InitializeRT()
                 continue;
             if (session->IsCancelled())
                 break;
-            channels[k].RTSelected = false;
+            // Through the copies, so that a refresh under way does not bring the tick back.
+            c->Copies().editLive([k](TQUV& live) {
+                if (k < live.Channels().Count())
+                    live.Channels()[k].RTSelected = false;
+            });
             AddRealTimeSensor(list, channels[k], k);
             UpdateBusyProgress(FLoadingOverlay->GetProgress() + 1, FLoadingOverlay->GetMax(), {});
             QCoreApplication::processEvents();

@@ -6,6 +6,7 @@
 #include "support/EventLoop.h"
 #include "support/HermeticHome.h"
 #include "support/SelectionScript.h"
+#include "support/WizardShown.h"
 
 #include "gui/uFrameDatalogger.h"
 #include "app/loggers/uFrameDataloggerUnsupported.h"
@@ -24,6 +25,7 @@
 #include "core/ucQuvReg.h"
 #include "setup/uFrameDataloggerQUVT2.h"
 #include "setup/uViewSetup.h"
+#include "setup/wizards/uWizardSelectRealTimeChannels.h"
 #include "sim/SimQUVN4.h"
 #include "sim/SimQUVT2.h"
 #include "sim/memory_scenarios.h"
@@ -36,12 +38,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -188,6 +192,7 @@ protected:
     }
     bool waitIdle() { return spinUntil(&allIdle); }
     TViewViewer* openLiveView(SimulatedLogger& left, SimulatedLogger& right);
+    void tickChannelsDuringARefresh(bool viewAtOnce);
     QStringList logLines() const { return view->memComConnLog->toPlainText().split('\n', Qt::SkipEmptyParts); }
     static void shortenDeviceWaits(TController* c)
     {
@@ -670,6 +675,82 @@ TEST_F(LoggersViewTest, LoggersRemovedWhileTheChannelWizardIsOpenAreNotTouchedAf
     QCoreApplication::processEvents();
     EXPECT_EQ(ControllerList().Count(), 0);
     EXPECT_FALSE(main->GUIApp()->ViewerView()->IsRealTime());  // nothing left to show
+}
+
+// The ten-second state refresh keeps running behind the channel wizard: a Finish that lands while
+// a refresh is under way keeps the user's ticks, and the live view shows exactly those channels,
+// whether it reads them at once (as the real-time command does) or only after the refresh ended.
+void LoggersViewTest::tickChannelsDuringARefresh(bool viewAtOnce)
+{
+    SimulatedLogger& sim = startLogger(persona(0x6601, 0x0600, 5351), "Cellar");
+    sim.with([](auto& t2) {
+        for (auto& channel : t2.store.channels)
+            channel.measValue = std::bit_cast<std::uint32_t>(3.5f);
+    });
+    ports->plug(sim.path);
+    openMainWindow();
+    ASSERT_NE(readyTile(sim), nullptr);
+    ASSERT_TRUE(waitIdle());
+    TController* c = controllerOn(sim.path);
+    shortenDeviceWaits(c);
+    ASSERT_EQ(c->QUV()->Channels().Count(), 3);
+    c->setRTSelected(true);
+    c->QUV()->Channels()[1].RTSelected = true;  // from an earlier live view
+
+    // The refresh asks a silent logger, so that it is still under way when Finish lands.
+    const std::size_t asked = sim.logger->commands().size();
+    sim.logger->injectFault(quvsim::Fault::Silent, 1'000'000);
+    view->tmrGUILoggerUpdateStatesTimer();
+    ASSERT_TRUE(c->isOrderBusy());
+    ASSERT_TRUE(spinUntil([&] { return sim.logger->commands().size() > asked; }, 5000));
+
+    auto wizard = TBaseWizard::create<TWizardSelectRealTimeChannels>(nullptr, nullptr);
+    quvtest::whenShown(*wizard, [&] {
+        const QTreeWidgetItem* logger = wizard->trlChannelSelection->topLevelItem(0);
+        ASSERT_EQ(logger->childCount(), 3);
+        logger->child(0)->setCheckState(1, Qt::Checked);
+        logger->child(1)->setCheckState(1, Qt::Unchecked);
+        logger->child(2)->setCheckState(1, Qt::Checked);
+        wizard->btnFinish->click();
+    });
+    EXPECT_EQ(wizard->ShowModalGeneric(), 1);
+    ASSERT_TRUE(c->isOrderBusy()) << "the refresh ended before Finish: the test shows nothing";
+
+    TViewViewer* viewer = main->GUIApp()->ViewerView();
+    if (viewAtOnce)
+        viewer->InitializeRT();
+    sim.logger->clearFaults();
+    ASSERT_TRUE(waitIdle());
+    // The live view takes the ticks it shows; until then they are the user's.
+    const std::unique_ptr<TQUV> live = c->Copies().liveSnapshot();
+    ASSERT_EQ(live->Channels().Count(), 3);
+    EXPECT_EQ(live->Channels()[0].RTSelected, !viewAtOnce);
+    EXPECT_FALSE(live->Channels()[1].RTSelected);
+    EXPECT_EQ(live->Channels()[2].RTSelected, !viewAtOnce);
+    if (!viewAtOnce)
+        viewer->InitializeRT();
+
+    ASSERT_TRUE(viewer->IsRealTime());
+    TViewerSensorList* list = liveList(5351);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Sensor(0)->ChannelID, 0);
+    EXPECT_EQ(list->Sensor(1)->ChannelID, 2);
+    viewer->btnRTSettingsRefreshClick();
+    ASSERT_TRUE(spinUntil([&] { return !list->Sensor(0)->Points.empty() && !list->Sensor(1)->Points.empty(); },
+                          20000));
+    EXPECT_FLOAT_EQ(list->Sensor(1)->Points.value(0), 3.5f);
+    ASSERT_TRUE(waitIdle());
+}
+
+TEST_F(LoggersViewTest, ChannelTicksMadeDuringAStateRefreshOutliveIt)
+{
+    tickChannelsDuringARefresh(false);
+}
+
+TEST_F(LoggersViewTest, ChannelTicksTheLiveViewTookDuringAStateRefreshStayTaken)
+{
+    tickChannelsDuringARefresh(true);
 }
 
 // A logger whose port vanishes (its simulator killed) is named at the next tick, in the status line
