@@ -1032,6 +1032,8 @@ inline constexpr TLangRes ltModuleGetVersion_60445{60445, "get version"};
 inline constexpr TLangRes ltModuleInactive_60446{60446, "inactive"};
 inline constexpr TLangRes ltWiFiSetup_60447{60447, "WiFi Setup"};
 inline constexpr TLangRes ltDoNotWriteKey_60448{60448, "Do not write key"};
+// Shown while the PC scans for networks.
+inline constexpr TLangRes ltSearchingForNetworks_60449{60449, "Searching for networks…"};
 // A write refused: another logger on the port, or a virtual one.
 inline constexpr TLangRes ltAnotherDataLoggerOnThePort_60450{60450,
     "The data logger on this port is not the one this configuration was read from. Nothing was written. Read the "

@@ -384,9 +384,11 @@ void TWizardSettingsDeviceQUVN4::edtWLAN_CFG_PWDPropertiesButtonClick(int button
 
 void TWizardSettingsDeviceQUVN4::edtWLAN_CFG_SSIDPropertiesButtonClick()
 {
-    const QString ssid = chooseFromMenu(edtWLAN_CFG_SSID, wlanNetworkList ? wlanNetworkList() : QStringList(), false);
-    if (!ssid.isEmpty())
-        edtWLAN_CFG_SSID->setText(ssid);
+    LoadNetworkListAside(this, wlanNetworkList, [this](const QStringList& networks) {
+        const QString ssid = chooseFromMenu(edtWLAN_CFG_SSID, networks, false);
+        if (!ssid.isEmpty())
+            edtWLAN_CFG_SSID->setText(ssid);
+    });
 }
 
 void TWizardSettingsDeviceQUVN4::edtWLAN_CFG_HOSTPropertiesButtonClick(int button)

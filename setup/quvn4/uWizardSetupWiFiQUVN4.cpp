@@ -237,8 +237,12 @@ void TWizardSetupWiFiQUVN4::btnApplyKEClick()
 
 void TWizardSetupWiFiQUVN4::btnWLAN_CFG_SSIDClick()
 {
+    LoadNetworkListAside(this, wlanNetworkList, [this](const QStringList& names) { showNetworkMenu(names); });
+}
+
+void TWizardSetupWiFiQUVN4::showNetworkMenu(const QStringList& names)
+{
     popWifiSetupSSID->clear();
-    const QStringList names = wlanNetworkList ? wlanNetworkList() : QStringList();
     for (const QString& name : names) {
         // The caption doubles "&" so that it shows and makes no accelerator; the name itself
         // travels whole, ":" and "&" included.

@@ -66,6 +66,7 @@ protected:
 
 private:
     QWidget* buildPage();
+    void showNetworkMenu(const QStringList& names);
     QWidget* buildStatusColumn(QWidget* parent);
     QWidget* buildNetworkColumn(QWidget* parent);
 

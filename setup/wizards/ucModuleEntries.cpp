@@ -3,14 +3,18 @@
 #include "comm/uWLAN.h"
 #include "comm/ucNetwork.h"
 #include "core/uLangText.h"
+#include "gui/uFrameLoadingOverlay.h"
+#include "gui/ubGUIApplication.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace quv {
 
@@ -88,6 +92,31 @@ QStringList VisibleWlanNetworks()
     QStringList names;
     GetWlanNetworkList(true, names);
     return names;
+}
+
+void LoadNetworkListAside(QWidget* window, std::function<QStringList()> list, std::function<void(const QStringList&)> done)
+{
+    if (!list) {
+        done({});
+        return;
+    }
+    TBaseGUIApplication* app = GUIApplication();
+    TFrameLoadingOverlay* overlay = app ? app->SpawnLoadingOverlay(window) : new TFrameLoadingOverlay(window);
+    overlay->SetMarquee(true);
+    overlay->SetText(LoadLangText(ltSearchingForNetworks_60449));
+    overlay->setGeometry(window->rect());
+    overlay->show();
+    overlay->raise();
+    const auto answer = std::make_shared<QStringList>();
+    QThread* worker = QThread::create([list = std::move(list), answer] { *answer = list(); });
+    // The overlay is the window's child: with the window gone, the connection is gone too.
+    QObject::connect(worker, &QThread::finished, overlay, [overlay, answer, done = std::move(done)] {
+        overlay->hide();
+        overlay->deleteLater();
+        done(*answer);
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
 }
 
 QStringList PcAdapterAddresses()

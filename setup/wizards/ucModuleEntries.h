@@ -49,6 +49,10 @@ TWlanKeyField MakeWlanKeyField(QWidget* parent, const std::function<void(int but
 void SetWlanKeyUnlocked(QLineEdit& key, QAction& writeKey, QAction& lockKey, bool unlock);
 // The names of the networks the PC sees, each whole; none without a WLAN service.
 QStringList VisibleWlanNetworks();
+// Runs list (the PC's network scan, which takes seconds) on a thread of its own while the loading
+// overlay covers window, and hands the answer to done on the GUI thread; without list, done gets
+// an empty one at once. An answer that comes after window is gone is dropped.
+void LoadNetworkListAside(QWidget* window, std::function<QStringList()> list, std::function<void(const QStringList&)> done);
 // The PC's adapters as "address: description".
 QStringList PcAdapterAddresses();
 // The value a pop-up menu entry stands for: for an "address: description" entry the part before

@@ -16,6 +16,7 @@
 #include "core/ucQuvReg.h"
 #include "setup/quvn4/uWizardSettingsDeviceQUVN4.h"
 #include "sim/SimQUVN4.h"
+#include "support/EventLoop.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,10 +29,13 @@
 #include <QPushButton>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 using namespace quv;
@@ -353,7 +357,7 @@ TEST_F(DeviceWizardN4, NetworkNamesFromTheListRoundTripWhole)
             [&](Wizard& w) {
                 pickFromMenu(&w, QString(ssid).replace(QLatin1Char('&'), QStringLiteral("&&")));
                 w.edtWLAN_CFG_SSIDPropertiesButtonClick();
-                EXPECT_EQ(w.edtWLAN_CFG_SSID->text(), ssid);
+                EXPECT_TRUE(quvtest::spinUntil([&] { return w.edtWLAN_CFG_SSID->text() == ssid; }));
                 w.chkApplySettings->setChecked(true);
                 w.btnFinish->click();
             },
@@ -367,6 +371,29 @@ TEST_F(DeviceWizardN4, NetworkNamesFromTheListRoundTripWhole)
         rig.expectSuccess(orderReadCfgDevice);
         EXPECT_EQ(rig.controller->QUVStored()->WLAN_CFG_SSID, ssid);
     }
+}
+
+// A scan that answers after the wizard has closed changes nothing and touches no freed window.
+TEST_F(DeviceWizardN4, NetworkListArrivingAfterTheWizardClosedIsDropped)
+{
+    Rig rig;
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    const auto answered = std::make_shared<std::atomic<bool>>(false);
+    const int result = rig.runWizard([&](Wizard& w) {
+        w.wlanNetworkList = [release, answered] {
+            for (int waited = 0; !*release && waited < 10000; waited += 5)
+                QThread::msleep(5);
+            *answered = true;
+            return QStringList{QStringLiteral("Late")};
+        };
+        w.edtWLAN_CFG_SSIDPropertiesButtonClick();
+        w.btnCancel->click();
+    });
+    EXPECT_EQ(result, wrCancelled);
+    *release = true;
+    ASSERT_TRUE(quvtest::spinUntil([&] { return answered->load(); }));
+    quvtest::spinFor(100);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(DeviceWizardN4, RefusedEntriesKeepTheWizardOpenAndStoreNothing)

@@ -10,12 +10,17 @@
 #include "support/Shots.h"
 #include "setup/quvn4/N4ConnectionTestRig.h"
 
+#include "gui/uFrameLoadingOverlay.h"
 #include "setup/quvn4/uWizardSetupWiFiQUVN4.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace quv;
 using quvtest::spinFor;
@@ -30,6 +35,43 @@ quvsim::Bytes terminated(const std::string& text)
     bytes.push_back(0);
     return bytes;
 }
+
+// Calls pick with the network menu as soon as it opens, then closes it.
+void whenNetworkMenuOpens(W& w, const std::function<void(QMenu&)>& pick)
+{
+    auto* poll = new QTimer(&w);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, &w, [poll, &w, pick] {
+        if (!w.popWifiSetupSSID->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        pick(*w.popWifiSetupSSID);
+        w.popWifiSetupSSID->close();
+    });
+    poll->start();
+}
+
+// The overlay has no meta-object of its own, so it is told apart by its C++ type.
+bool overlayShown(const W& w)
+{
+    const QList<QWidget*> children = w.findChildren<QWidget*>();
+    return std::any_of(children.begin(), children.end(), [](const QWidget* child) {
+        return dynamic_cast<const TFrameLoadingOverlay*>(child) && child->isVisible();
+    });
+}
+
+// Puts a directory first on PATH for the life of the object.
+class PathFirst {
+public:
+    explicit PathFirst(const QString& dir) : FOld(qgetenv("PATH")) { qputenv("PATH", dir.toUtf8() + ':' + FOld); }
+    ~PathFirst() { qputenv("PATH", FOld); }
+    PathFirst(const PathFirst&) = delete;
+    PathFirst& operator=(const PathFirst&) = delete;
+
+private:
+    QByteArray FOld;
+};
 
 class WiFiConnectionTest : public quvtest::N4ConnectionTestRig {
 protected:
@@ -176,12 +218,9 @@ TEST_F(WiFiConnectionTest, UnknownNetworkFailsAndOnePickedFromTheScanJoins)
         EXPECT_EQ(w.edtKEStateResult->text(), QStringLiteral("[25] Wrong SSID"));
 
         w.wlanNetworkList = [] { return QStringList{"Office", "Lab"}; };
-        QTimer::singleShot(50, &w, [&w] {
-            w.popWifiSetupSSID->actions()[1]->trigger();
-            w.popWifiSetupSSID->close();
-        });
+        whenNetworkMenuOpens(w, [](QMenu& menu) { menu.actions()[1]->trigger(); });
         w.btnWLAN_CFG_SSIDClick();
-        EXPECT_EQ(w.edtWLAN_CFG_SSID->text(), QStringLiteral("Lab"));
+        EXPECT_TRUE(spinUntil([&w] { return w.edtWLAN_CFG_SSID->text() == QStringLiteral("Lab"); }));
         w.edtWLAN_CFG_PWDPropertiesButtonClick(0);
         w.edtWLAN_CFG_PWD->setText(QStringLiteral("k-lab"));
         clickAndWait(w.btnApplyKE);
@@ -311,16 +350,71 @@ TEST(WiFiConnectionTestLists, HostAndNetworkChoicesKeepWhatTheModuleNeeds)
     // Network names are taken whole, ":" and "&" included.
     w->wlanNetworkList = [] { return QStringList{"Net:5G-Lab", "Cafe&Bar", "ab:c"}; };
     for (int entry = 0; entry < 3; ++entry) {
-        QTimer::singleShot(50, w.get(), [&w, entry] {
-            const QList<QAction*> entries = w->popWifiSetupSSID->actions();
+        const QString expected = QStringList({"Net:5G-Lab", "Cafe&Bar", "ab:c"})[entry];
+        whenNetworkMenuOpens(*w, [entry](QMenu& menu) {
+            const QList<QAction*> entries = menu.actions();
             if (entry < entries.size())
                 entries[entry]->trigger();
-            w->popWifiSetupSSID->close();
         });
         w->btnWLAN_CFG_SSIDClick();
-        EXPECT_EQ(w->edtWLAN_CFG_SSID->text(), QStringList({"Net:5G-Lab", "Cafe&Bar", "ab:c"})[entry]);
+        EXPECT_TRUE(spinUntil([&] { return w->edtWLAN_CFG_SSID->text() == expected; })) << entry;
     }
     EXPECT_EQ(w->popWifiSetupSSID->actions()[1]->text(), QStringLiteral("Cafe&&Bar"));
+}
+
+// The PC's network scan runs beside the window: a stand-in nmcli answers only once the window's
+// own timer has ticked, the loading overlay covers the window meanwhile, and the menu then offers
+// the networks the client listed.
+TEST_F(WiFiConnectionTest, NetworkScanKeepsTheWindowResponsive)
+{
+    QTemporaryDir dir;
+    const QString go = dir.filePath(QStringLiteral("go"));
+    QFile script(dir.filePath(QStringLiteral("nmcli")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\n"
+                                "i=0\n"
+                                "while [ ! -e '%1' ]; do\n"
+                                "  i=$((i+1)); [ $i -gt 200 ] && exit 9\n"
+                                "  sleep 0.05\n"
+                                "done\n"
+                                "case \"$*\" in\n"
+                                "  *'device status'*) printf 'wlan0:wifi\\n' ;;\n"
+                                "  *'wifi list'*) printf 'Office:70:WPA2\\nLab\\\\:5G:40:\\n' ;;\n"
+                                "esac\n")
+                     .arg(go)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const PathFirst path(dir.path());
+
+    ASSERT_TRUE(open([&](W& w) {
+        ASSERT_TRUE(w.wlanNetworkList);  // the system's scan, through the stand-in
+        QTimer ticker;
+        ticker.setInterval(10);
+        int ticks = 0;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            QFile flag(go);
+            if (++ticks == 3) {
+                EXPECT_TRUE(flag.open(QIODevice::WriteOnly));
+            }
+        });
+        ticker.start();
+        QStringList offered;
+        bool menuShown = false;
+        whenNetworkMenuOpens(w, [&](QMenu& menu) {
+            menuShown = true;
+            for (const QAction* entry : menu.actions())
+                offered << entry->data().toString();
+        });
+
+        w.btnWLAN_CFG_SSIDClick();
+        EXPECT_FALSE(menuShown) << "the click waits for no answer";
+        EXPECT_TRUE(overlayShown(w));
+        ASSERT_TRUE(spinUntil([&] { return menuShown; }));
+        EXPECT_GE(ticks, 3);
+        EXPECT_EQ(offered, (QStringList{"Office", "Lab:5G"}));
+        EXPECT_FALSE(overlayShown(w)) << "the overlay goes with the answer";
+    }));
 }
 
 TEST_F(WiFiConnectionTest, Screenshots)
