@@ -159,6 +159,17 @@ inline void afterModuleWarning(N4Rig& rig)
     spinUntil([&rig] { return !rig.controller->WLANWarningTime(); }, 10000);
 }
 
+// The WLAN test's edit of the network name, held in the work copy while write runs.
+void withNetworkNameEdited(N4Rig& rig, const std::function<void()>& write)
+{
+    TModelCopies& copies = rig.controller->Copies();
+    const TEditScope test(&copies);
+    copies.edit(true);
+    rig.controller->QUVWork()->WLAN_CFG_SSID = QStringLiteral("Office");
+    afterModuleWarning(rig);
+    write();
+}
+
 template <class Rig>
 void expectRefusedAsAnotherLogger(Rig& rig, TOrder order)
 {
@@ -249,14 +260,7 @@ TEST(ModelCopiesN4, EveryRoadChangesOnlyWhatTheUserChanged)
          [](N4Rig& rig) {
              readEverything(rig);
              rig.expectSuccess(orderReadCfgKE);
-             {
-                 TModelCopies& copies = rig.controller->Copies();
-                 const TEditScope test(&copies);
-                 copies.edit(true);
-                 rig.controller->QUVWork()->WLAN_CFG_SSID = QStringLiteral("Office");
-                 afterModuleWarning(rig);
-                 rig.expectSuccess(orderWriteSettingsKE);
-             }
+             withNetworkNameEdited(rig, [&rig] { rig.expectSuccess(orderWriteSettingsKE); });
              finishWizard<N4Rig, TQUVN4>(rig, orderReadCfgDevice, {});
              rig.expectSuccess(orderApplyConfig);
          },
@@ -274,12 +278,9 @@ TEST(ModelCopiesN4, EveryRoadChangesOnlyWhatTheUserChanged)
          [](N4Rig& rig) {
              readEverything(rig);
              rig.expectSuccess(orderReadCfgKE);
-             TModelCopies& copies = rig.controller->Copies();
-             const TEditScope test(&copies);
-             copies.edit(true);
-             rig.controller->QUVWork()->WLAN_CFG_SSID = QStringLiteral("Office");
-             afterModuleWarning(rig);
-             swapLoggerThenApply(rig, [&rig] { expectRefusedAsAnotherLogger(rig, orderWriteSettingsKE); });
+             withNetworkNameEdited(rig, [&rig] {
+                 swapLoggerThenApply(rig, [&rig] { expectRefusedAsAnotherLogger(rig, orderWriteSettingsKE); });
+             });
          },
          kNothing},
         {"a device reading cancelled after the display, then read again",

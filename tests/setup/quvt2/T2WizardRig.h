@@ -237,6 +237,15 @@ struct T2WizardRig {
         return nullptr;
     }
 
+    // A wizard closed with Apply whose write the setup view saw succeed.
+    void expectAppliedAndSucceeded(int result)
+    {
+        EXPECT_EQ(result, quv::wrApply);
+        const Message* m = done();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->kind, quv::kOrderSucceeded);
+    }
+
     template <class Fn>
     auto withLogger(Fn fn)
     {

@@ -58,9 +58,7 @@ TEST(DeviceWizardQUVT2, APassThroughFinishChangesNothingAndEditsReachTheLogger)
         w.chkApplySettings->setChecked(true);
         w.btnFinish->click();
     });
-    EXPECT_EQ(result, wrApply);
-    ASSERT_NE(rig.done(), nullptr);
-    EXPECT_EQ(rig.done()->kind, kOrderSucceeded);
+    rig.expectAppliedAndSucceeded(result);
     EXPECT_EQ(rig.loggerState(), before);
 
     // Name, scheme and the output quantity of channel 2.
@@ -84,9 +82,7 @@ TEST(DeviceWizardQUVT2, APassThroughFinishChangesNothingAndEditsReachTheLogger)
         w.chkApplySettings->setChecked(true);
         w.btnFinish->click();
     });
-    EXPECT_EQ(result, wrApply);
-    ASSERT_NE(rig.done(), nullptr);
-    EXPECT_EQ(rig.done()->kind, kOrderSucceeded);
+    rig.expectAppliedAndSucceeded(result);
     rig.withLogger([](quvsim::SimQUVT2& t2) {
         EXPECT_EQ(std::string(t2.store.quvName.begin(), t2.store.quvName.begin() + 12), "Freezer room");
         const quvsim::T2Level& disp = t2.store.channels[1].level[2];
@@ -120,9 +116,7 @@ TEST(DeviceWizardQUVT2, ALiveViewPollingBesideTheWizardLeavesItsEdits)
         w.chkApplySettings->setChecked(true);
         w.btnFinish->click();
     });
-    EXPECT_EQ(result, wrApply);
-    ASSERT_NE(rig.done(), nullptr);
-    EXPECT_EQ(rig.done()->kind, kOrderSucceeded);
+    rig.expectAppliedAndSucceeded(result);
     rig.withLogger([](quvsim::SimQUVT2& t2) {
         const quvsim::T2Level& disp = t2.store.channels[1].level[2];
         EXPECT_EQ(std::string(disp.name.begin(), disp.name.begin() + 3), "Dew");
@@ -187,9 +181,7 @@ TEST(DeviceWizardQUVT2, ALongerNameReadIsShownWholeAndKeptUntilTheUserEditsIt)
         w.chkApplySettings->setChecked(true);
         w.btnFinish->click();
     });
-    EXPECT_EQ(result, wrApply);
-    ASSERT_NE(rig.done(), nullptr);
-    EXPECT_EQ(rig.done()->kind, kOrderSucceeded);
+    rig.expectAppliedAndSucceeded(result);
     EXPECT_EQ(rig.loggerState(), before) << "the whole name written back";
 
     // Edited, the name must fit the logger's twelve characters.

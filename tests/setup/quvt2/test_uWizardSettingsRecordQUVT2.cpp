@@ -83,9 +83,7 @@ TEST(RecordWizardQUVT2, OpensWithTheLoggersSettingsAndAPassThroughFinishChangesN
         w.rbnRecStart0->click();
         w.btnFinish->click();
     });
-    EXPECT_EQ(result, wrApply);
-    ASSERT_NE(rig.done(), nullptr);
-    EXPECT_EQ(rig.done()->kind, kOrderSucceeded);
+    rig.expectAppliedAndSucceeded(result);
     // The start mode is the one change the script made; the rest is as the logger had it, the
     // start and stop times included.
     std::string expected = before;
@@ -119,9 +117,7 @@ TEST(RecordWizardQUVT2, AnUntouchedFinishKeepsTheLoggerByteForByte)
         w.chkApplySettings->setChecked(true);
         w.btnFinish->click();
     });
-    EXPECT_EQ(result, wrApply);
-    ASSERT_NE(rig.done(), nullptr);
-    EXPECT_EQ(rig.done()->kind, kOrderSucceeded);
+    rig.expectAppliedAndSucceeded(result);
     EXPECT_EQ(rig.loggerState(), before);
     EXPECT_GE(rig.withLogger([](auto& t2) { return t2.activated.size(); }), 1u);
 }
@@ -152,9 +148,7 @@ TEST(RecordWizardQUVT2, PassingThroughEveryPageKeepsRatesBitsAndThresholdsAsRead
             w.chkApplySettings->setChecked(true);
             w.btnFinish->click();
         });
-        EXPECT_EQ(result, wrApply);
-        ASSERT_NE(rig.done(), nullptr);
-        EXPECT_EQ(rig.done()->kind, kOrderSucceeded);
+        rig.expectAppliedAndSucceeded(result);
         EXPECT_EQ(rig.loggerState(), before);
     }
 }
