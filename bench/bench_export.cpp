@@ -10,9 +10,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -108,6 +111,33 @@ bool runExport(TQuvExportFormat format, const QString& input, const QString& out
     return error.isEmpty();
 }
 
+// What no CSV writer can avoid: every value unpacked through the reader, and as many bytes as
+// the CSV file has written to a file in the writer's chunks. Its rate is the ceiling of the CSV
+// figure on this machine.
+bool runUnpackAndWrite(const QString& input, const QString& output, qint64 bytes)
+{
+    TQuvZipReadFile reader;
+    if (!reader.OpenFile(input))
+        return false;
+    reader.ReadChannels();
+    reader.BeginReadout();
+    std::int64_t t = 0;
+    float v = 0;
+    bool newBlock = false;
+    double sum = 0;
+    for (const auto& channel : reader.Channels())
+        while (channel->GetNextValue(t, v, newBlock))
+            sum += v;
+    QFile file(output);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const std::string chunk(1 << 16, sum == 0 ? '0' : '1');
+    for (qint64 left = bytes; left > 0; left -= static_cast<qint64>(chunk.size()))
+        if (file.write(chunk.data(), std::min<qint64>(left, static_cast<qint64>(chunk.size()))) < 0)
+            return false;
+    return file.flush();
+}
+
 // The same rows through libxlsxwriter: the values read with the same reader, all channels in step.
 bool runLibxlsxwriter(const QString& input, const QString& output, const QString& tmp)
 {
@@ -174,7 +204,10 @@ int main(int argc, char** argv)
     const PhaseResult c = inChild(argc, argv, [&] { return runExport(qefCSV, input, csv); });
     const PhaseResult x = inChild(argc, argv, [&] { return runExport(qefXLSX, input, ours); });
     const PhaseResult l = inChild(argc, argv, [&] { return runLibxlsxwriter(input, theirs, dir.path()); });
-    if (!c.ok || !x.ok || !l.ok)
+    const QString floorFile = dir.filePath(QStringLiteral("floor.bin"));
+    const qint64 csvBytes = QFileInfo(csv).size();
+    const PhaseResult f = inChild(argc, argv, [&] { return runUnpackAndWrite(input, floorFile, csvBytes); });
+    if (!c.ok || !x.ok || !l.ok || !f.ok)
         return 1;
 
     // Rates per CPU second: the machine may be shared, and the goals are about one core.
@@ -188,8 +221,10 @@ int main(int argc, char** argv)
     line("csv", c, csv);
     line("xlsx ours", x, ours);
     line("xlsx libxlsxwriter", l, theirs);
+    line("unpack and write alone", f, floorFile);
     figure("csv_values_per_s", csvValues / 1e6, "Mvalues/s");
     figure("csv_values_per_s_wall", kChannels * double(kValues) / c.seconds / 1e6, "Mvalues/s");
+    figure("csv_ceiling_unpack_and_write_per_s", kChannels * double(kValues) / f.cpuSeconds / 1e6, "Mvalues/s");
     figure("xlsx_cells_per_s", oursCells / 1e6, "Mcells/s");
     figure("libxlsxwriter_cells_per_s", theirCells / 1e6, "Mcells/s");
     figure("xlsx_ratio_to_libxlsxwriter", oursCells / theirCells, "x");
