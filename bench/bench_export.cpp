@@ -193,12 +193,13 @@ int main(int argc, char** argv)
 
     if (!inChild(argc, argv, [&] { return makeInput(input); }).ok)
         return 1;
-    // "bench_export csv" runs only the CSV phase (for a profiler).
-    if (argc > 1 && std::string(argv[1]) == "csv") {
+    // "bench_export csv" or "bench_export xlsx" runs only that phase (for a profiler).
+    if (argc > 1 && (std::string(argv[1]) == "csv" || std::string(argv[1]) == "xlsx")) {
         QCoreApplication app(argc, argv);
+        const bool isCsv = std::string(argv[1]) == "csv";
         const double cpu0 = cpuSeconds();
-        const bool ok = runExport(qefCSV, input, csv);
-        std::printf("csv %.2f s cpu\n", cpuSeconds() - cpu0);
+        const bool ok = runExport(isCsv ? qefCSV : qefXLSX, input, isCsv ? csv : ours);
+        std::printf("%s %.2f s cpu\n", argv[1], cpuSeconds() - cpu0);
         return ok ? 0 : 1;
     }
     const PhaseResult c = inChild(argc, argv, [&] { return runExport(qefCSV, input, csv); });

@@ -1,8 +1,10 @@
 #include "export/ucExportNumbers.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace quv {
@@ -80,27 +82,139 @@ void appendFixedText(std::string& out, const char* begin, const char* end, char 
         out += *p == '.' ? sep : *p;
 }
 
+using Wide = unsigned __int128;
+
+// 10^n and 5^n as 128-bit integers, for n up to 38 and 55.
+struct Powers {
+    Wide ten[39];
+    Wide five[56];
+    constexpr Powers() : ten(), five()
+    {
+        ten[0] = five[0] = 1;
+        for (int n = 1; n < 39; ++n)
+            ten[n] = ten[n - 1] * 10;
+        for (int n = 1; n < 56; ++n)
+            five[n] = five[n - 1] * 5;
+    }
+};
+constexpr Powers kPowers;
+
+int decimalDigits(Wide n)
+{
+    int d = 1;
+    while (d < 39 && n >= kPowers.ten[d])
+        ++d;
+    return d;
+}
+
+// The exact value of x as a 128-bit integer n times 10^-k: with |x| = M * 2^E, n = M << E, or
+// n = M * 5^k for k = -E. False for zero and where n does not fit (for widened singles, below
+// about 1e-7 or above 1e21).
+bool exactDecimal(double x, Wide& n, int& k)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    int e = -1074;
+    if (biased != 0) {
+        mantissa |= std::uint64_t{1} << 52;
+        e = biased - 1075;
+    }
+    if (mantissa == 0)
+        return false;
+    const int zeros = std::countr_zero(mantissa);
+    mantissa >>= zeros;
+    e += zeros;
+    n = mantissa;
+    k = 0;
+    if (e >= 0) {
+        if (e + static_cast<int>(std::bit_width(mantissa)) > 127)
+            return false;
+        n <<= e;
+        return true;
+    }
+    k = -e;
+    if (k > 55 || n > ~Wide{0} / kPowers.five[k])
+        return false;
+    n *= kPowers.five[k];
+    return true;
+}
+
+// n / 10^drop rounded half up.
+Wide roundedDivision(Wide n, int drop)
+{
+    if (drop > 38)
+        return 0;  // n < 2^128 < 10^39 / 2
+    const Wide unit = kPowers.ten[drop];
+    Wide q = n / unit;
+    if ((n - q * unit) * 2 >= unit)
+        ++q;
+    return q;
+}
+
+// The three-digit groups "000" to "999".
+struct Triples {
+    char text[1000][3];
+    constexpr Triples() : text()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            text[i][0] = static_cast<char>('0' + i / 100);
+            text[i][1] = static_cast<char>('0' + i / 10 % 10);
+            text[i][2] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr Triples kTriples;
+
+char* writeWide(char* p, char* end, Wide v)
+{
+    if (v <= UINT64_MAX)
+        return std::to_chars(p, end, static_cast<std::uint64_t>(v)).ptr;
+    char digits[40];
+    char* d = digits + sizeof digits;
+    for (; v != 0; v /= 10)
+        *--d = static_cast<char>('0' + static_cast<int>(v % 10));
+    const auto length = static_cast<std::size_t>(digits + sizeof digits - d);
+    std::memcpy(p, d, length);
+    return p + length;
+}
+
+// Appends "[-]w<sep>fff" for the count k of thousandths.
+void appendThousandths(std::string& out, bool negative, Wide k, char sep)
+{
+    char buf[48];
+    char* p = buf;
+    if (negative && k != 0)
+        *p++ = '-';
+    p = writeWide(p, buf + sizeof buf, k / 1000);
+    *p++ = sep;
+    std::memcpy(p, kTriples.text[static_cast<int>(k % 1000)], 3);
+    out.append(buf, static_cast<std::size_t>(p + 3 - buf));
+}
+
+// Three decimals of the exact value; false where exactDecimal is (or the thousandths overflow).
+bool exactFixed3(std::string& out, double x, char sep)
+{
+    Wide n = 0;
+    int k = 0;
+    if (!exactDecimal(x, n, k))
+        return false;
+    if (k <= 3 && n > ~Wide{0} / kPowers.ten[3 - k])
+        return false;
+    appendThousandths(out, std::signbit(x), k > 3 ? roundedDivision(n, k - 3) : n * kPowers.ten[3 - k], sep);
+    return true;
+}
+
 void appendFixed(std::string& out, double x, int decimals, char sep)
 {
     // A widened single times 10^3 needs at most 34 bits: the product and its rounding are exact.
     const double scaled = std::fabs(x) * 1000.0;
     if (decimals == 3 && static_cast<double>(static_cast<float>(x)) == x && scaled < 0x1p50) {
-        std::uint64_t k = static_cast<std::uint64_t>(std::floor(scaled + 0.5));
-        char buf[24];
-        char* p = buf + sizeof buf;
-        for (int i = 0; i < 3; ++i, k /= 10)
-            *--p = static_cast<char>('0' + k % 10);
-        *--p = sep;
-        do {
-            *--p = static_cast<char>('0' + k % 10);
-            k /= 10;
-        } while (k != 0);
-        const bool zero = scaled + 0.5 < 1.0;
-        if (x < 0 && !zero)
-            *--p = '-';
-        out.append(p, static_cast<std::size_t>(buf + sizeof buf - p));
+        appendThousandths(out, x < 0, static_cast<std::uint64_t>(scaled + 0.5), sep);
         return;
     }
+    if (decimals == 3 && exactFixed3(out, x, sep))
+        return;
     char buf[400];
     const double v = isTie(x, decimals) ? awayFromTie(x) : x;
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
@@ -115,8 +229,39 @@ struct Scientific {
     bool negative = false;
 };
 
+// x rounded to `digits` significant digits in integer arithmetic: halves round away from zero
+// on the exact value, as the decimal module does. False where exactDecimal is.
+bool exactScientific(double x, int digits, Scientific& s)
+{
+    Wide n = 0;
+    int k = 0;
+    if (!exactDecimal(x, n, k))
+        return false;
+    const int length = decimalDigits(n);
+    std::uint64_t kept = 0;
+    int exponent = length - 1 - k;
+    if (length > digits) {
+        Wide q = roundedDivision(n, length - digits);
+        if (q == kPowers.ten[digits]) {
+            q /= 10;
+            ++exponent;
+        }
+        kept = static_cast<std::uint64_t>(q);
+    } else {
+        kept = static_cast<std::uint64_t>(n * kPowers.ten[digits - length]);
+    }
+    const auto r = std::to_chars(s.digits, s.digits + sizeof s.digits, kept);
+    s.count = static_cast<int>(r.ptr - s.digits);
+    s.exponent = exponent;
+    s.negative = std::signbit(x);
+    return true;
+}
+
 Scientific scientific(double x, int digits)
 {
+    Scientific s;
+    if (exactScientific(x, digits, s))
+        return s;
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, digits - 1);
     auto parse = [&](Scientific& s) {
@@ -130,7 +275,6 @@ Scientific scientific(double x, int digits)
                 s.digits[s.count++] = *p;
         std::from_chars(p + 1 + (p[1] == '+'), r.ptr, s.exponent);
     };
-    Scientific s;
     parse(s);
     if (isTie(x, digits - 1 - s.exponent)) {
         r = std::to_chars(buf, buf + sizeof buf, awayFromTie(x), std::chars_format::scientific, digits - 1);
@@ -239,17 +383,16 @@ TExportSpan ExportSpan(std::int64_t from, std::int64_t to)
 void AppendSecondsFixed6(std::string& out, TExportSpan span, char decimalSeparator)
 {
     const std::uint64_t us = span.Ns / 1000 + (span.Ns % 1000 >= 500 ? 1 : 0);
+    char buf[40];
+    char* p = buf;
     if (span.Negative && us != 0)
-        out += '-';
-    appendDigits(out, us / 1'000'000);
-    out += decimalSeparator;
-    char frac[6];
-    std::uint64_t f = us % 1'000'000;
-    for (int i = 5; i >= 0; --i) {
-        frac[i] = static_cast<char>('0' + f % 10);
-        f /= 10;
-    }
-    out.append(frac, sizeof frac);
+        *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, us / 1'000'000).ptr;
+    *p++ = decimalSeparator;
+    const std::uint64_t f = us % 1'000'000;
+    std::memcpy(p, kTriples.text[f / 1000], 3);
+    std::memcpy(p + 3, kTriples.text[f % 1000], 3);
+    out.append(buf, static_cast<std::size_t>(p + 6 - buf));
 }
 
 void AppendSecondsGeneral15(std::string& out, TExportSpan span, char decimalSeparator)
