@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace quv {
 
@@ -46,28 +47,28 @@ double awayFromTie(double x)
                                    : -std::numeric_limits<double>::infinity());
 }
 
-bool appendNonFinite(std::string& out, double x)
+// Every writer below writes at p, which has room for kExportNumberMaxChars, and returns the end.
+
+char* writeText(char* p, std::string_view text)
 {
-    if (std::isnan(x)) {
-        out += "NaN";
-        return true;
-    }
-    if (std::isinf(x)) {
-        out += x > 0 ? "INF" : "-INF";
-        return true;
-    }
-    return false;
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
 }
 
-void appendDigits(std::string& out, std::uint64_t v)
+char* writeNonFinite(char* p, double x)
 {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
+    if (std::isnan(x))
+        return writeText(p, "NaN");
+    return writeText(p, x > 0 ? "INF" : "-INF");
+}
+
+char* writeDigits(char* p, std::uint64_t v)
+{
+    return std::to_chars(p, p + 24, v).ptr;
 }
 
 // A fixed text "[-]ddd.ddd" from to_chars: separator replaced, the sign of a zero dropped.
-void appendFixedText(std::string& out, const char* begin, const char* end, char sep)
+char* writeFixedText(char* out, const char* begin, const char* end, char sep)
 {
     const bool negative = *begin == '-';
     bool allZero = true;
@@ -79,7 +80,8 @@ void appendFixedText(std::string& out, const char* begin, const char* end, char 
     if (negative && allZero)
         ++begin;
     for (const char* p = begin; p != end; ++p)
-        out += *p == '.' ? sep : *p;
+        *out++ = *p == '.' ? sep : *p;
+    return out;
 }
 
 using Wide = unsigned __int128;
@@ -99,12 +101,14 @@ struct Powers {
 };
 constexpr Powers kPowers;
 
+// The digits of n > 0: n has floor(log10(2) * bit width) or one more (1233 / 4096 stands for
+// log10(2), close enough for every width up to 128).
 int decimalDigits(Wide n)
 {
-    int d = 1;
-    while (d < 39 && n >= kPowers.ten[d])
-        ++d;
-    return d;
+    const auto high = static_cast<std::uint64_t>(n >> 64);
+    const int width = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(n));
+    const int estimate = width * 1233 >> 12;
+    return estimate + (n >= kPowers.ten[estimate] ? 1 : 0);
 }
 
 // The exact value of x as a 128-bit integer n times 10^-k: with |x| = M * 2^E, n = M << E, or
@@ -166,10 +170,9 @@ struct Triples {
 };
 constexpr Triples kTriples;
 
-char* writeWide(char* p, char* end, Wide v)
+// The digits of a number beyond 64 bits.
+char* writeWide(char* p, Wide v)
 {
-    if (v <= UINT64_MAX)
-        return std::to_chars(p, end, static_cast<std::uint64_t>(v)).ptr;
     char digits[40];
     char* d = digits + sizeof digits;
     for (; v != 0; v /= 10)
@@ -179,46 +182,53 @@ char* writeWide(char* p, char* end, Wide v)
     return p + length;
 }
 
-// Appends "[-]w<sep>fff" for the count k of thousandths.
-void appendThousandths(std::string& out, bool negative, Wide k, char sep)
+// "[-]w<sep>fff" for the count k of thousandths.
+char* writeThousandths(char* p, bool negative, std::uint64_t k, char sep)
 {
-    char buf[48];
-    char* p = buf;
     if (negative && k != 0)
         *p++ = '-';
-    p = writeWide(p, buf + sizeof buf, k / 1000);
+    p = writeDigits(p, k / 1000);
     *p++ = sep;
-    std::memcpy(p, kTriples.text[static_cast<int>(k % 1000)], 3);
-    out.append(buf, static_cast<std::size_t>(p + 3 - buf));
+    std::memcpy(p, kTriples.text[k % 1000], 3);
+    return p + 3;
 }
 
-// Three decimals of the exact value; false where exactDecimal is (or the thousandths overflow).
-bool exactFixed3(std::string& out, double x, char sep)
+char* writeThousandths(char* p, bool negative, Wide k, char sep)
+{
+    if (k <= UINT64_MAX)
+        return writeThousandths(p, negative, static_cast<std::uint64_t>(k), sep);
+    if (negative)
+        *p++ = '-';
+    p = writeWide(p, k / 1000);
+    *p++ = sep;
+    std::memcpy(p, kTriples.text[static_cast<int>(k % 1000)], 3);
+    return p + 3;
+}
+
+// Three decimals of the exact value; null where exactDecimal fails (or the thousandths overflow).
+char* writeExactFixed3(char* p, double x, char sep)
 {
     Wide n = 0;
     int k = 0;
     if (!exactDecimal(x, n, k))
-        return false;
+        return nullptr;
     if (k <= 3 && n > ~Wide{0} / kPowers.ten[3 - k])
-        return false;
-    appendThousandths(out, std::signbit(x), k > 3 ? roundedDivision(n, k - 3) : n * kPowers.ten[3 - k], sep);
-    return true;
+        return nullptr;
+    return writeThousandths(p, std::signbit(x), k > 3 ? roundedDivision(n, k - 3) : n * kPowers.ten[3 - k], sep);
 }
 
-void appendFixed(std::string& out, double x, int decimals, char sep)
+char* writeFixed3(char* p, double x, char sep)
 {
     // A widened single times 10^3 needs at most 34 bits: the product and its rounding are exact.
     const double scaled = std::fabs(x) * 1000.0;
-    if (decimals == 3 && static_cast<double>(static_cast<float>(x)) == x && scaled < 0x1p50) {
-        appendThousandths(out, x < 0, static_cast<std::uint64_t>(scaled + 0.5), sep);
-        return;
-    }
-    if (decimals == 3 && exactFixed3(out, x, sep))
-        return;
-    char buf[400];
-    const double v = isTie(x, decimals) ? awayFromTie(x) : x;
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    appendFixedText(out, buf, r.ptr, sep);
+    if (static_cast<double>(static_cast<float>(x)) == x && scaled < 0x1p50)
+        return writeThousandths(p, x < 0, static_cast<std::uint64_t>(scaled + 0.5), sep);
+    if (char* end = writeExactFixed3(p, x, sep))
+        return end;
+    // Left are values no tie can be among (ties at the third decimal are exact above).
+    char buf[kExportNumberMaxChars];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 3);
+    return writeFixedText(p, buf, r.ptr, sep);
 }
 
 // Significant digits and decimal exponent of x rounded to `digits` significant digits.
@@ -283,66 +293,66 @@ Scientific scientific(double x, int digits)
     return s;
 }
 
-void appendSci3(std::string& out, double x, char sep)
+char* writeSci3(char* p, double x, char sep)
 {
     const Scientific s = scientific(x, 4);
     if (s.negative)
-        out += '-';
-    out += s.digits[0];
-    out += sep;
-    out.append(s.digits + 1, 3);
-    out += 'E';
-    out += s.exponent < 0 ? '-' : '+';
+        *p++ = '-';
+    *p++ = s.digits[0];
+    *p++ = sep;
+    p = writeText(p, std::string_view(s.digits + 1, 3));
+    *p++ = 'E';
+    *p++ = s.exponent < 0 ? '-' : '+';
     const int e = std::abs(s.exponent);
     if (e < 10)
-        out += '0';
-    appendDigits(out, static_cast<std::uint64_t>(e));
+        *p++ = '0';
+    return writeDigits(p, static_cast<std::uint64_t>(e));
 }
 
 // The digits of s (at most 15, trailing zeros dropped) in the full-precision pattern.
-void appendGeneralDigits(std::string& out, const Scientific& s, char sep)
+char* writeGeneralDigits(char* p, const Scientific& s, char sep)
 {
-    int count = s.count;
+    auto count = static_cast<std::size_t>(s.count);
     while (count > 1 && s.digits[count - 1] == '0')
         --count;
     if (s.negative)
-        out += '-';
+        *p++ = '-';
     const int e = s.exponent;
     if (e >= -5 && e < 15) {
         if (e < 0) {
-            out += '0';
-            out += sep;
-            out.append(static_cast<std::size_t>(-e - 1), '0');
-            out.append(s.digits, static_cast<std::size_t>(count));
-            return;
+            *p++ = '0';
+            *p++ = sep;
+            for (int i = 0; i < -e - 1; ++i)
+                *p++ = '0';
+            return writeText(p, std::string_view(s.digits, count));
         }
-        const int intDigits = e + 1;
-        for (int i = 0; i < intDigits; ++i)
-            out += i < count ? s.digits[i] : '0';
+        const auto intDigits = static_cast<std::size_t>(e + 1);
+        for (std::size_t i = 0; i < intDigits; ++i)
+            *p++ = i < count ? s.digits[i] : '0';
         if (count > intDigits) {
-            out += sep;
-            out.append(s.digits + intDigits, static_cast<std::size_t>(count - intDigits));
+            *p++ = sep;
+            p = writeText(p, std::string_view(s.digits + intDigits, count - intDigits));
         }
-        return;
+        return p;
     }
-    out += s.digits[0];
+    *p++ = s.digits[0];
     if (count > 1) {
-        out += sep;
-        out.append(s.digits + 1, static_cast<std::size_t>(count - 1));
+        *p++ = sep;
+        p = writeText(p, std::string_view(s.digits + 1, count - 1));
     }
-    out += 'E';
+    *p++ = 'E';
     if (e < 0)
-        out += '-';
-    appendDigits(out, static_cast<std::uint64_t>(std::abs(e)));
+        *p++ = '-';
+    return writeDigits(p, static_cast<std::uint64_t>(std::abs(e)));
 }
 
-void appendGeneral15(std::string& out, double x, char sep)
+char* writeGeneral15(char* p, double x, char sep)
 {
     if (x == 0.0) {
-        out += '0';
-        return;
+        *p++ = '0';
+        return p;
     }
-    appendGeneralDigits(out, scientific(x, 15), sep);
+    return writeGeneralDigits(p, scientific(x, 15), sep);
 }
 
 std::uint64_t powerOfTen(int n)
@@ -355,21 +365,25 @@ std::uint64_t powerOfTen(int n)
 
 } // namespace
 
-void AppendExportNumber(std::string& out, double x, TExportNumberPattern pattern, char decimalSeparator)
+char* WriteExportNumber(char* p, double x, TExportNumberPattern pattern, char decimalSeparator)
 {
-    if (appendNonFinite(out, x))
-        return;
+    if (!std::isfinite(x))
+        return writeNonFinite(p, x);
     switch (pattern) {
     case TExportNumberPattern::Fixed3:
-        appendFixed(out, x, 3, decimalSeparator);
-        return;
+        return writeFixed3(p, x, decimalSeparator);
     case TExportNumberPattern::Sci3:
-        appendSci3(out, x, decimalSeparator);
-        return;
+        return writeSci3(p, x, decimalSeparator);
     case TExportNumberPattern::General15:
-        appendGeneral15(out, x, decimalSeparator);
-        return;
+        return writeGeneral15(p, x, decimalSeparator);
     }
+    return p;
+}
+
+void AppendExportNumber(std::string& out, double x, TExportNumberPattern pattern, char decimalSeparator)
+{
+    char buf[kExportNumberMaxChars];
+    out.append(buf, WriteExportNumber(buf, x, pattern, decimalSeparator));
 }
 
 TExportSpan ExportSpan(std::int64_t from, std::int64_t to)
@@ -380,19 +394,23 @@ TExportSpan ExportSpan(std::int64_t from, std::int64_t to)
     return to >= from ? TExportSpan{false, b - a} : TExportSpan{true, a - b};
 }
 
-void AppendSecondsFixed6(std::string& out, TExportSpan span, char decimalSeparator)
+char* WriteSecondsFixed6(char* p, TExportSpan span, char decimalSeparator)
 {
     const std::uint64_t us = span.Ns / 1000 + (span.Ns % 1000 >= 500 ? 1 : 0);
-    char buf[40];
-    char* p = buf;
     if (span.Negative && us != 0)
         *p++ = '-';
-    p = std::to_chars(p, buf + sizeof buf, us / 1'000'000).ptr;
+    p = writeDigits(p, us / 1'000'000);
     *p++ = decimalSeparator;
     const std::uint64_t f = us % 1'000'000;
     std::memcpy(p, kTriples.text[f / 1000], 3);
     std::memcpy(p + 3, kTriples.text[f % 1000], 3);
-    out.append(buf, static_cast<std::size_t>(p + 6 - buf));
+    return p + 6;
+}
+
+void AppendSecondsFixed6(std::string& out, TExportSpan span, char decimalSeparator)
+{
+    char buf[kExportNumberMaxChars];
+    out.append(buf, WriteSecondsFixed6(buf, span, decimalSeparator));
 }
 
 void AppendSecondsGeneral15(std::string& out, TExportSpan span, char decimalSeparator)
@@ -418,7 +436,8 @@ void AppendSecondsGeneral15(std::string& out, TExportSpan span, char decimalSepa
     }
     const auto k = std::to_chars(s.digits, s.digits + sizeof s.digits, kept);
     s.count = static_cast<int>(k.ptr - s.digits);
-    appendGeneralDigits(out, s, decimalSeparator);
+    char buf[kExportNumberMaxChars];
+    out.append(buf, writeGeneralDigits(buf, s, decimalSeparator));
 }
 
 void AppendInt(std::string& out, std::int64_t v)
