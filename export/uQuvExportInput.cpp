@@ -206,18 +206,31 @@ std::int64_t TExportRangeMs::floorMs(std::int64_t ns)
 // ---- merge
 
 TExportMerge::TExportMerge(std::vector<TExportChannelRef>& channels)
-    : FChannels(channels), FActive(channels.size(), 0), FTime(channels.size(), 0), FValue(channels.size(), 0.0f)
+    : FChannels(channels),
+      FRecords(channels.size()),
+      FActive(channels.size(), 0),
+      FTime(channels.size(), 0),
+      FValue(channels.size(), 0.0f)
 {
 }
 
 bool TExportMerge::read(std::size_t channel, bool& newBlock)
 {
-    try {
-        FActive[channel] = FChannels[channel].Channel->GetNextValue(FTime[channel], FValue[channel], newBlock);
-    } catch (const EQuv& e) {
-        throw EQuvExport(LangTextWith(ltCannotReadFile, {nativePath(FChannels[channel].FilePath), e.message()}));
+    std::span<const char>& records = FRecords[channel];
+    newBlock = records.empty();
+    if (newBlock) {
+        try {
+            FActive[channel] = FChannels[channel].Channel->GetNextRecords(records);
+        } catch (const EQuv& e) {
+            throw EQuvExport(LangTextWith(ltCannotReadFile, {nativePath(FChannels[channel].FilePath), e.message()}));
+        }
+        if (!FActive[channel])
+            return false;
     }
-    return FActive[channel];
+    FTime[channel] = QuvZipRecordTime(records.data());
+    FValue[channel] = QuvZipRecordValue(records.data());
+    records = records.subspan(kQuvZipValueSize);
+    return true;
 }
 
 bool TExportMerge::start()

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,9 +92,11 @@ public:
     std::int64_t firstTime() const { return FFirst; }
 
 private:
+    // The channel's next value into FTime and FValue; newBlock when a block had to be read.
     bool read(std::size_t channel, bool& newBlock);
 
     std::vector<TExportChannelRef>& FChannels;
+    std::vector<std::span<const char>> FRecords;  // the undecoded rest of each channel's block
     std::vector<char> FActive;
     std::vector<std::int64_t> FTime;
     std::vector<float> FValue;
