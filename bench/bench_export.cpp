@@ -95,10 +95,12 @@ bool makeInput(const QString& path)
     return true;
 }
 
-bool runExport(TQuvExportFormat format, const QString& input, const QString& output)
+// timeLayout 2 writes each row's local date and time in one cell instead of its seconds.
+bool runExport(TQuvExportFormat format, const QString& input, const QString& output, int timeLayout = 0)
 {
     TQuvExportOptions o = format == qefXLSX ? TQuvExportOptions::CreateDefaultXLSX()
                                             : TQuvExportOptions::CreateDefaultCSV();
+    o.TimeColumnIndex = timeLayout;
     o.OutputDirectory = QFileInfo(output).absolutePath();
     o.BaseFileName = output;
     TQuvExportJob job(o);
@@ -216,13 +218,15 @@ int main(int argc, char** argv)
         return best;
     };
     const PhaseResult c = fastest([&] { return runExport(qefCSV, input, csv); });
+    const QString dates = dir.filePath(QStringLiteral("dates.csv"));
+    const PhaseResult d = fastest([&] { return runExport(qefCSV, input, dates, 2); });
     const PhaseResult x = inChild(argc, argv, [&] { return runExport(qefXLSX, input, ours); });
     const PhaseResult l = inChild(argc, argv, [&] { return runLibxlsxwriter(input, theirs, dir.path()); });
     const QString floorFile = dir.filePath(QStringLiteral("floor.bin"));
     const qint64 csvBytes = QFileInfo(csv).size();
     const PhaseResult f = fastest([&] { return runUnpackAndWrite(input, floorFile, csvBytes); });
     const PhaseResult u = fastest([&] { return runUnpackAndWrite(input, dir.filePath(QStringLiteral("none.bin")), 0); });
-    if (!c.ok || !x.ok || !l.ok || !f.ok || !u.ok)
+    if (!c.ok || !d.ok || !x.ok || !l.ok || !f.ok || !u.ok)
         return 1;
 
     // Rates per CPU second: the machine may be shared, and the goals are about one core.
@@ -234,11 +238,13 @@ int main(int argc, char** argv)
                     QFileInfo(file).size() / 1e6);
     };
     line("csv", c, csv);
+    std::printf("csv with date and time: %.2f s wall, %.2f s cpu\n", d.seconds, d.cpuSeconds);
     line("xlsx ours", x, ours);
     line("xlsx libxlsxwriter", l, theirs);
     line("unpack and write alone", f, floorFile);
     std::printf("unpack alone: %.2f s wall, %.2f s cpu\n", u.seconds, u.cpuSeconds);
     figure("csv_values_per_s", csvValues / 1e6, "Mvalues/s");
+    figure("csv_values_per_s_dates", kChannels * double(kValues) / d.cpuSeconds / 1e6, "Mvalues/s");
     figure("csv_values_per_s_wall", kChannels * double(kValues) / c.seconds / 1e6, "Mvalues/s");
     figure("csv_ceiling_unpack_and_write_per_s", kChannels * double(kValues) / f.cpuSeconds / 1e6, "Mvalues/s");
     figure("csv_ceiling_unpack_per_s", kChannels * double(kValues) / u.cpuSeconds / 1e6, "Mvalues/s");

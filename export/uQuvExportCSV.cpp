@@ -223,7 +223,7 @@ void TQuvExportJob::ExportToCSV()
         return;
     }
     const int layout = ExportTimeLayout(o);
-    const TExportTimeFormatter timeCells(o, layout);
+    TExportTimeFormatter timeCells(o, layout);
     const TExportRangeMs range(TimeRange());
     const std::int64_t t0 = merge.firstTime();
     TExportRowOffset offset;

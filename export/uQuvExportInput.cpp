@@ -281,10 +281,54 @@ TExportTimeFormatter::TExportTimeFormatter(const TQuvExportOptions& options, int
 {
 }
 
-QString TExportTimeFormatter::format(const QString& qtPattern, TDateTime dt)
+namespace {
+
+// The letters of a Qt pattern outside its quoted parts.
+QString patternFields(const QString& qtPattern)
 {
-    const QDateTime fields(DateOf(dt), TimeOf(dt), Qt::UTC);
-    return FormatSettings().Locale.toString(fields, qtPattern);
+    QString fields;
+    bool quoted = false;
+    for (const QChar c : qtPattern) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;  // '' inside or outside a quote toggles twice: no change
+        else if (!quoted && c.isLetter())
+            fields += c;
+    }
+    return fields;
+}
+
+bool holdsAny(const QString& fields, const char* letters)
+{
+    for (const char* l = letters; *l; ++l)
+        if (fields.contains(QLatin1Char(*l)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TExportTimeFormatter::Pattern::Pattern(const QString& pattern) : FQt(pattern)
+{
+    const QString fields = patternFields(FQt);
+    if (!holdsAny(fields, "hHmsaAzt"))
+        FUnitMs = MsPerDay;
+    else if (!holdsAny(fields, "z"))
+        FUnitMs = 1000;
+}
+
+const QString& TExportTimeFormatter::Pattern::text(TDateTime dt)
+{
+    const QDate date = DateOf(dt);
+    const QTime time = TimeOf(dt);
+    // The key is taken from the same fields the text is made of.
+    const std::int64_t key = FUnitMs == 0 ? 0
+                           : date.toJulianDay() * (MsPerDay / FUnitMs) + time.msecsSinceStartOfDay() / FUnitMs;
+    if (FUnitMs == 0 || !FValid || key != FKey) {
+        FText = FormatSettings().Locale.toString(QDateTime(date, time, Qt::UTC), FQt);
+        FKey = key;
+        FValid = FUnitMs != 0;
+    }
+    return FText;
 }
 
 QString TExportTimeFormatter::milliseconds(std::int64_t ms)

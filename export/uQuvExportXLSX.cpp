@@ -105,7 +105,7 @@ void TQuvExportJob::ExportToXLSX()
     TExportMerge merge(input.Channels);
     merge.start();
     const std::int64_t t0 = merge.firstTime();
-    const TExportTimeFormatter timeCells(o, layout);
+    TExportTimeFormatter timeCells(o, layout);
     const int nan = o.NaNFormatIndex;
     const QString blockText = LoadLangText(ltWritingXLSXDataBlocks);
     TExportRowOffset offset;
