@@ -20,6 +20,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace {
 
@@ -277,54 +278,49 @@ std::int64_t smallTo()
     return quvtest::utcNs(2026, 3, 29, 4, 30, 0, 123);
 }
 
-TEST(ExportGolden, SmallCsvFilesByteForByte)
+// One export of the files in the case's options, as the comparisons take it.
+QByteArray exported(const Case& c, TQuvExportFormat format, const QStringList& files, const QTemporaryDir& dir)
 {
-    quvtest::ScopedTimeZone zone("Europe/Berlin");
-    SmallFixture fixture;
-    for (const Case& c : kSmallCsv) {
-        SCOPED_TRACE(c.name);
-        const QString out = fixture.dir.filePath(QStringLiteral("out.csv"));
-        runExport(c, qefCSV, {fixture.fileA, fixture.fileB}, out, smallFrom(), smallTo());
-        expectSameAsGolden(csvOutput(c, out, fixture.dir.path()), QString::fromLatin1(c.name) + ".csv");
-    }
+    const QString out = dir.filePath(format == qefCSV ? QStringLiteral("out.csv") : QStringLiteral("out.xlsx"));
+    runExport(c, format, files, out, smallFrom(), smallTo());
+    return format == qefCSV ? csvOutput(c, out, dir.path()) : xlsxParts(out, dir.path());
 }
 
-TEST(ExportGolden, SmallWorkbooksPartForPart)
+// The CSV files byte for byte, the workbooks part for part.
+TEST(ExportGolden, SmallOutputsWhole)
 {
     quvtest::ScopedTimeZone zone("Europe/Berlin");
     SmallFixture fixture;
-    for (const Case& c : kSmallXlsx) {
-        SCOPED_TRACE(c.name);
-        const QString out = fixture.dir.filePath(QStringLiteral("out.xlsx"));
-        runExport(c, qefXLSX, {fixture.fileA, fixture.fileB}, out, smallFrom(), smallTo());
-        expectSameAsGolden(xlsxParts(out, fixture.dir.path()), QString::fromLatin1(c.name) + ".xml");
-    }
+    const struct {
+        TQuvExportFormat format;
+        std::span<const Case> cases;
+        const char* extension;
+    } writers[] = {{qefCSV, kSmallCsv, ".csv"}, {qefXLSX, kSmallXlsx, ".xml"}};
+    for (const auto& writer : writers)
+        for (const Case& c : writer.cases) {
+            SCOPED_TRACE(c.name);
+            expectSameAsGolden(exported(c, writer.format, {fixture.fileA, fixture.fileB}, fixture.dir),
+                               QString::fromLatin1(c.name) + QString::fromLatin1(writer.extension));
+        }
 }
 
 TEST(ExportGolden, LargeOutputsKeepTheirDigests)
 {
     quvtest::ScopedTimeZone zone("Europe/Berlin");
     LargeFixture fixture;
-    const Case csv[] = {
-        {"large_csv_fixed", 0, 0, 0, ';', '.', ',', true, "\r\n", false},
-        {"large_csv_general_dates", 1, 2, 2, ';', ',', ',', true, "\r\n", false},
-        {"large_csv_sci_1252", 4, 1, 1, ',', '.', '.', false, "\n", false},
+    const struct {
+        TQuvExportFormat format;
+        Case c;
+    } cases[] = {
+        {qefCSV, {"large_csv_fixed", 0, 0, 0, ';', '.', ',', true, "\r\n", false}},
+        {qefCSV, {"large_csv_general_dates", 1, 2, 2, ';', ',', ',', true, "\r\n", false}},
+        {qefCSV, {"large_csv_sci_1252", 4, 1, 1, ',', '.', '.', false, "\n", false}},
+        {qefXLSX, {"large_xlsx_seconds", 0, 0, 0, ';', '.', ',', true, "", false}},
+        {qefXLSX, {"large_xlsx_dates", 1, 0, 1, ';', '.', ',', true, "", false}},
     };
-    for (const Case& c : csv) {
+    for (const auto& [format, c] : cases) {
         SCOPED_TRACE(c.name);
-        const QString out = fixture.dir.filePath(QStringLiteral("out.csv"));
-        runExport(c, qefCSV, {fixture.file}, out);
-        expectSameDigest(csvOutput(c, out, fixture.dir.path()), QString::fromLatin1(c.name));
-    }
-    const Case xlsx[] = {
-        {"large_xlsx_seconds", 0, 0, 0, ';', '.', ',', true, "", false},
-        {"large_xlsx_dates", 1, 0, 1, ';', '.', ',', true, "", false},
-    };
-    for (const Case& c : xlsx) {
-        SCOPED_TRACE(c.name);
-        const QString out = fixture.dir.filePath(QStringLiteral("out.xlsx"));
-        runExport(c, qefXLSX, {fixture.file}, out);
-        expectSameDigest(xlsxParts(out, fixture.dir.path()), QString::fromLatin1(c.name));
+        expectSameDigest(exported(c, format, {fixture.file}, fixture.dir), QString::fromLatin1(c.name));
     }
 }
 
