@@ -111,9 +111,9 @@ int decimalDigits(Wide n)
     return estimate + (n >= kPowers.ten[estimate] ? 1 : 0);
 }
 
-// The exact value of x as a 128-bit integer n times 10^-k: with |x| = M * 2^E, n = M << E, or
-// n = M * 5^k for k = -E. False for zero and where n does not fit (for widened singles, below
-// about 1e-7 or above 1e21).
+// The exact value of x as a 128-bit integer n times 10^-k: with |x| = M * 2^E (M odd), n = M << E,
+// or n = M * 5^k for k = -E. False for zero and where n does not fit: for a widened single, from
+// 2^127 up and where E is below -44 (with a full mantissa, below about 1e-6).
 bool exactDecimal(double x, Wide& n, int& k)
 {
     const auto bits = std::bit_cast<std::uint64_t>(x);
