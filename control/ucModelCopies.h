@@ -13,6 +13,7 @@
 // whole copies of each other's work.
 
 #include "core/ubQUV.h"
+#include "core/utOrder.h"
 
 #include <functional>
 #include <memory>
@@ -48,11 +49,18 @@ public:
     // A configuration order starts: its work copy from the live or the stored copy, or as the
     // editor left it (Work).
     void startWork(From from);
-    // Sections were read into the work copy: the stored copy takes it, and the live copy too
-    // unless edits are kept (the work copy started from them and would bring them into it).
-    void read(bool intoLive);
-    // The work copy reached the logger: the live and stored copies become it.
-    void applied();
+    // Sections were read into the work copy: the stored copy takes it, and the live copy too but
+    // for the fields of the sections whose edits are kept (the work copy started from them and
+    // would bring them into it).
+    void read(const std::vector<TOrder>& edited);
+    // An Apply starts: its work copy is the stored copy, but for the sections left out of the
+    // write, which are as the logger holds them, so that what the logger's shared sections get
+    // of them is what they already hold.
+    void startApply(const std::vector<TOrder>& unwritten);
+    // The work copy reached the logger: the live and stored copies become it, but for the
+    // sections left out of the write: the live copy keeps them as the logger holds them, the
+    // stored and work copies keep their edits for a later Apply.
+    void applied(const std::vector<TOrder>& unwritten = {});
     // A file was loaded into the work copy: it becomes what Apply writes; the live copy stays
     // what the logger holds.
     void loaded();
@@ -74,8 +82,8 @@ public:
 
 private:
     bool bound() const { return FLive && FWork && FStored; }
-    // The stored copy, and the live one when asked, become the work copy.
-    void takeWork(bool intoLive);
+    // The stored copy becomes the work copy.
+    void takeWork();
 
     mutable std::mutex FMutex;
     TQUV* FLive = nullptr;
