@@ -4,7 +4,9 @@
 //   live     what the logger holds, as last read or written, with its latest state and
 //            readings: tiles, the live view, the setup preview and the report show it.
 //   work     what the running order, or the open wizard or dialog, works on.
-//   stored   what was read plus the edits the user kept: what Apply writes and Save saves.
+//   stored   what was read plus the edits the user kept: what Save saves, and what Apply
+//            writes of the sections ticked (control/ucSectionFields.h says which fields
+//            those are).
 //   refresh  the copy the plain orders (refreshes, start, stop, readout) work on: what they
 //            find reaches the live copy, and their record state the others, but they never
 //            replace a work copy that a wizard or dialog edits.
