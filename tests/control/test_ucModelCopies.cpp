@@ -370,6 +370,13 @@ TEST(ModelCopiesN4, EveryRoadChangesOnlyWhatTheUserChanged)
              rig.expectSuccess(orderApplyConfig);
          },
          {"n4.module.ssid"}},
+        {"the name and the WLAN times edited, the device applied",
+         [](N4Rig& rig) {
+             // The device write also sends the module's settings, times included.
+             editTwoApplyOne<N4Rig, TQUVN4>(rig, {orderReadCfgDevice, &setName<TQUVN4>},
+                                            {orderReadCfgRecord, [](TQUVN4& m) { m.WLAN_TIME_FROM = 540; }});
+         },
+         {"quvName"}},
         {"a file of the recording only, loaded and applied",
          [](N4Rig& rig) { loadSectionsAndApply(rig, orderReadCfgRecord); }, kNothing},
         {"another logger on the port",
