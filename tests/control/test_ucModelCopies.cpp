@@ -297,6 +297,27 @@ TEST(ModelCopies, PartialApplyShowsOnlyTheAppliedSectionAsTheLoggers)
     }
 }
 
+// A section read while another one's edit is kept: what shows the logger takes what was read,
+// and not the edit.
+TEST(ModelCopies, ASectionReadBesideAKeptEditShowsWhatWasRead)
+{
+    T2Rig rig;
+    rig.expectSuccess(orderReadInitialInfo);
+    rig.expectSuccess(orderReadCfgDevice);
+    const QString readName = rig.live().QUVNAME;
+    finishWizard<T2Rig, TQUVT2>(rig, orderReadCfgDevice, &setName<TQUVT2>);
+    rig.expectSuccess(orderReadCfgRecord); // the limits come with the recording only
+
+    const std::unique_ptr<TQUV> live = rig.controller->Copies().liveSnapshot();
+    const auto& limits = dynamic_cast<const TQUVT2&>(*live).Limits();
+    ASSERT_EQ(limits.Count(), 2);
+    EXPECT_EQ(limits[1].limit_L1, 5.5);
+    EXPECT_EQ(limits[1].limit_L2, -1.25);
+    EXPECT_EQ(live->QUVNAME, readName);
+    EXPECT_EQ(rig.stored().QUVNAME, QStringLiteral("Attic"));
+    EXPECT_EQ(rig.stored().Limits().Count(), 2);
+}
+
 TEST(ModelCopiesT2, EveryRoadChangesOnlyWhatTheUserChanged)
 {
     std::vector<Road<T2Rig, TQUVT2>> roads = passThroughRoads<T2Rig, TQUVT2>();
