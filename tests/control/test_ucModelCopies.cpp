@@ -249,8 +249,6 @@ std::vector<Road<Rig, Model>> passThroughRoads()
             {"calibration wizard passes through", passThrough(orderReadCfgCalibration), kNothing}};
 }
 
-} // namespace
-
 // After an Apply of the recording alone, what shows the logger (tile, preview, report) holds the
 // applied recording and the calibration as read; the calibration edit stays kept and marked
 // changed, and a later Apply of it puts exactly it on the logger.
@@ -281,6 +279,8 @@ void expectPartialApplyKeepsTheRest(Rig& rig)
     EXPECT_EQ(rig.controller->Copies().liveSnapshot()->Channels()[0].Cal.P1S, 12.5f);
     EXPECT_FALSE(rig.section(orderReadCfgCalibration).isChanged);
 }
+
+} // namespace
 
 TEST(ModelCopies, PartialApplyShowsOnlyTheAppliedSectionAsTheLoggers)
 {
