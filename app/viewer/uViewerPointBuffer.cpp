@@ -1,7 +1,10 @@
 #include "app/viewer/uViewerPointBuffer.h"
 
+#include "core/ubQuvZipFile.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <span>
 
@@ -28,8 +31,37 @@ void TViewerPointBuffer::append(std::int64_t time, float value)
         FSorted = false;
     FTime.push_back(time);
     FValue.push_back(value);
-    if (FSorted && size() % kRun == 0 && static_cast<std::int64_t>(FRuns.size()) * kRun == size() - kRun)
-        summarize(size() - kRun);
+    summarizeCompleteRuns();
+}
+
+void TViewerPointBuffer::appendRecords(std::span<const char> records)
+{
+    const size_t count = records.size() / kQuvZipValueSize;
+    if (count == 0)
+        return;
+    const size_t from = FTime.size();
+    FTime.resize(from + count);
+    FValue.resize(from + count);
+    std::int64_t previous = from == 0 ? std::numeric_limits<std::int64_t>::min() : FTime[from - 1];
+    bool sorted = true;
+    for (size_t i = 0; i < count; ++i) {
+        const char* record = records.data() + i * kQuvZipValueSize;
+        const std::int64_t time = QuvZipRecordTime(record);
+        sorted &= time >= previous;
+        previous = time;
+        FTime[from + i] = time;
+        FValue[from + i] = QuvZipRecordValue(record);
+    }
+    FSorted = FSorted && sorted;
+    summarizeCompleteRuns();
+}
+
+void TViewerPointBuffer::summarizeCompleteRuns()
+{
+    if (!FSorted)
+        return;
+    for (auto done = static_cast<std::int64_t>(FRuns.size()) * kRun; done + kRun <= size(); done += kRun)
+        summarize(done);
 }
 
 void TViewerPointBuffer::finish()
