@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <time.h>
 #include <vector>
 #include <zlib.h>
 
@@ -82,6 +83,15 @@ std::vector<std::pair<std::int64_t, float>> makeRecords(int count)
     return records;
 }
 
+// The processor time of this thread alone: what the writing costs whatever else the machine runs
+// (the flush to disk at the end, waiting rather than working, is left out of it).
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -121,9 +131,14 @@ int main(int argc, char** argv)
         }
         blocks.push_back(block);
     }
+    // The two in turn, round after round, the best of each counting: on a shared machine a busy
+    // spell then falls on both sides alike and is left out.
     double writeSeconds = 0, zlibSeconds = 0;
     qint64 fileBytes = 0, zlibBytes = 0;
-    for (int round = 0; round < 5; ++round) {
+    std::vector<Bytef> out(compressBound(kQuvZipBlockBytes));
+    double writeCpu = 1e30, zlibCpu = 1e30;
+    for (int round = 0; round < 11; ++round) {
+        const double cpu0 = threadCpuSeconds();
         const double w = bestSeconds(1, [&] {
             TQuvZipWriteFile file;
             file.OpenFile(path);
@@ -132,9 +147,9 @@ int main(int argc, char** argv)
                 file.AddChannelValue(0, t, v);
             file.CloseFile();
         });
+        const double cpu1 = threadCpuSeconds();
         const double z = bestSeconds(1, [&] {
             zlibBytes = 0;
-            std::vector<Bytef> out(compressBound(kQuvZipBlockBytes));
             for (const auto& block : blocks) {
                 uLongf n = uLongf(out.size());
                 compress2(out.data(), &n, reinterpret_cast<const Bytef*>(block.constData()), uLong(block.size()),
@@ -142,6 +157,9 @@ int main(int argc, char** argv)
                 zlibBytes += qint64(n);
             }
         });
+        const double cpu2 = threadCpuSeconds();
+        writeCpu = std::min(writeCpu, cpu1 - cpu0);
+        zlibCpu = std::min(zlibCpu, cpu2 - cpu1);
         writeSeconds = round ? std::min(writeSeconds, w) : w;
         zlibSeconds = round ? std::min(zlibSeconds, z) : z;
     }
@@ -156,6 +174,7 @@ int main(int argc, char** argv)
     std::printf("figure datafile_bytes %lld bytes\n", static_cast<long long>(fileBytes));
     std::printf("figure zlib_bytes %lld bytes\n", static_cast<long long>(zlibBytes));
     std::printf("figure datafile_write_ratio %.3f x\n", ratio);
+    std::printf("figure datafile_write_cpu_ratio %.3f x\n", writeCpu / zlibCpu);
     std::printf("goal decode_write_pages_per_s >= 50000 %s\n", pagesPerSecond >= 50000 ? "met" : "missed");
     std::printf("goal datafile_write_ratio <= 1.10 %s\n", ratio <= 1.10 ? "met" : "missed");
     return 0;
