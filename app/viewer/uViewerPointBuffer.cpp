@@ -106,19 +106,26 @@ std::int64_t TViewerPointBuffer::bytes() const
 
 void TViewerPointBuffer::summarize(std::int64_t from)
 {
-    Run run{FValue[from], FValue[from], 0, 0};
-    for (std::int64_t i = 1; i < kRun; ++i) {
-        const float v = FValue[static_cast<size_t>(from + i)];
-        if (lower(v, run.lo)) {
-            run.lo = v;
-            run.loAt = static_cast<std::uint8_t>(i);
-        }
-        if (higher(v, run.hi)) {
-            run.hi = v;
-            run.hiAt = static_cast<std::uint8_t>(i);
-        }
+    // The extremes first, in a pass without jumps, then where each first occurs: the same points
+    // as taking them value by value, without a mispredicted jump at every new extreme.
+    const float* v = FValue.data() + from;
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -lo;
+    for (std::int64_t i = 0; i < kRun; ++i) {
+        const bool finite = std::isfinite(v[i]);
+        lo = std::min(lo, finite ? v[i] : lo);
+        hi = std::max(hi, finite ? v[i] : hi);
     }
-    FRuns.push_back(run);
+    // A run of gaps only keeps its first point for both.
+    auto firstAt = [v](float x) {
+        for (std::int64_t i = 0; i < kRun; ++i)
+            if (std::isfinite(v[i]) && v[i] == x)
+                return static_cast<std::uint8_t>(i);
+        return std::uint8_t(0);
+    };
+    const std::uint8_t loAt = firstAt(lo);
+    const std::uint8_t hiAt = firstAt(hi);
+    FRuns.push_back(Run{v[loAt], v[hiAt], loAt, hiAt});
 }
 
 std::int64_t TViewerPointBuffer::lowerBound(std::int64_t t) const

@@ -203,3 +203,44 @@ TEST(ViewerPointBuffer, RecordsTakenAtOnceMatchPointsTakenOneByOne)
     partial.appendRecords(std::span(one).first(11));
     EXPECT_TRUE(partial.empty());
 }
+
+TEST(ViewerPointBuffer, RangeExtremesAreThoseOfAPlainScanWithGapsAndSignedZeros)
+{
+    // Few distinct values, so that extremes repeat, with gaps, infinities and both zeros; and a
+    // stretch of gaps only, longer than a summary run.
+    const float pick[] = {1, -1, 0.0f, -0.0f, 2, -2, NAN, INFINITY, -INFINITY, 0.5f};
+    std::mt19937 gen(11);
+    TViewerPointBuffer b;
+    std::vector<float> values;
+    for (int i = 0; i < 64 * 40; ++i) {
+        const float v = i >= 640 && i < 800 ? (i % 2 ? NAN : INFINITY) : pick[gen() % std::size(pick)];
+        values.push_back(v);
+        b.append(i, v);
+    }
+    b.finish();
+    auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    std::uniform_int_distribution<int> at(0, int(values.size()) - 1);
+    for (int k = 0; k < 3000; ++k) {
+        int first = at(gen), last = at(gen);
+        if (k < 40) {  // whole runs and the gaps-only stretch
+            first = 64 * k;
+            last = first + 64 * (k % 5 + 1) - 1;
+        }
+        if (first > last)
+            std::swap(first, last);
+        // The first point wins until a real value lower (higher) than the one held comes.
+        auto lower = [](float a, float b) { return std::isfinite(a) && (a < b || !std::isfinite(b)); };
+        auto higher = [](float a, float b) { return std::isfinite(a) && (a > b || !std::isfinite(b)); };
+        float lo = values[size_t(first)], hi = lo;
+        for (int i = first + 1; i <= last && i < int(values.size()); ++i) {
+            if (lower(values[size_t(i)], lo))
+                lo = values[size_t(i)];
+            if (higher(values[size_t(i)], hi))
+                hi = values[size_t(i)];
+        }
+        float gotLo = 0, gotHi = 0;
+        ASSERT_TRUE(b.valueRange(first, last, gotLo, gotHi));
+        ASSERT_EQ(bits(gotLo), bits(lo)) << first << ".." << last;
+        ASSERT_EQ(bits(gotHi), bits(hi)) << first << ".." << last;
+    }
+}
