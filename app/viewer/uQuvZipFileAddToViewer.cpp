@@ -7,8 +7,8 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <cstdint>
-#include <span>
 #include <exception>
+#include <span>
 #include <utility>
 
 namespace quv {
