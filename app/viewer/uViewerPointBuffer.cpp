@@ -3,6 +3,7 @@
 #include "core/ubQuvZipFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -106,26 +107,27 @@ std::int64_t TViewerPointBuffer::bytes() const
 
 void TViewerPointBuffer::summarize(std::int64_t from)
 {
-    // The extremes first, in a pass without jumps, then where each first occurs: the same points
-    // as taking them value by value, without a mispredicted jump at every new extreme.
+    // Value by value as lower() and higher() pick, but with selects instead of jumps: a new
+    // extreme at every few values would cost a mispredicted jump each. A run of gaps only keeps
+    // its first point for both.
     const float* v = FValue.data() + from;
+    constexpr std::uint32_t kExponent = 0x7F800000;  // all ones: NaN or an infinity
     float lo = std::numeric_limits<float>::infinity();
     float hi = -lo;
-    for (std::int64_t i = 0; i < kRun; ++i) {
-        const bool finite = std::isfinite(v[i]);
-        lo = std::min(lo, finite ? v[i] : lo);
-        hi = std::max(hi, finite ? v[i] : hi);
+    std::uint32_t loAt = 0;
+    std::uint32_t hiAt = 0;
+    for (std::uint32_t i = 0; i < kRun; ++i) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v[i]);
+        const bool finite = (bits & kExponent) != kExponent;
+        // A gap stands in as an infinity, which never wins.
+        const float forLo = std::bit_cast<float>(finite ? bits : kExponent);
+        const float forHi = std::bit_cast<float>(finite ? bits : kExponent | 0x80000000u);
+        loAt = forLo < lo ? i : loAt;
+        hiAt = forHi > hi ? i : hiAt;
+        lo = std::min(forLo, lo);
+        hi = std::max(forHi, hi);
     }
-    // A run of gaps only keeps its first point for both.
-    auto firstAt = [v](float x) {
-        for (std::int64_t i = 0; i < kRun; ++i)
-            if (std::isfinite(v[i]) && v[i] == x)
-                return static_cast<std::uint8_t>(i);
-        return std::uint8_t(0);
-    };
-    const std::uint8_t loAt = firstAt(lo);
-    const std::uint8_t hiAt = firstAt(hi);
-    FRuns.push_back(Run{v[loAt], v[hiAt], loAt, hiAt});
+    FRuns.push_back(Run{v[loAt], v[hiAt], static_cast<std::uint8_t>(loAt), static_cast<std::uint8_t>(hiAt)});
 }
 
 std::int64_t TViewerPointBuffer::lowerBound(std::int64_t t) const
