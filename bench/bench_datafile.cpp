@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -131,12 +132,14 @@ int main(int argc, char** argv)
         }
         blocks.push_back(block);
     }
-    // The two in turn, round after round, the best of each counting: on a shared machine a busy
-    // spell then falls on both sides alike and is left out.
+    // The two in turn, round after round. The figure is the middle one of the rounds' own ratios:
+    // a busy spell of a shared machine that slows a round slows both of its halves alike, and
+    // the rounds it spoils on one side only fall at the ends.
     double writeSeconds = 0, zlibSeconds = 0;
     qint64 fileBytes = 0, zlibBytes = 0;
     std::vector<Bytef> out(compressBound(kQuvZipBlockBytes));
     double writeCpu = 1e30, zlibCpu = 1e30;
+    std::vector<double> roundRatios;
     for (int round = 0; round < 11; ++round) {
         const double cpu0 = threadCpuSeconds();
         const double w = bestSeconds(1, [&] {
@@ -160,11 +163,13 @@ int main(int argc, char** argv)
         const double cpu2 = threadCpuSeconds();
         writeCpu = std::min(writeCpu, cpu1 - cpu0);
         zlibCpu = std::min(zlibCpu, cpu2 - cpu1);
+        roundRatios.push_back(w / z);
         writeSeconds = round ? std::min(writeSeconds, w) : w;
         zlibSeconds = round ? std::min(zlibSeconds, z) : z;
     }
     fileBytes = QFileInfo(path).size();
-    const double ratio = writeSeconds / zlibSeconds;
+    std::sort(roundRatios.begin(), roundRatios.end());
+    const double ratio = roundRatios[roundRatios.size() / 2];
 
     std::printf("figure decode_write_pages_per_s %.0f pages/s\n", pagesPerSecond);
     std::printf("figure decode_close_s %.4f s\n", closeSeconds);
@@ -174,6 +179,7 @@ int main(int argc, char** argv)
     std::printf("figure datafile_bytes %lld bytes\n", static_cast<long long>(fileBytes));
     std::printf("figure zlib_bytes %lld bytes\n", static_cast<long long>(zlibBytes));
     std::printf("figure datafile_write_ratio %.3f x\n", ratio);
+    std::printf("figure datafile_write_best_ratio %.3f x\n", writeSeconds / zlibSeconds);
     std::printf("figure datafile_write_cpu_ratio %.3f x\n", writeCpu / zlibCpu);
     std::printf("goal decode_write_pages_per_s >= 50000 %s\n", pagesPerSecond >= 50000 ? "met" : "missed");
     std::printf("goal datafile_write_ratio <= 1.10 %s\n", ratio <= 1.10 ? "met" : "missed");
