@@ -195,6 +195,8 @@ void SimWlanModule::request(SimLogger& logger, const Bytes& data)
 
 void SimWlanModule::answer(SimLogger& logger, const Bytes& data)
 {
+    if (lineLostWithFault && fault != ModuleFault::None)
+        logger.refuseOpens();
     switch (fault) {
     case ModuleFault::Silent:
         return;

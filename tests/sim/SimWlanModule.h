@@ -48,6 +48,10 @@ public:
     Bytes ssid, key;         // raw as written, terminator included
     std::string host;        // the joined text
     ModuleFault fault = ModuleFault::None;
+    // With a fault set, the module's first failing answer also takes the line: from then on the
+    // program's port cannot be opened again (SimLogger::refuseOpens), so neither the reopen after
+    // the failure nor the link's return to 9600 baud succeeds.
+    bool lineLostWithFault = false;
     int quietMs = 300;       // line quiet at 57600 before the banner
     int splitPauseMs = 400;
 
