@@ -459,8 +459,9 @@ ZipArchive& TQuvZipChannel::archive() const
 
 void TQuvZipChannel::AddValue(std::int64_t time, float value)
 {
-    if (FBlock.isEmpty()) {
-        FBlock.reserve(kQuvZipBlockBytes);
+    if (FBlockFill == 0) {
+        // The block's whole size at once; each record then goes straight to its place.
+        FBlock = QByteArray(kQuvZipBlockBytes, Qt::Uninitialized);
         FInfo.ValueNo = FValueCount;
         FInfo.BlockSize = 0;
         FInfo.Tmin = FInfo.Tmax = time;
@@ -475,12 +476,12 @@ void TQuvZipChannel::AddValue(std::int64_t time, float value)
         else if (value > FInfo.Ymax)
             FInfo.Ymax = value;
     }
-    char record[kQuvZipValueSize];
+    char* record = FBlock.data() + FBlockFill;
     qToLittleEndian(time, record);
     qToLittleEndian(value, record + 8);
-    FBlock.append(record, sizeof record);
+    FBlockFill += kQuvZipValueSize;
     ++FValueCount;
-    if (FBlock.size() >= kQuvZipBlockBytes)
+    if (FBlockFill >= kQuvZipBlockBytes)
         SaveBlock();
 }
 
@@ -492,13 +493,15 @@ void TQuvZipChannel::SetQuvSN(const QString& text) { FDesc.AddPair(QStringLitera
 
 void TQuvZipChannel::SaveBlock()
 {
-    if (FBlock.isEmpty())
+    if (FBlockFill == 0)
         return;
+    FBlock.resize(FBlockFill);
     FInfo.Values = FValueCount - FInfo.ValueNo;
     FInfo.BlockSize = static_cast<std::uint32_t>(FBlock.size());
     FInfo.cs = QuvZipCheckValue(FBlock, TQuvZipKind::DataBlock);
     archive().addEntry(entryName(kDataKind, FInfo.BlockNo), std::move(FBlock));
     FBlock = QByteArray();
+    FBlockFill = 0;
     FIndex.Append(FInfo);
     if (FInfo.BlockNo == 0) {
         FFirstTime = FInfo.Tmin;

@@ -241,6 +241,7 @@ private:
 
     // Writing state.
     QByteArray FBlock;
+    qsizetype FBlockFill = 0;  // bytes of FBlock written so far
     TQuvZipChannelDataInfo FInfo;
     std::int64_t FValueCount = 0;
     std::int64_t FFirstTime = 0;
