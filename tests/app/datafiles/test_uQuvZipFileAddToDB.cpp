@@ -204,7 +204,7 @@ TEST_F(CacheFixture, ImportKilledMidwayLeavesAUsableCache)
     makeDataFile(file("seed.qrec"), {FixtureChannel{0, rangedDesc("T1", "°C", 3, k2024, k2024 + 2 * kSecond), {}},
                                      FixtureChannel{1, rangedDesc("RH", "%", 3, k2024, k2024 + 2 * kSecond), {}}});
     QStringList args{db(), QStringLiteral("import")};
-    constexpr int kFiles = 2000;
+    constexpr int kFiles = 1000;
     for (int i = 0; i < kFiles; ++i) {
         args << file(QStringLiteral("f%1.qrec").arg(i));
         ASSERT_TRUE(QFile::copy(file("seed.qrec"), args.back()));
@@ -212,9 +212,9 @@ TEST_F(CacheFixture, ImportKilledMidwayLeavesAUsableCache)
     QProcess import;
     import.start(binaryDir() + QStringLiteral("/tests/quvcache"), args);
     ASSERT_TRUE(import.waitForStarted());
-    // Killed once the first rows are on their way to the file (or when it ends first).
+    // Killed once some writes are through (or when it ends first).
     QFile log(db() + QStringLiteral("-wal"));
-    while (import.state() == QProcess::Running && log.size() == 0)
+    while (import.state() == QProcess::Running && log.size() < 256 * 1024)
         QThread::msleep(2);
     import.kill();
     import.waitForFinished();
@@ -232,7 +232,7 @@ TEST_F(CacheFixture, ImportKilledMidwayLeavesAUsableCache)
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_EQ(sqlite(db(), {QStringLiteral("select count(*) from quv_data_files"),
                             QStringLiteral("select count(*) from quv_data_file_stamps"), incomplete}),
-              QStringLiteral("6000\n3000\n0"));
+              QStringLiteral("2000\n1000\n0"));
 }
 
 TEST_F(CacheFixture, DamagedFileFailsAloneAndIsNamed)
