@@ -145,7 +145,7 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
-        if (FDepth > 0 || QThread::currentThread() != thread())
+        if (QThread::currentThread() != thread() || FDepth > 0)
             return nested(receiver, event);
         QElapsedTimer timer;
         timer.start();
@@ -200,14 +200,18 @@ private:
 
     bool nested(QObject* receiver, QEvent* event)
     {
-        const bool gui = QThread::currentThread() == thread();
-        const bool paint = gui && measuring && event->type() == QEvent::Paint;
+        // The depth is the GUI thread's alone: a worker's event must not even write it back.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        const bool paint = measuring && event->type() == QEvent::Paint;
         const char* receiverClass = receiver->metaObject()->className();
         QElapsedTimer timer;
         timer.start();
-        FDepth += gui ? 1 : 0;
+        struct Depth {
+            int& depth;
+            ~Depth() { --depth; }
+        } const depth{++FDepth};
         const bool result = QApplication::notify(receiver, event);
-        FDepth -= gui ? 1 : 0;
         if (paint) {
             auto& [longest, total] = paints[receiverClass];
             const double ms = double(timer.nsecsElapsed()) / 1e6;
