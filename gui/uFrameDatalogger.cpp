@@ -440,13 +440,14 @@ bool TFrameDatalogger::outOfSight() const
     return shell != this && shell->isVisible() && !isVisible();
 }
 
-// An order's end brings the whole tile up to date, so what came before it need not be shown.
+// An order's end brings the whole tile up to date, so what came before it need not be shown; of
+// the positions and texts only the latest counts.
 void TFrameDatalogger::noteProgress(TOrder order, TOrderProgressKind kind, std::uint16_t value)
 {
     if (kind == pkDone || kind == pkFailed)
         FUnshown.clear();
-    if (kind == pkPosition && !FUnshown.empty() && FUnshown.back().kind == pkPosition)
-        FUnshown.pop_back();
+    if (kind == pkPosition || kind == pkText)
+        std::erase_if(FUnshown, [kind](const TProgressNote& note) { return note.kind == kind; });
     FUnshown.push_back({order, kind, value});
 }
 

@@ -272,17 +272,22 @@ TEST_F(TileTest, ATileBehindAnotherViewShowsTheCurrentStateWhenShown)
         bool progressShown;
         int maximum;
         int position;
+        QString threadText;  // handed over before the notes
     };
     const Case cases[] = {
-        {"ended behind the other view", {{pkStarted, 0}, {pkMaximum, 40}, {pkPosition, 10}, {pkDone, 0}}, false, 0, 0},
-        {"failed behind the other view", {{pkStarted, 0}, {pkFailed, 0}}, false, 0, 0},
-        {"still running", {{pkDone, 0}, {pkStarted, 0}, {pkMaximum, 40}, {pkPosition, 10}, {pkPosition, 25}}, true, 40, 25},
+        {"ended behind the other view", {{pkStarted, 0}, {pkMaximum, 40}, {pkPosition, 10}, {pkDone, 0}}, false, 0, 0, {}},
+        {"failed behind the other view", {{pkStarted, 0}, {pkFailed, 0}}, false, 0, 0, {}},
+        {"still running",
+         {{pkDone, 0}, {pkStarted, 0}, {pkMaximum, 40}, {pkPosition, 10}, {pkText, 0}, {pkPosition, 25}, {pkText, 0}},
+         true, 40, 25, QStringLiteral("Record 2 of 2")},
     };
     int port = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window.setCurrentWidget(other);
         a->QuvPort().comport = QStringLiteral("ttyACM%1").arg(++port);
+        if (!c.threadText.isEmpty())
+            a->setThreadText(c.threadText);
         for (const auto& [kind, value] : c.behind)
             tile->orderProgress(orderRecordsReadout, kind, value);
         window.setCurrentWidget(view);
@@ -291,6 +296,7 @@ TEST_F(TileTest, ATileBehindAnotherViewShowsTheCurrentStateWhenShown)
         if (c.progressShown) {
             EXPECT_EQ(tile->pbarProgress->maximum(), c.maximum);
             EXPECT_EQ(tile->pbarProgress->value(), c.position);
+            EXPECT_EQ(tile->progressText(), c.threadText);
             tile->orderProgress(orderRecordsReadout, pkDone, 0);
             EXPECT_FALSE(tile->isProgressShown());
         }
