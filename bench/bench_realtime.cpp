@@ -38,21 +38,21 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <cxxabi.h>
-#include <functional>
-#include <typeinfo>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 #include <memory>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
+#include <cxxabi.h>
 #include <sys/resource.h>
 
 using namespace quv;
@@ -129,8 +129,7 @@ public:
     // A handler may name itself for the figures (the bench's tick does), as a timer's receiver
     // does not say whose timer it is.
     const char* label = nullptr;
-    // The live chart's redraw count: an event that raised it was the redraw (a single-shot
-    // timer's receiver does not say whose it is).
+    // The live chart's redraw count: an event that raised it was the redraw.
     std::function<std::int64_t()> redraws;
     std::map<std::string, HandlerCost> handlers;
     // The longest events with the tick they came in, to tell a first-time cost from a steady one.
