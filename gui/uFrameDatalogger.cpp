@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace quv {
 
@@ -433,7 +434,39 @@ void TFrameDatalogger::applyProgressFormat()
     pbarProgress->setFormat(FMarquee ? FProgressText : FProgressText + QStringLiteral("  %p%"));
 }
 
+bool TFrameDatalogger::outOfSight() const
+{
+    const QWidget* shell = window();
+    return shell != this && shell->isVisible() && !isVisible();
+}
+
+// An order's end brings the whole tile up to date, so what came before it need not be shown; of
+// the positions and texts only the latest counts.
+void TFrameDatalogger::noteProgress(TOrder order, TOrderProgressKind kind, std::uint16_t value)
+{
+    if (kind == pkDone || kind == pkFailed)
+        FUnshown.clear();
+    if (kind == pkPosition || kind == pkText)
+        std::erase_if(FUnshown, [kind](const TProgressNote& note) { return note.kind == kind; });
+    FUnshown.push_back({order, kind, value});
+}
+
+void TFrameDatalogger::showEvent(QShowEvent* event)
+{
+    TQUVFrame::showEvent(event);
+    for (const TProgressNote& note : std::exchange(FUnshown, {}))
+        showProgress(note.order, note.kind, note.value);
+}
+
 void TFrameDatalogger::orderProgress(TOrder order, TOrderProgressKind kind, std::uint16_t value)
+{
+    if (outOfSight())
+        noteProgress(order, kind, value);
+    else
+        showProgress(order, kind, value);
+}
+
+void TFrameDatalogger::showProgress(TOrder order, TOrderProgressKind kind, std::uint16_t value)
 {
     TController* controller = QuvController();
     if (!controller)

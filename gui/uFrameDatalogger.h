@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QProgressBar;
 class QPushButton;
@@ -100,6 +101,7 @@ public:
 
 protected:
     void initialize() override;
+    void showEvent(QShowEvent* event) override;
     // An icon in the right-hand column (hidden until the family shows it).
     QLabel* addIcon(const QString& name, const QPixmap& picture);
     void setLabelsForController();
@@ -112,9 +114,23 @@ protected:
     TBaseViewDataloggers* dataloggersView() const;
 
 private:
+    struct TProgressNote {
+        TOrder order;
+        TOrderProgressKind kind;
+        std::uint16_t value;
+    };
+
     void buildParts();
     void applyProgressFormat();
     bool takesClicks() const;
+    void showProgress(TOrder order, TOrderProgressKind kind, std::uint16_t value);
+    // Hidden in a shown window (another view is in front): the live view refreshes every second,
+    // and each refresh would lay the tile out twice for nobody to see.
+    bool outOfSight() const;
+    void noteProgress(TOrder order, TOrderProgressKind kind, std::uint16_t value);
+
+    // The progress reported while out of sight, from the last order's start on: shown on showing.
+    std::vector<TProgressNote> FUnshown;
 
     QVBoxLayout* FIconColumn = nullptr;
     QString FProgressText;

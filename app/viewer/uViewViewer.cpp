@@ -176,7 +176,7 @@ void TViewViewer::buildLayout()
     chartColumn->addWidget(FPnlCursorValues);
     FChartMain = new TViewerChart(FPnlChart);
     chartColumn->addWidget(FChartMain, 1);
-    FChartDataGrid = new QTableView(FPnlView);
+    FChartDataGrid = new TViewerDataTable(FPnlView);
     FChartDataGrid->setObjectName(QStringLiteral("ChartDataGrid"));
     FDataTableModel = new TViewerDataTableModel(FChartDataGrid);
     FChartDataGrid->setModel(FDataTableModel);

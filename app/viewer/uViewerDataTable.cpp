@@ -6,6 +6,7 @@
 #include "core/uLangText.h"
 #include "core/ucQuvDateTime.h"
 
+#include <QHeaderView>
 #include <QLineSeries>
 #include <algorithm>
 #include <limits>
@@ -100,6 +101,27 @@ QVariant TViewerDataTableModel::headerData(int section, Qt::Orientation orientat
     const QString title = source.List->IsRealTime() && sensor.LineSeries ? sensor.LineSeries->name() : sensor.Name;
     return section % 2 == 0 ? title + QStringLiteral(" - ") + FTimeTitle
                             : title + QStringLiteral(" - ") + (sensor.ValueUnit.isEmpty() ? QStringLiteral("Y") : sensor.ValueUnit);
+}
+
+TViewerDataTable::TViewerDataTable(QWidget* parent)
+    : QTableView(parent)
+{
+    // The table view connects its header by the slot's name: only that name undoes it.
+    disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int,int)), this, SLOT(rowCountChanged(int,int)));
+    connect(verticalHeader(), &QHeaderView::sectionCountChanged, this, &TViewerDataTable::rowsCounted);
+}
+
+// The rows there already stay as they are; fewer rows (a new table) are laid out anew.
+void TViewerDataTable::rowsCounted(int oldCount, int newCount)
+{
+    if (newCount < oldCount || oldCount == 0) {
+        QTableView::rowCountChanged(oldCount, newCount);
+        return;
+    }
+    updateGeometries();
+    const int top = rowViewportPosition(oldCount);
+    if (top >= 0 && top < viewport()->height())
+        viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
 }
 
 } // namespace quv

@@ -1,8 +1,9 @@
 #pragma once
 // The table of the chart's values: two columns per series (time and value), read straight from
-// the points, so that a table of millions of rows costs no copy.
+// the points, so that a table of millions of rows costs no copy; and the view that shows it.
 
 #include <QAbstractTableModel>
+#include <QTableView>
 #include <vector>
 
 namespace quv {
@@ -30,6 +31,16 @@ private:
     QString FTimeTitle;
     int FRows = 0;
     std::vector<std::int64_t> FShown;  // each source's points when the view last heard of them
+};
+
+// A live table grows by a row each refresh. A plain table view lays out and repaints every row
+// it shows for each new one; this one sets its scroll range and paints only the rows that came.
+class TViewerDataTable final : public QTableView {
+public:
+    explicit TViewerDataTable(QWidget* parent);
+
+private:
+    void rowsCounted(int oldCount, int newCount);
 };
 
 } // namespace quv

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QApplication>
 #include <QMouseEvent>
@@ -228,6 +229,80 @@ TEST_F(TileTest, ProgressFollowsTheOrderFromStartToEnd)
     EXPECT_TRUE(tile->lblStatusLine4->isVisibleTo(tile));
     EXPECT_TRUE(tile->pnlShadowWrapper->isEnabled());
     a->finishOrder();
+}
+
+// Counts how often a widget's enabled state changes.
+class EnabledChanges : public QObject {
+public:
+    explicit EnabledChanges(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        count += e->type() == QEvent::EnabledChange ? 1 : 0;
+        return false;
+    }
+};
+
+// Behind another view, as behind the live view refreshing every second, a tile is not laid out
+// anew for each order; shown again, it shows where the last order stands.
+TEST_F(TileTest, ATileBehindAnotherViewShowsTheCurrentStateWhenShown)
+{
+    HeldController* a = addLogger(101, "A");
+    TFrameDatalogger* tile = tileOf(a);
+    QStackedWidget window;
+    window.addWidget(view);
+    auto* other = new QWidget;
+    window.addWidget(other);
+    window.show();
+    window.setCurrentWidget(other);
+    ASSERT_FALSE(tile->isVisible());
+    const EnabledChanges changes(tile->pnlShadowWrapper);
+
+    for (int tick = 0; tick < 5; ++tick) {
+        tile->orderProgress(orderUpdateSensorData, pkStarted, 0);
+        tile->orderProgress(orderUpdateSensorData, pkDone, 0);
+    }
+    EXPECT_EQ(changes.count, 0);
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<TOrderProgressKind, std::uint16_t>> behind;
+        bool progressShown;
+        int maximum;
+        int position;
+        QString threadText;  // handed over before the notes
+    };
+    const Case cases[] = {
+        {"ended behind the other view", {{pkStarted, 0}, {pkMaximum, 40}, {pkPosition, 10}, {pkDone, 0}}, false, 0, 0, {}},
+        {"failed behind the other view", {{pkStarted, 0}, {pkFailed, 0}}, false, 0, 0, {}},
+        {"still running",
+         {{pkDone, 0}, {pkStarted, 0}, {pkMaximum, 40}, {pkPosition, 10}, {pkText, 0}, {pkPosition, 25}, {pkText, 0}},
+         true, 40, 25, QStringLiteral("Record 2 of 2")},
+    };
+    int port = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.setCurrentWidget(other);
+        a->QuvPort().comport = QStringLiteral("ttyACM%1").arg(++port);
+        if (!c.threadText.isEmpty())
+            a->setThreadText(c.threadText);
+        for (const auto& [kind, value] : c.behind)
+            tile->orderProgress(orderRecordsReadout, kind, value);
+        window.setCurrentWidget(view);
+        EXPECT_EQ(tile->isProgressShown(), c.progressShown);
+        EXPECT_EQ(tile->pnlShadowWrapper->isEnabled(), !c.progressShown);
+        if (c.progressShown) {
+            EXPECT_EQ(tile->pbarProgress->maximum(), c.maximum);
+            EXPECT_EQ(tile->pbarProgress->value(), c.position);
+            EXPECT_EQ(tile->progressText(), c.threadText);
+            tile->orderProgress(orderRecordsReadout, pkDone, 0);
+            EXPECT_FALSE(tile->isProgressShown());
+        }
+        EXPECT_TRUE(tile->lblStatusLine4->formattedText().endsWith(a->QuvPort().comport));
+    }
+    view->setParent(nullptr);  // the fixture frees it
 }
 
 TEST_F(TileTest, FirstFamilyStatusLinesAndRecordStatus)

@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QHeaderView>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QMenu>
@@ -346,6 +348,34 @@ TEST_F(LiveViewTest, TheLiveTableGrowsWithTheChartAndNamesTheLoggers)
     EXPECT_EQ(table->data(table->index(0, 3)).toString(), QStringLiteral("7.5"));
     EXPECT_TRUE(table->headerData(0, Qt::Horizontal).toString().startsWith(QStringLiteral("SN1001-Temperature")));
     EXPECT_TRUE(table->headerData(3, Qt::Horizontal).toString().startsWith(QStringLiteral("SN1002-Temperature")));
+}
+
+// The live table paints only its new rows: what the window shows is what a fresh picture of the
+// table shows, while the rows still fit and once they have run past its bottom.
+TEST_F(LiveViewTest, TheLiveTableOnScreenMatchesAFreshPictureAsItGrows)
+{
+    main->show();
+    openLive({{first, 0}, {second, 0}});
+    viewer->Action("btnShowGrid")->trigger();
+    QTableView* table = viewer->ChartDataGrid();
+    QWidget* cells = table->viewport();
+    const int rowsShown = cells->height() / table->verticalHeader()->defaultSectionSize();
+    for (const int rows : {3, 5, rowsShown + 4}) {
+        SCOPED_TRACE(rows);
+        while (table->model()->rowCount() < rows) {
+            complete(first, 20.f + float(table->model()->rowCount()));
+            complete(second, 7.5f);
+            now += kSecondNs;
+            viewer->FlushLiveRedraw();
+            spinUntil([] { return false; }, 20);
+        }
+        const QPoint at = cells->mapTo(main.get(), QPoint());
+        const QImage shown =
+            main->screen()->grabWindow(main->winId(), at.x(), at.y(), cells->width(), cells->height()).toImage();
+        const QImage fresh = cells->grab().toImage();
+        ASSERT_EQ(shown.size(), fresh.size());
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 TEST_F(LiveViewTest, RecordingExportWritesTheKeptUtcTimesThroughTheRepeatedHour)
