@@ -10,7 +10,11 @@
 
 #include <QDir>
 #include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace quv {
 
@@ -18,6 +22,8 @@ namespace {
 
 constexpr std::size_t kFlushBytes = 1 << 16;
 
+// The rows gather in one buffer that is written out whenever a row ends beyond kFlushBytes; the
+// number cells are written straight into it.
 class CsvOutput {
 public:
     CsvOutput(const QString& path, const TQuvCSVExportOptions& csv)
@@ -29,34 +35,36 @@ public:
     {
         if (!FFile.open(QIODevice::WriteOnly))
             fail();
+        reserve(kFlushBytes * 2);
         if (FUtf8)
-            FBuffer = "\xEF\xBB\xBF";
-        FBuffer.reserve(kFlushBytes * 2);
+            append("\xEF\xBB\xBF");
     }
 
     // A cell: the text as it stands, quoted only when it holds the separator, a double quote,
     // CR or LF (which would otherwise break the table apart).
-    void cell(const std::string& text) { cell(text.data(), text.size()); }
+    void cell(const std::string& text) { cell(std::string_view(text)); }
     void cell(const QString& text) { cell(text.toStdString()); }
-    void cell(const char* text, std::size_t size)
+    void cell(std::string_view text)
     {
         separate();
-        const std::size_t start = FBuffer.size();
-        FBuffer.append(text, size);
+        const std::size_t start = FSize;
+        append(text);
         quoteFrom(start);
     }
-    // The caller appends the cell's text to the returned buffer between beginCell and endCell.
-    std::string& beginCell()
+    // A number cell: the caller writes at most kExportNumberMaxChars at the returned place and
+    // hands the end to endNumberCell.
+    char* beginNumberCell()
     {
         separate();
-        FCellStart = FBuffer.size();
-        return FBuffer;
+        reserve(kExportNumberMaxChars);
+        FCellStart = FSize;
+        return FData.get() + FSize;
     }
-    void endCell() { quoteFrom(FCellStart); }
     // A number text holds digits, a sign, "E" and the decimal separator: it needs the check only
     // when the separator is one of those.
-    void endNumberCell()
+    void endNumberCell(const char* end)
     {
+        FSize = static_cast<std::size_t>(end - FData.get());
         if (FNumbersNeedCheck)
             quoteFrom(FCellStart);
     }
@@ -66,9 +74,9 @@ public:
     }
     void endRow()
     {
-        FBuffer += FLineBreak;
+        append(FLineBreak);
         FFirstCell = true;
-        if (FBuffer.size() >= kFlushBytes)
+        if (FSize >= kFlushBytes)
             flush();
     }
 
@@ -81,14 +89,35 @@ public:
     void cancel() { FFile.cancelWriting(); }
 
 private:
+    void reserve(std::size_t more)
+    {
+        if (FSize + more <= FCapacity)
+            return;
+        const std::size_t capacity = std::max(FCapacity * 2, FSize + more);
+        auto data = std::make_unique_for_overwrite<char[]>(capacity);
+        if (FSize != 0)
+            std::memcpy(data.get(), FData.get(), FSize);
+        FData = std::move(data);
+        FCapacity = capacity;
+    }
+
+    void append(std::string_view text)
+    {
+        reserve(text.size());
+        std::memcpy(FData.get() + FSize, text.data(), text.size());
+        FSize += text.size();
+    }
+
     void separate()
     {
-        if (FFirstCell)
+        if (FFirstCell) {
             FFirstCell = false;
-        else if (FSeparator.size() == 1)
-            FBuffer.push_back(FSeparator[0]);
-        else
-            FBuffer += FSeparator;
+        } else if (FSeparator.size() == 1) {
+            reserve(1);
+            FData[FSize++] = FSeparator[0];
+        } else {
+            append(FSeparator);
+        }
     }
 
     bool needsQuotes(std::string_view text) const
@@ -104,7 +133,7 @@ private:
 
     void quoteFrom(std::size_t start)
     {
-        const std::string_view text(FBuffer.data() + start, FBuffer.size() - start);
+        const std::string_view text(FData.get() + start, FSize - start);
         if (!needsQuotes(text))
             return;
         std::string quoted = "\"";
@@ -114,18 +143,19 @@ private:
                 quoted += '"';
         }
         quoted += '"';
-        FBuffer.replace(start, std::string::npos, quoted);
+        FSize = start;
+        append(quoted);
     }
 
     void flush()
     {
-        if (FBuffer.empty())
+        if (FSize == 0)
             return;
-        const QByteArray bytes = FUtf8 ? QByteArray::fromRawData(FBuffer.data(), static_cast<qsizetype>(FBuffer.size()))
-                                       : EncodeWindows1252(QString::fromUtf8(FBuffer.data(), static_cast<qsizetype>(FBuffer.size())));
+        const QByteArray bytes = FUtf8 ? QByteArray::fromRawData(FData.get(), static_cast<qsizetype>(FSize))
+                                       : EncodeWindows1252(QString::fromUtf8(FData.get(), static_cast<qsizetype>(FSize)));
         if (FFile.write(bytes) != bytes.size())
             fail();
-        FBuffer.clear();
+        FSize = 0;
     }
 
     [[noreturn]] void fail()
@@ -140,7 +170,9 @@ private:
     bool FUtf8;
     std::string FSeparator;
     std::string FLineBreak;
-    std::string FBuffer;
+    std::unique_ptr<char[]> FData;
+    std::size_t FSize = 0;
+    std::size_t FCapacity = 0;
     std::size_t FCellStart = 0;
     bool FFirstCell = true;
     bool FNumbersNeedCheck = true;
@@ -191,7 +223,7 @@ void TQuvExportJob::ExportToCSV()
         return;
     }
     const int layout = ExportTimeLayout(o);
-    const TExportTimeFormatter timeCells(o, layout);
+    TExportTimeFormatter timeCells(o, layout);
     const TExportRangeMs range(TimeRange());
     const std::int64_t t0 = merge.firstTime();
     TExportRowOffset offset;
@@ -213,8 +245,7 @@ void TQuvExportJob::ExportToCSV()
             break;
         if (range.contains(t)) {
             if (layout == 0) {
-                AppendSecondsFixed6(out.beginCell(), ExportSpan(t0, t), decimal);
-                out.endNumberCell();
+                out.endNumberCell(WriteSecondsFixed6(out.beginNumberCell(), ExportSpan(t0, t), decimal));
             } else {
                 timeCells.cells(ExportLocalMs(t, offset.at(t)), [&](const QString& text) { out.cell(text); });
             }
@@ -223,8 +254,8 @@ void TQuvExportJob::ExportToCSV()
                     out.cell(missing);
                     continue;
                 }
-                AppendExportNumber(out.beginCell(), static_cast<double>(merge.value(i)), pattern, decimal);
-                out.endNumberCell();
+                out.endNumberCell(
+                    WriteExportNumber(out.beginNumberCell(), static_cast<double>(merge.value(i)), pattern, decimal));
             }
             out.endRow();
         }

@@ -206,18 +206,31 @@ std::int64_t TExportRangeMs::floorMs(std::int64_t ns)
 // ---- merge
 
 TExportMerge::TExportMerge(std::vector<TExportChannelRef>& channels)
-    : FChannels(channels), FActive(channels.size(), 0), FTime(channels.size(), 0), FValue(channels.size(), 0.0f)
+    : FChannels(channels),
+      FRecords(channels.size()),
+      FActive(channels.size(), 0),
+      FTime(channels.size(), 0),
+      FValue(channels.size(), 0.0f)
 {
 }
 
 bool TExportMerge::read(std::size_t channel, bool& newBlock)
 {
-    try {
-        FActive[channel] = FChannels[channel].Channel->GetNextValue(FTime[channel], FValue[channel], newBlock);
-    } catch (const EQuv& e) {
-        throw EQuvExport(LangTextWith(ltCannotReadFile, {nativePath(FChannels[channel].FilePath), e.message()}));
+    std::span<const char>& records = FRecords[channel];
+    newBlock = records.empty();
+    if (newBlock) {
+        try {
+            FActive[channel] = FChannels[channel].Channel->GetNextRecords(records);
+        } catch (const EQuv& e) {
+            throw EQuvExport(LangTextWith(ltCannotReadFile, {nativePath(FChannels[channel].FilePath), e.message()}));
+        }
+        if (!FActive[channel])
+            return false;
     }
-    return FActive[channel];
+    FTime[channel] = QuvZipRecordTime(records.data());
+    FValue[channel] = QuvZipRecordValue(records.data());
+    records = records.subspan(kQuvZipValueSize);
+    return true;
 }
 
 bool TExportMerge::start()
@@ -268,10 +281,54 @@ TExportTimeFormatter::TExportTimeFormatter(const TQuvExportOptions& options, int
 {
 }
 
-QString TExportTimeFormatter::format(const QString& qtPattern, TDateTime dt)
+namespace {
+
+// The letters of a Qt pattern outside its quoted parts.
+QString patternFields(const QString& qtPattern)
 {
-    const QDateTime fields(DateOf(dt), TimeOf(dt), Qt::UTC);
-    return FormatSettings().Locale.toString(fields, qtPattern);
+    QString fields;
+    bool quoted = false;
+    for (const QChar c : qtPattern) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;  // '' inside or outside a quote toggles twice: no change
+        else if (!quoted && c.isLetter())
+            fields += c;
+    }
+    return fields;
+}
+
+bool holdsAny(const QString& fields, const char* letters)
+{
+    for (const char* l = letters; *l; ++l)
+        if (fields.contains(QLatin1Char(*l)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TExportTimeFormatter::Pattern::Pattern(const QString& pattern) : FQt(pattern)
+{
+    const QString fields = patternFields(FQt);
+    if (!holdsAny(fields, "hHmsaAzt"))
+        FUnitMs = MsPerDay;
+    else if (!holdsAny(fields, "z"))
+        FUnitMs = 1000;
+}
+
+const QString& TExportTimeFormatter::Pattern::text(TDateTime dt)
+{
+    const QDate date = DateOf(dt);
+    const QTime time = TimeOf(dt);
+    // The key is taken from the same fields the text is made of.
+    const std::int64_t key = FUnitMs == 0 ? 0
+                           : date.toJulianDay() * (MsPerDay / FUnitMs) + time.msecsSinceStartOfDay() / FUnitMs;
+    if (FUnitMs == 0 || !FValid || key != FKey) {
+        FText = FormatSettings().Locale.toString(QDateTime(date, time, Qt::UTC), FQt);
+        FKey = key;
+        FValid = FUnitMs != 0;
+    }
+    return FText;
 }
 
 QString TExportTimeFormatter::milliseconds(std::int64_t ms)

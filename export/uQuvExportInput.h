@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,9 +92,11 @@ public:
     std::int64_t firstTime() const { return FFirst; }
 
 private:
+    // The channel's next value into FTime and FValue; newBlock when a block had to be read.
     bool read(std::size_t channel, bool& newBlock);
 
     std::vector<TExportChannelRef>& FChannels;
+    std::vector<std::span<const char>> FRecords;  // the undecoded rest of each channel's block
     std::vector<char> FActive;
     std::vector<std::int64_t> FTime;
     std::vector<float> FValue;
@@ -107,35 +110,51 @@ public:
     // Appends the layout's cells for the local wall-clock time (ms since 1899-12-30), each cell
     // followed by its own call of the sink. Layout 0 is the writers' own.
     template <class Sink>
-    void cells(std::int64_t localMs, Sink&& sink) const
+    void cells(std::int64_t localMs, Sink&& sink)
     {
         const TDateTime dt = MsToDateTime(localMs);
+        const QString& date = FDate.text(dt);
+        const QString& time = FTime.text(dt);
         switch (FLayout) {
         case 1:
-            sink(format(FDate, dt) + QLatin1Char(' ') + format(FTime, dt) + FDecimal + milliseconds(localMs));
+            sink(date + QLatin1Char(' ') + time + FDecimal + milliseconds(localMs));
             return;
         case 3:
-            sink(format(FDate, dt));
-            sink(format(FTime, dt));
+            sink(date);
+            sink(time);
             return;
         case 4:
-            sink(format(FDate, dt));
-            sink(format(FTime, dt));
+            sink(date);
+            sink(time);
             sink(milliseconds(localMs));
             return;
         default:
-            sink(format(FDate, dt) + QLatin1Char(' ') + format(FTime, dt));
+            sink(date + QLatin1Char(' ') + time);
             return;
         }
     }
 
 private:
-    static QString format(const QString& qtPattern, TDateTime dt);
+    // One translated pattern and its last text: rows follow each other closely, and a date
+    // pattern's text changes once a day, a time pattern's without milliseconds once a second.
+    class Pattern {
+    public:
+        explicit Pattern(const QString& pattern);
+        const QString& text(TDateTime dt);
+
+    private:
+        QString FQt;
+        std::int64_t FUnitMs = 0;  // the text is the same within one such unit; 0: never assumed
+        bool FValid = false;
+        std::int64_t FKey = 0;
+        QString FText;
+    };
+
     static QString milliseconds(std::int64_t ms);
 
     int FLayout;
-    QString FDate;  // Qt patterns translated once
-    QString FTime;
+    Pattern FDate;
+    Pattern FTime;
     QChar FDecimal;
 };
 

@@ -105,12 +105,13 @@ void TQuvExportJob::ExportToXLSX()
     TExportMerge merge(input.Channels);
     merge.start();
     const std::int64_t t0 = merge.firstTime();
-    const TExportTimeFormatter timeCells(o, layout);
+    TExportTimeFormatter timeCells(o, layout);
     const int nan = o.NaNFormatIndex;
     const QString blockText = LoadLangText(ltWritingXLSXDataBlocks);
     TExportRowOffset offset;
     std::int32_t blocks = 0;
     std::string number;
+    char text[kExportNumberMaxChars];
 
     auto missingCell = [&] {
         if (nan == 1)
@@ -144,9 +145,8 @@ void TQuvExportJob::ExportToXLSX()
                     missingCell();
                     continue;
                 }
-                number.clear();
-                AppendExportNumber(number, value, TExportNumberPattern::General15, '.');
-                sheet.numberCell(number);
+                const char* end = WriteExportNumber(text, value, TExportNumberPattern::General15, '.');
+                sheet.numberCell(std::string_view(text, static_cast<std::size_t>(end - text)));
             }
             sheet.endRow();
         }

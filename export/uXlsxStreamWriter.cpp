@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <charconv>
 #include <zip.h>
 
 #ifdef Q_OS_UNIX
@@ -148,8 +149,10 @@ void TXlsxStreamWriter::beginRow()
         throw EQuvExport(FRowLimitText);
     ++FRow;
     FColumn = 0;
+    const auto r = std::to_chars(FRowText, FRowText + sizeof FRowText, FRow);
+    FRowTextSize = static_cast<std::size_t>(r.ptr - FRowText);
     FBuffer += "    <row r=\"";
-    FBuffer += std::to_string(FRow);
+    FBuffer.append(FRowText, FRowTextSize);
     FBuffer += "\">";
 }
 
@@ -176,7 +179,7 @@ void TXlsxStreamWriter::cellRef()
         FColumns.push_back(ColumnLetters(FColumn + 1));
     FBuffer += "<c r=\"";
     FBuffer += FColumns[static_cast<std::size_t>(FColumn)];
-    FBuffer += std::to_string(FRow);
+    FBuffer.append(FRowText, FRowTextSize);
     ++FColumn;
 }
 

@@ -61,6 +61,8 @@ private:
     std::string FBuffer;
     std::vector<std::string> FColumns;  // letters of the columns used so far
     std::int64_t FRow = 0;
+    char FRowText[24] = {};  // the digits of FRow, written once for all cells of the row
+    std::size_t FRowTextSize = 0;
     int FColumn = 0;
     QString FRowLimitText;
 };

@@ -1,9 +1,12 @@
 #include "export/ucExportNumbers.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace quv {
 
@@ -44,28 +47,28 @@ double awayFromTie(double x)
                                    : -std::numeric_limits<double>::infinity());
 }
 
-bool appendNonFinite(std::string& out, double x)
+// Every writer below writes at p, which has room for kExportNumberMaxChars, and returns the end.
+
+char* writeText(char* p, std::string_view text)
 {
-    if (std::isnan(x)) {
-        out += "NaN";
-        return true;
-    }
-    if (std::isinf(x)) {
-        out += x > 0 ? "INF" : "-INF";
-        return true;
-    }
-    return false;
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
 }
 
-void appendDigits(std::string& out, std::uint64_t v)
+char* writeNonFinite(char* p, double x)
 {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
+    if (std::isnan(x))
+        return writeText(p, "NaN");
+    return writeText(p, x > 0 ? "INF" : "-INF");
+}
+
+char* writeDigits(char* p, std::uint64_t v)
+{
+    return std::to_chars(p, p + 24, v).ptr;
 }
 
 // A fixed text "[-]ddd.ddd" from to_chars: separator replaced, the sign of a zero dropped.
-void appendFixedText(std::string& out, const char* begin, const char* end, char sep)
+char* writeFixedText(char* out, const char* begin, const char* end, char sep)
 {
     const bool negative = *begin == '-';
     bool allZero = true;
@@ -77,34 +80,155 @@ void appendFixedText(std::string& out, const char* begin, const char* end, char 
     if (negative && allZero)
         ++begin;
     for (const char* p = begin; p != end; ++p)
-        out += *p == '.' ? sep : *p;
+        *out++ = *p == '.' ? sep : *p;
+    return out;
 }
 
-void appendFixed(std::string& out, double x, int decimals, char sep)
+using Wide = unsigned __int128;
+
+// 10^n and 5^n as 128-bit integers, for n up to 38 and 55.
+struct Powers {
+    Wide ten[39];
+    Wide five[56];
+    constexpr Powers() : ten(), five()
+    {
+        ten[0] = five[0] = 1;
+        for (int n = 1; n < 39; ++n)
+            ten[n] = ten[n - 1] * 10;
+        for (int n = 1; n < 56; ++n)
+            five[n] = five[n - 1] * 5;
+    }
+};
+constexpr Powers kPowers;
+
+// The digits of n > 0: n has floor(log10(2) * bit width) or one more (1233 / 4096 stands for
+// log10(2), close enough for every width up to 128).
+int decimalDigits(Wide n)
+{
+    const auto high = static_cast<std::uint64_t>(n >> 64);
+    const int width = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(n));
+    const int estimate = width * 1233 >> 12;
+    return estimate + (n >= kPowers.ten[estimate] ? 1 : 0);
+}
+
+// The exact value of x as a 128-bit integer n times 10^-k: with |x| = M * 2^E (M odd), n = M << E,
+// or n = M * 5^k for k = -E. False for zero and where n does not fit: for a widened single, from
+// 2^127 up and where E is below -44 (with a full mantissa, below about 1e-6).
+bool exactDecimal(double x, Wide& n, int& k)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    int e = -1074;
+    if (biased != 0) {
+        mantissa |= std::uint64_t{1} << 52;
+        e = biased - 1075;
+    }
+    if (mantissa == 0)
+        return false;
+    const int zeros = std::countr_zero(mantissa);
+    mantissa >>= zeros;
+    e += zeros;
+    n = mantissa;
+    k = 0;
+    if (e >= 0) {
+        if (e + static_cast<int>(std::bit_width(mantissa)) > 127)
+            return false;
+        n <<= e;
+        return true;
+    }
+    k = -e;
+    if (k > 55 || n > ~Wide{0} / kPowers.five[k])
+        return false;
+    n *= kPowers.five[k];
+    return true;
+}
+
+// n / 10^drop rounded half up.
+Wide roundedDivision(Wide n, int drop)
+{
+    if (drop > 38)
+        return 0;  // n < 2^128 < 10^39 / 2
+    const Wide unit = kPowers.ten[drop];
+    Wide q = n / unit;
+    if ((n - q * unit) * 2 >= unit)
+        ++q;
+    return q;
+}
+
+// The three-digit groups "000" to "999".
+struct Triples {
+    char text[1000][3];
+    constexpr Triples() : text()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            text[i][0] = static_cast<char>('0' + i / 100);
+            text[i][1] = static_cast<char>('0' + i / 10 % 10);
+            text[i][2] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr Triples kTriples;
+
+// The digits of a number beyond 64 bits.
+char* writeWide(char* p, Wide v)
+{
+    char digits[40];
+    char* d = digits + sizeof digits;
+    for (; v != 0; v /= 10)
+        *--d = static_cast<char>('0' + static_cast<int>(v % 10));
+    const auto length = static_cast<std::size_t>(digits + sizeof digits - d);
+    std::memcpy(p, d, length);
+    return p + length;
+}
+
+// "[-]w<sep>fff" for the count k of thousandths.
+char* writeThousandths(char* p, bool negative, std::uint64_t k, char sep)
+{
+    if (negative && k != 0)
+        *p++ = '-';
+    p = writeDigits(p, k / 1000);
+    *p++ = sep;
+    std::memcpy(p, kTriples.text[k % 1000], 3);
+    return p + 3;
+}
+
+char* writeThousandths(char* p, bool negative, Wide k, char sep)
+{
+    if (k <= UINT64_MAX)
+        return writeThousandths(p, negative, static_cast<std::uint64_t>(k), sep);
+    if (negative)
+        *p++ = '-';
+    p = writeWide(p, k / 1000);
+    *p++ = sep;
+    std::memcpy(p, kTriples.text[static_cast<int>(k % 1000)], 3);
+    return p + 3;
+}
+
+// Three decimals of the exact value; null where exactDecimal fails (or the thousandths overflow).
+char* writeExactFixed3(char* p, double x, char sep)
+{
+    Wide n = 0;
+    int k = 0;
+    if (!exactDecimal(x, n, k))
+        return nullptr;
+    if (k <= 3 && n > ~Wide{0} / kPowers.ten[3 - k])
+        return nullptr;
+    return writeThousandths(p, std::signbit(x), k > 3 ? roundedDivision(n, k - 3) : n * kPowers.ten[3 - k], sep);
+}
+
+char* writeFixed3(char* p, double x, char sep)
 {
     // A widened single times 10^3 needs at most 34 bits: the product and its rounding are exact.
     const double scaled = std::fabs(x) * 1000.0;
-    if (decimals == 3 && static_cast<double>(static_cast<float>(x)) == x && scaled < 0x1p50) {
-        std::uint64_t k = static_cast<std::uint64_t>(std::floor(scaled + 0.5));
-        char buf[24];
-        char* p = buf + sizeof buf;
-        for (int i = 0; i < 3; ++i, k /= 10)
-            *--p = static_cast<char>('0' + k % 10);
-        *--p = sep;
-        do {
-            *--p = static_cast<char>('0' + k % 10);
-            k /= 10;
-        } while (k != 0);
-        const bool zero = scaled + 0.5 < 1.0;
-        if (x < 0 && !zero)
-            *--p = '-';
-        out.append(p, static_cast<std::size_t>(buf + sizeof buf - p));
-        return;
-    }
-    char buf[400];
-    const double v = isTie(x, decimals) ? awayFromTie(x) : x;
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    appendFixedText(out, buf, r.ptr, sep);
+    if (static_cast<double>(static_cast<float>(x)) == x && scaled < 0x1p50)
+        return writeThousandths(p, x < 0, static_cast<std::uint64_t>(scaled + 0.5), sep);
+    if (char* end = writeExactFixed3(p, x, sep))
+        return end;
+    // Left are values no tie can be among (ties at the third decimal are exact above).
+    char buf[kExportNumberMaxChars];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 3);
+    return writeFixedText(p, buf, r.ptr, sep);
 }
 
 // Significant digits and decimal exponent of x rounded to `digits` significant digits.
@@ -115,8 +239,39 @@ struct Scientific {
     bool negative = false;
 };
 
+// x rounded to `digits` significant digits in integer arithmetic: halves round away from zero
+// on the exact value, as the decimal module does. False where exactDecimal is.
+bool exactScientific(double x, int digits, Scientific& s)
+{
+    Wide n = 0;
+    int k = 0;
+    if (!exactDecimal(x, n, k))
+        return false;
+    const int length = decimalDigits(n);
+    std::uint64_t kept = 0;
+    int exponent = length - 1 - k;
+    if (length > digits) {
+        Wide q = roundedDivision(n, length - digits);
+        if (q == kPowers.ten[digits]) {
+            q /= 10;
+            ++exponent;
+        }
+        kept = static_cast<std::uint64_t>(q);
+    } else {
+        kept = static_cast<std::uint64_t>(n * kPowers.ten[digits - length]);
+    }
+    const auto r = std::to_chars(s.digits, s.digits + sizeof s.digits, kept);
+    s.count = static_cast<int>(r.ptr - s.digits);
+    s.exponent = exponent;
+    s.negative = std::signbit(x);
+    return true;
+}
+
 Scientific scientific(double x, int digits)
 {
+    Scientific s;
+    if (exactScientific(x, digits, s))
+        return s;
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, digits - 1);
     auto parse = [&](Scientific& s) {
@@ -130,7 +285,6 @@ Scientific scientific(double x, int digits)
                 s.digits[s.count++] = *p;
         std::from_chars(p + 1 + (p[1] == '+'), r.ptr, s.exponent);
     };
-    Scientific s;
     parse(s);
     if (isTie(x, digits - 1 - s.exponent)) {
         r = std::to_chars(buf, buf + sizeof buf, awayFromTie(x), std::chars_format::scientific, digits - 1);
@@ -139,66 +293,66 @@ Scientific scientific(double x, int digits)
     return s;
 }
 
-void appendSci3(std::string& out, double x, char sep)
+char* writeSci3(char* p, double x, char sep)
 {
     const Scientific s = scientific(x, 4);
     if (s.negative)
-        out += '-';
-    out += s.digits[0];
-    out += sep;
-    out.append(s.digits + 1, 3);
-    out += 'E';
-    out += s.exponent < 0 ? '-' : '+';
+        *p++ = '-';
+    *p++ = s.digits[0];
+    *p++ = sep;
+    p = writeText(p, std::string_view(s.digits + 1, 3));
+    *p++ = 'E';
+    *p++ = s.exponent < 0 ? '-' : '+';
     const int e = std::abs(s.exponent);
     if (e < 10)
-        out += '0';
-    appendDigits(out, static_cast<std::uint64_t>(e));
+        *p++ = '0';
+    return writeDigits(p, static_cast<std::uint64_t>(e));
 }
 
 // The digits of s (at most 15, trailing zeros dropped) in the full-precision pattern.
-void appendGeneralDigits(std::string& out, const Scientific& s, char sep)
+char* writeGeneralDigits(char* p, const Scientific& s, char sep)
 {
-    int count = s.count;
+    auto count = static_cast<std::size_t>(s.count);
     while (count > 1 && s.digits[count - 1] == '0')
         --count;
     if (s.negative)
-        out += '-';
+        *p++ = '-';
     const int e = s.exponent;
     if (e >= -5 && e < 15) {
         if (e < 0) {
-            out += '0';
-            out += sep;
-            out.append(static_cast<std::size_t>(-e - 1), '0');
-            out.append(s.digits, static_cast<std::size_t>(count));
-            return;
+            *p++ = '0';
+            *p++ = sep;
+            for (int i = 0; i < -e - 1; ++i)
+                *p++ = '0';
+            return writeText(p, std::string_view(s.digits, count));
         }
-        const int intDigits = e + 1;
-        for (int i = 0; i < intDigits; ++i)
-            out += i < count ? s.digits[i] : '0';
+        const auto intDigits = static_cast<std::size_t>(e + 1);
+        for (std::size_t i = 0; i < intDigits; ++i)
+            *p++ = i < count ? s.digits[i] : '0';
         if (count > intDigits) {
-            out += sep;
-            out.append(s.digits + intDigits, static_cast<std::size_t>(count - intDigits));
+            *p++ = sep;
+            p = writeText(p, std::string_view(s.digits + intDigits, count - intDigits));
         }
-        return;
+        return p;
     }
-    out += s.digits[0];
+    *p++ = s.digits[0];
     if (count > 1) {
-        out += sep;
-        out.append(s.digits + 1, static_cast<std::size_t>(count - 1));
+        *p++ = sep;
+        p = writeText(p, std::string_view(s.digits + 1, count - 1));
     }
-    out += 'E';
+    *p++ = 'E';
     if (e < 0)
-        out += '-';
-    appendDigits(out, static_cast<std::uint64_t>(std::abs(e)));
+        *p++ = '-';
+    return writeDigits(p, static_cast<std::uint64_t>(std::abs(e)));
 }
 
-void appendGeneral15(std::string& out, double x, char sep)
+char* writeGeneral15(char* p, double x, char sep)
 {
     if (x == 0.0) {
-        out += '0';
-        return;
+        *p++ = '0';
+        return p;
     }
-    appendGeneralDigits(out, scientific(x, 15), sep);
+    return writeGeneralDigits(p, scientific(x, 15), sep);
 }
 
 std::uint64_t powerOfTen(int n)
@@ -211,21 +365,25 @@ std::uint64_t powerOfTen(int n)
 
 } // namespace
 
-void AppendExportNumber(std::string& out, double x, TExportNumberPattern pattern, char decimalSeparator)
+char* WriteExportNumber(char* p, double x, TExportNumberPattern pattern, char decimalSeparator)
 {
-    if (appendNonFinite(out, x))
-        return;
+    if (!std::isfinite(x))
+        return writeNonFinite(p, x);
     switch (pattern) {
     case TExportNumberPattern::Fixed3:
-        appendFixed(out, x, 3, decimalSeparator);
-        return;
+        return writeFixed3(p, x, decimalSeparator);
     case TExportNumberPattern::Sci3:
-        appendSci3(out, x, decimalSeparator);
-        return;
+        return writeSci3(p, x, decimalSeparator);
     case TExportNumberPattern::General15:
-        appendGeneral15(out, x, decimalSeparator);
-        return;
+        return writeGeneral15(p, x, decimalSeparator);
     }
+    return p;
+}
+
+void AppendExportNumber(std::string& out, double x, TExportNumberPattern pattern, char decimalSeparator)
+{
+    char buf[kExportNumberMaxChars];
+    out.append(buf, WriteExportNumber(buf, x, pattern, decimalSeparator));
 }
 
 TExportSpan ExportSpan(std::int64_t from, std::int64_t to)
@@ -236,20 +394,23 @@ TExportSpan ExportSpan(std::int64_t from, std::int64_t to)
     return to >= from ? TExportSpan{false, b - a} : TExportSpan{true, a - b};
 }
 
-void AppendSecondsFixed6(std::string& out, TExportSpan span, char decimalSeparator)
+char* WriteSecondsFixed6(char* p, TExportSpan span, char decimalSeparator)
 {
     const std::uint64_t us = span.Ns / 1000 + (span.Ns % 1000 >= 500 ? 1 : 0);
     if (span.Negative && us != 0)
-        out += '-';
-    appendDigits(out, us / 1'000'000);
-    out += decimalSeparator;
-    char frac[6];
-    std::uint64_t f = us % 1'000'000;
-    for (int i = 5; i >= 0; --i) {
-        frac[i] = static_cast<char>('0' + f % 10);
-        f /= 10;
-    }
-    out.append(frac, sizeof frac);
+        *p++ = '-';
+    p = writeDigits(p, us / 1'000'000);
+    *p++ = decimalSeparator;
+    const std::uint64_t f = us % 1'000'000;
+    std::memcpy(p, kTriples.text[f / 1000], 3);
+    std::memcpy(p + 3, kTriples.text[f % 1000], 3);
+    return p + 6;
+}
+
+void AppendSecondsFixed6(std::string& out, TExportSpan span, char decimalSeparator)
+{
+    char buf[kExportNumberMaxChars];
+    out.append(buf, WriteSecondsFixed6(buf, span, decimalSeparator));
 }
 
 void AppendSecondsGeneral15(std::string& out, TExportSpan span, char decimalSeparator)
@@ -275,7 +436,8 @@ void AppendSecondsGeneral15(std::string& out, TExportSpan span, char decimalSepa
     }
     const auto k = std::to_chars(s.digits, s.digits + sizeof s.digits, kept);
     s.count = static_cast<int>(k.ptr - s.digits);
-    appendGeneralDigits(out, s, decimalSeparator);
+    char buf[kExportNumberMaxChars];
+    out.append(buf, writeGeneralDigits(buf, s, decimalSeparator));
 }
 
 void AppendInt(std::string& out, std::int64_t v)

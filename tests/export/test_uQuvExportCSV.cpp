@@ -2,8 +2,9 @@
 // The CSV writer, read back by Python's csv module: the sections, the merge of two files with
 // interleaved and equal time stamps, missing values, RFC 4180 quoting, German separators through
 // the quvexport tool, time layouts with each row's own offset (checked against Python's zoneinfo in
-// four zones across their clock changes), the range bounds at whole milliseconds, and failures
-// that leave no file and keep an older one.
+// four zones across their clock changes), date and time patterns that show finer fields than a
+// day or a second, the range bounds at whole milliseconds, and failures that leave no file and
+// keep an older one.
 
 #include "core/uLangText.h"
 #include "export/uQuvExport.h"
@@ -329,6 +330,42 @@ TEST(ExportCSV, Windows1252WithoutByteOrderMark)
     EXPECT_TRUE(bytes.startsWith("*CREATOR\r\n"));
     EXPECT_TRUE(bytes.contains("SEKUNDEN;Temp \x80\r\n"));
     EXPECT_TRUE(bytes.contains("s;\xB0" "C\r\n"));
+}
+
+TEST(ExportCSV, DateAndTimeCellsFollowEveryFieldTheirPatternsShow)
+{
+    // Rows of one day and one second: a date pattern that shows the hour and a time pattern that
+    // shows milliseconds must still change with them; quoted letters are no fields.
+    quvtest::ScopedTimeZone zone("UTC");
+    CsvRig rig;
+    quvtest::writeDataFile(rig.fileA, {{QStringLiteral("T"), QString(),
+                                        {{kT0, 1.0f}, {kT0 + 250'000'000, 2.0f}, {kT0 + 3600 * kSecond, 3.0f},
+                                         {kT0 + 3600 * kSecond + 999'000'000, 4.0f}}}});
+    const struct {
+        const char* date;
+        const char* time;
+        QStringList cells[4];
+    } cases[] = {
+        {"dd.mm.yyyy hh:nn", "hh:nn:ss.zzz",
+         {{"10.01.2026 08:00", "08:00:00.000"}, {"10.01.2026 08:00", "08:00:00.250"},
+          {"10.01.2026 09:00", "09:00:00.000"}, {"10.01.2026 09:00", "09:00:00.999"}}},
+        {"yyyy-mm-dd 'h'", "hh 'z'", {{"2026-01-10 h", "08 z"}, {"2026-01-10 h", "08 z"},
+                                       {"2026-01-10 h", "09 z"}, {"2026-01-10 h", "09 z"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        TQuvExportOptions o = rig.options();
+        o.TimeColumnIndex = 3;
+        o.DateFormat = QString::fromLatin1(c.date);
+        o.TimeFormat = QString::fromLatin1(c.time);
+        TQuvExportJob job(o);
+        job.Files().AddFile(rig.fileA);
+        ASSERT_TRUE(quvtest::runJob(job).isEmpty());
+        const auto rows = quvtest::readCsv(rig.out, QStringLiteral(";"));
+        ASSERT_EQ(rows.size(), 23u);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(rows[19 + i].mid(0, 2), c.cells[i]) << i;
+    }
 }
 
 class ExportCSVFailure : public ::testing::Test {

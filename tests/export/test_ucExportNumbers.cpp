@@ -1,6 +1,6 @@
 // ctest-label: export
 // The export's number texts: the examples of the file format, and a few thousand widened singles
-// of every magnitude (exact halves among them) against Python's decimal module, which rounds the
+// and doubles of every magnitude (exact halves among them) against Python's decimal module, which rounds the
 // exact binary value half away from zero on its own.
 
 #include "export/ucExportNumbers.h"
@@ -94,7 +94,7 @@ TEST(ExportNumbers, SecondsCountInIntegerArithmetic)
     }
 }
 
-TEST(ExportNumbers, AgreeWithPythonDecimalOnWidenedSingles)
+TEST(ExportNumbers, AgreeWithPythonDecimalOnSinglesAndDoubles)
 {
     QRandomGenerator rng(20261226);
     std::vector<float> values;
@@ -112,10 +112,23 @@ TEST(ExportNumbers, AgreeWithPythonDecimalOnWidenedSingles)
         values.push_back(static_cast<float>(rng.generateDouble() * 2000 - 1000));
     for (float v : {0.0625f, 2.5f, 1.0005f, 0.15625f, -999.9375f, 99995.0f, 1e-5f, 1e20f})
         values.push_back(v);
+    // Doubles take the same roads where their exact value allows: every magnitude, and halves.
+    std::vector<double> doubles(values.begin(), values.end());
+    for (int i = 0; i < 1500; ++i) {
+        const std::uint64_t bits = rng.generate64();
+        double d = 0;
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d))
+            doubles.push_back(d);
+    }
+    for (int i = 0; i < 500; ++i)
+        doubles.push_back((rng.generateDouble() - 0.5) * std::ldexp(1.0, rng.bounded(-40, 80)));
+    for (double v : {1234.5, -0.0003125, 99999999999999.5, 0.000123456789012345, 1e21, 123456789012345678.0})
+        doubles.push_back(v);
 
     QStringList hex;
-    for (float v : values) {
-        std::uint32_t bits = 0;
+    for (double v : doubles) {
+        std::uint64_t bits = 0;
         std::memcpy(&bits, &v, sizeof bits);
         hex << QString::number(bits, 16);
     }
@@ -162,17 +175,17 @@ def general15(d):
     return s + ds[0] + ('.' + ds[1:] if len(ds) > 1 else '') + 'E' + ('-' if e < 0 else '') + str(abs(e))
 
 for line in open(sys.argv[1]).read().split():
-    x = struct.unpack('<f', struct.pack('<I', int(line, 16)))[0]
+    x = struct.unpack('<d', struct.pack('<Q', int(line, 16)))[0]
     d = Decimal(x)
     print(fixed3(d), sci3(d), general15(d))
 )PY"), {input.fileName()});
 
     const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), static_cast<qsizetype>(values.size()));
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(doubles.size()));
     int failures = 0;
-    for (std::size_t i = 0; i < values.size() && failures < 10; ++i) {
+    for (std::size_t i = 0; i < doubles.size() && failures < 10; ++i) {
         const QStringList expected = lines[static_cast<qsizetype>(i)].split(QLatin1Char(' '));
-        const double x = values[i];
+        const double x = doubles[i];
         const std::string got[] = {text(x, TExportNumberPattern::Fixed3), text(x, TExportNumberPattern::Sci3),
                                    text(x, TExportNumberPattern::General15)};
         for (int k = 0; k < 3; ++k) {
