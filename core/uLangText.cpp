@@ -39,11 +39,12 @@ struct Table {
     std::vector<RowTexts> rows;
     std::vector<std::uint16_t> slotOf; // by text number: 0 for no row, else 1 + the row's index
 
+    // The row's index, or -1 for a number without a row.
+    int rowOf(std::uint16_t number) const { return number < slotOf.size() ? slotOf[number] - 1 : -1; }
     const RowTexts* find(std::uint16_t number) const
     {
-        if (number >= slotOf.size() || slotOf[number] == 0)
-            return nullptr;
-        return &rows[slotOf[number] - 1u];
+        const int row = rowOf(number);
+        return row < 0 ? nullptr : &rows[static_cast<std::size_t>(row)];
     }
 };
 
@@ -115,10 +116,8 @@ QString LoadLangText(const TLangRes& res)
 {
     if (currentTexts.empty())
         return QString::fromUtf8(res.base);
-    const Table& rows = table();
-    if (const RowTexts* row = rows.find(res.number))
-        return currentTexts[static_cast<std::size_t>(row - rows.rows.data())];
-    return QString::fromUtf8(res.base);
+    const int row = table().rowOf(res.number);
+    return row < 0 ? QString::fromUtf8(res.base) : currentTexts[static_cast<std::size_t>(row)];
 }
 
 QString FillPlaceholders(const QString& text, std::initializer_list<QString> args)
