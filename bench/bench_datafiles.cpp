@@ -1,6 +1,7 @@
 // The data files cache side by side in one run: importing 10,000 small data files, the data files
 // view opening over a cache of 100,000 rows until its grid is first painted, and the preparation
-// listing a folder of 100,000 files. Also the search over the 100,000 rows, first and again.
+// listing a folder of 100,000 files. Also the search over the 100,000 rows, first and again, and
+// the floor of the first paint's read: the cache's rows stepped through by SQLite alone.
 
 #include "tests/support/EventLoop.h"
 #include "app/datafiles/uDataFilesCache.h"
@@ -19,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sqlite3.h>
 #include <memory>
 
 using namespace quv;
@@ -164,6 +166,27 @@ double prepareSeconds(const TCacheConnectionParams& params, const QString& folde
     return seconds;
 }
 
+// Every column of every row as the view reads them, nothing kept.
+double bareReadSeconds(const TCacheConnectionParams& params)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(params.Database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    QElapsedTimer t;
+    t.start();
+    sqlite3_prepare_v2(db, "select * from quv_data_files order by id", -1, &s, nullptr);
+    std::int64_t sum = 0;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(s); ++c)
+            sum += c == 0 || c == 9 ? sqlite3_column_int64(s, c) : sqlite3_column_bytes16(s, c);
+    sqlite3_finalize(s);
+    const double seconds = double(t.nsecsElapsed()) / 1e9;
+    sqlite3_close(db);
+    if (sum == 0)
+        std::fprintf(stderr, "bench_datafiles: no rows\n");
+    return seconds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,11 +211,13 @@ int main(int argc, char** argv)
     const double prepare = prepareSeconds(params, folder, newFiles, missing);
     double firstSearch = 0, search = 0;
     const double open = viewOpenSeconds(params, root.path() + QStringLiteral("/nowhere"), firstSearch, search);
+    const double bareRead = bareReadSeconds(params);
 
     std::printf("figure import_files %d files\n", kImportFiles);
     std::printf("figure import_rate %.0f files/s\n", rate);
     std::printf("figure view_open_rows %d rows\n", kCacheRows);
     std::printf("figure view_open_first_paint %.3f s\n", open);
+    std::printf("figure view_bare_read_s %.3f s\n", bareRead);
     std::printf("figure view_first_search_s %.3f s\n", firstSearch);
     std::printf("figure view_search_s %.3f s\n", search);
     std::printf("figure prepare_folder_files %d files\n", kFolderFiles);

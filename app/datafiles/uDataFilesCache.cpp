@@ -217,7 +217,7 @@ QString CacheTimeText(std::int64_t ns2000, TCacheTimeRounding rounding)
     return text;
 }
 
-bool CacheTimeToNs2000(const QString& text, std::int64_t& ns2000)
+bool CacheTimeToNs2000(QStringView text, std::int64_t& ns2000)
 {
     // Whole seconds without milliseconds are read as well: a cache filled by hand may hold them.
     if (text.size() != 23 && text.size() != 19)

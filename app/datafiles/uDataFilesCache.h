@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 #include <cstdint>
 
@@ -53,7 +54,7 @@ const QStringList& DataFilesTableColumns();
 enum class TCacheTimeRounding { trDown, trUp };
 QString CacheTimeText(std::int64_t ns2000, TCacheTimeRounding rounding = TCacheTimeRounding::trDown);
 // False (and ns untouched) for a text that is no stored date-time.
-bool CacheTimeToNs2000(const QString& text, std::int64_t& ns2000);
+bool CacheTimeToNs2000(QStringView text, std::int64_t& ns2000);
 
 // What tells a file apart from another one written under its name: its size and modification
 // time (ms since 1970 UTC). A file that does not exist has size -1.

@@ -7,9 +7,13 @@
 
 #include <QBrush>
 #include <QColor>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlDriver>
+#include <QStringView>
+#include <QVariant>
+#include <sqlite3.h>
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <optional>
 #include <map>
 
@@ -34,10 +38,46 @@ bool isTimeColumn(int column)
     return column >= dfcChannelStartTime && column <= dfcRecordEndTime;
 }
 
-std::int64_t storedTime(const QVariant& v)
+// The rows are read through the connection's own SQLite handle: at 100,000 rows a value object
+// per cell, as the Qt layer hands them out, costs more than SQLite's reading itself.
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+struct TStatementDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using TStatement = std::unique_ptr<sqlite3_stmt, TStatementDeleter>;
+
+QString sqliteError(sqlite3* handle)
+{
+    return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(handle)));
+}
+
+QStringView columnView(sqlite3_stmt* s, int column)
+{
+    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(s, column));
+    return QStringView(text, sqlite3_column_bytes16(s, column) / 2);
+}
+
+// A text column; the same text as in the row before shares that row's storage (the channels of
+// a file, and the files of a logger, repeat theirs).
+QString columnText(sqlite3_stmt* s, int column, QString& previous)
+{
+    const QStringView text = columnView(s, column);
+    if (text != previous)
+        previous = text.toString();
+    return previous;
+}
+
+std::int64_t columnTime(sqlite3_stmt* s, int column)
 {
     std::int64_t ns = 0;
-    return CacheTimeToNs2000(v.toString(), ns) ? ns : kNoCacheTime;
+    return CacheTimeToNs2000(columnView(s, column), ns) ? ns : kNoCacheTime;
 }
 
 } // namespace
@@ -78,35 +118,11 @@ QString DataFilesTimeText(std::int64_t ns2000)
 
 bool TDataFilesTableModel::load(const QSqlDatabase& db, QString* error)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select id, serial_number, logger_name, model, channel, channel_unit, data_file_path, "
-                               "recorded_values, record_start_time, record_end_time, channel_start_time, "
-                               "channel_end_time from quv_data_files order by id"))) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
     std::vector<TDataFilesRecord> records;
-    while (q.next()) {
-        TDataFilesRecord r;
-        r.id = q.value(0).toLongLong();
-        r.serial_number = q.value(1).toString();
-        r.logger_name = q.value(2).toString();
-        r.model = q.value(3).toString();
-        r.channel = q.value(4).toString();
-        r.channel_unit = q.value(5).toString();
-        r.data_file_path = q.value(6).toString();
-        r.recorded_values = q.value(7).toLongLong();
-        r.record_start_time = storedTime(q.value(8));
-        r.record_end_time = storedTime(q.value(9));
-        r.channel_start_time = storedTime(q.value(10));
-        r.channel_end_time = storedTime(q.value(11));
-        records.push_back(std::move(r));
-    }
-    if (q.lastError().isValid()) {
+    const QString failure = readRecords(db, records);
+    if (!failure.isEmpty()) {
         if (error)
-            *error = q.lastError().text();
+            *error = failure;
         return false;
     }
     beginResetModel();
@@ -114,6 +130,38 @@ bool TDataFilesTableModel::load(const QSqlDatabase& db, QString* error)
     FTimeTexts.clear();
     endResetModel();
     return true;
+}
+
+QString TDataFilesTableModel::readRecords(const QSqlDatabase& db, std::vector<TDataFilesRecord>& records)
+{
+    sqlite3* handle = sqliteHandle(db);
+    if (!handle)
+        return QStringLiteral("the cache connection is no SQLite connection");
+    sqlite3_stmt* raw = nullptr;
+    const char16_t* sql = u"select id, serial_number, logger_name, model, channel, channel_unit, data_file_path, "
+                          u"recorded_values, record_start_time, record_end_time, channel_start_time, "
+                          u"channel_end_time from quv_data_files order by id";
+    if (sqlite3_prepare16_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK)
+        return sqliteError(handle);
+    const TStatement statement(raw);
+    std::array<QString, 6> previous;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+        TDataFilesRecord& r = records.emplace_back();
+        r.id = sqlite3_column_int64(raw, 0);
+        r.serial_number = columnText(raw, 1, previous[0]);
+        r.logger_name = columnText(raw, 2, previous[1]);
+        r.model = columnText(raw, 3, previous[2]);
+        r.channel = columnText(raw, 4, previous[3]);
+        r.channel_unit = columnText(raw, 5, previous[4]);
+        r.data_file_path = columnText(raw, 6, previous[5]);
+        r.recorded_values = sqlite3_column_int64(raw, 7);
+        r.record_start_time = columnTime(raw, 8);
+        r.record_end_time = columnTime(raw, 9);
+        r.channel_start_time = columnTime(raw, 10);
+        r.channel_end_time = columnTime(raw, 11);
+    }
+    return step == SQLITE_DONE ? QString() : sqliteError(handle);
 }
 
 void TDataFilesTableModel::clear()
@@ -244,15 +292,12 @@ void TDataFilesGroupModel::repaintAll(const QList<int>& roles)
 
 void TDataFilesGroupModel::setGroupColumn(int column)
 {
+    column = column >= 0 && column < dfcColumnCount ? column : -1;
+    if (column == FGroupColumn)
+        return;
     beginResetModel();
-    FGroupColumn = column >= 0 && column < dfcColumnCount ? column : -1;
+    FGroupColumn = column;
     rebuild();
-    endResetModel();
-}
-
-void TDataFilesGroupModel::resetRows()
-{
-    beginResetModel();
     endResetModel();
 }
 
@@ -276,6 +321,10 @@ void TDataFilesGroupModel::rebuild()
     std::vector<QString> keys(records.size());
     for (size_t i = 0; i < records.size(); ++i)
         keys[i] = key(static_cast<int>(i));
+    if (column != dfcRecordedValues && !isTimeColumn(column)) {
+        groupByText(keys);
+        return;
+    }
     const auto less = [&](int a, int b) {
         const TDataFilesRecord& ra = records[static_cast<size_t>(a)];
         const TDataFilesRecord& rb = records[static_cast<size_t>(b)];
@@ -297,6 +346,31 @@ void TDataFilesGroupModel::rebuild()
             FGroups.push_back({k, {}});
         FGroups.back().rows.push_back(row);
     }
+}
+
+void TDataFilesGroupModel::groupByText(const std::vector<QString>& keys)
+{
+    // Texts order alone: each distinct text is sorted once, however many rows share it (the
+    // channels of a file stand one after another and are matched without a look-up).
+    QHash<QString, int> groupOf;
+    groupOf.reserve(static_cast<qsizetype>(keys.size()));
+    int previous = -1;
+    for (size_t row = 0; row < keys.size(); ++row) {
+        const QString& k = keys[row];
+        if (previous < 0 || FGroups[static_cast<size_t>(previous)].key != k) {
+            const auto found = groupOf.constFind(k);
+            if (found != groupOf.cend()) {
+                previous = found.value();
+            } else {
+                previous = static_cast<int>(FGroups.size());
+                groupOf.insert(k, previous);
+                FGroups.push_back({k, {}});
+            }
+        }
+        FGroups[static_cast<size_t>(previous)].rows.push_back(static_cast<int>(row));
+    }
+    std::sort(FGroups.begin(), FGroups.end(),
+              [](const Group& a, const Group& b) { return QString::compare(a.key, b.key) < 0; });
 }
 
 int TDataFilesGroupModel::sourceRow(const QModelIndex& index) const
@@ -385,16 +459,27 @@ Qt::ItemFlags TDataFilesGroupModel::flags(const QModelIndex& index) const
 
 // ---------------------------------------------------------------------------------------------
 
-TDataFilesFilterProxy::TDataFilesFilterProxy(QObject* parent) : QSortFilterProxyModel(parent)
-{
-    setRecursiveFilteringEnabled(true);
-    setDynamicSortFilter(false);
-}
+TDataFilesFilterProxy::TDataFilesFilterProxy(QObject* parent) : QAbstractItemModel(parent) {}
 
 void TDataFilesFilterProxy::setGroupModel(TDataFilesGroupModel* model)
 {
+    beginResetModel();
+    if (FGroups)
+        QObject::disconnect(FGroups, nullptr, this, nullptr);
     FGroups = model;
-    setSourceModel(model);
+    if (FGroups) {
+        QObject::connect(FGroups, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+        QObject::connect(FGroups, &QAbstractItemModel::modelReset, this, [this] {
+            filterRows();
+            endResetModel();
+        });
+        QObject::connect(FGroups, &QAbstractItemModel::dataChanged, this,
+                         [this](const QModelIndex& topLeft, const QModelIndex&, const QList<int>& roles) {
+                             forwardDataChanged(topLeft, roles);
+                         });
+    }
+    filterRows();
+    endResetModel();
 }
 
 void TDataFilesFilterProxy::setOnlyCurrent(bool on, const QSet<QString>& currentFiles)
@@ -433,11 +518,124 @@ void TDataFilesFilterProxy::setSearchColumns(const std::vector<int>& columns)
 
 void TDataFilesFilterProxy::refilter()
 {
-    // Filtered row by row, a grid of 50,000 groups takes seconds to follow; one reset is quick.
-    if (FGroups)
-        FGroups->resetRows();
-    else
-        invalidateFilter();
+    // One reset: a grid of 50,000 groups takes seconds to follow a filter row by row.
+    beginResetModel();
+    filterRows();
+    endResetModel();
+}
+
+bool TDataFilesFilterProxy::passesRow(int groupModelRow, const QModelIndex& parent) const
+{
+    const int row = FGroups->sourceRow(FGroups->index(groupModelRow, 0, parent));
+    return row >= 0 && passes(FGroups->source()->record(row));
+}
+
+bool TDataFilesFilterProxy::filtersNothing() const
+{
+    return !FOnlyCurrent && !FTime.active && FConditions.isEmpty() && FSearch.isEmpty();
+}
+
+void TDataFilesFilterProxy::filterRows()
+{
+    FRows.clear();
+    FShown.clear();
+    FShownPlace.clear();
+    if (!FGroups)
+        return;
+    const bool all = filtersNothing();
+    const auto shownOf = [&](int n, const QModelIndex& parent) {
+        std::vector<int> rows;
+        rows.reserve(static_cast<size_t>(n));
+        for (int r = 0; r < n; ++r)
+            if (all || passesRow(r, parent))
+                rows.push_back(r);
+        return rows;
+    };
+    const int top = FGroups->rowCount();
+    if (FGroups->groupColumn() < 0) {
+        FRows = shownOf(top, {});
+        return;
+    }
+    FShownPlace.assign(static_cast<size_t>(top), -1);
+    for (int g = 0; g < top; ++g) {
+        const QModelIndex group = FGroups->index(g, 0);
+        ShownGroup shown{g, shownOf(FGroups->rowCount(group), group)};
+        if (shown.rows.empty())
+            continue;
+        FShownPlace[static_cast<size_t>(g)] = static_cast<int>(FShown.size());
+        FShown.push_back(std::move(shown));
+    }
+}
+
+void TDataFilesFilterProxy::forwardDataChanged(const QModelIndex& topLeft, const QList<int>& roles)
+{
+    // The grouping model tells of whole levels: the top rows, or the rows of one group.
+    const QModelIndex group = topLeft.parent();
+    QModelIndex parent;
+    if (group.isValid()) {
+        const size_t g = static_cast<size_t>(group.row());
+        if (g >= FShownPlace.size() || FShownPlace[g] < 0)
+            return;
+        parent = index(FShownPlace[g], 0);
+    }
+    const int n = rowCount(parent);
+    if (n > 0)
+        Q_EMIT dataChanged(index(0, 0, parent), index(n - 1, dfcColumnCount - 1, parent), roles);
+}
+
+QModelIndex TDataFilesFilterProxy::mapToSource(const QModelIndex& index) const
+{
+    if (!index.isValid() || !FGroups || index.model() != this)
+        return {};
+    const int column = index.column();
+    if (FGroups->groupColumn() < 0)
+        return FGroups->index(FRows[static_cast<size_t>(index.row())], column);
+    const quintptr id = index.internalId();
+    if (id == 0)
+        return FGroups->index(FShown[static_cast<size_t>(index.row())].group, column);
+    const ShownGroup& shown = FShown[id - 1];
+    return FGroups->index(shown.rows[static_cast<size_t>(index.row())], column, FGroups->index(shown.group, 0));
+}
+
+QModelIndex TDataFilesFilterProxy::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || column < 0 || column >= dfcColumnCount || row >= rowCount(parent))
+        return {};
+    return createIndex(row, column, parent.isValid() ? quintptr(parent.row() + 1) : quintptr(0));
+}
+
+QModelIndex TDataFilesFilterProxy::parent(const QModelIndex& child) const
+{
+    if (!child.isValid() || child.internalId() == 0)
+        return {};
+    return createIndex(static_cast<int>(child.internalId() - 1), 0, quintptr(0));
+}
+
+int TDataFilesFilterProxy::rowCount(const QModelIndex& parent) const
+{
+    if (!FGroups)
+        return 0;
+    const bool grouped = FGroups->groupColumn() >= 0;
+    if (!parent.isValid())
+        return static_cast<int>(grouped ? FShown.size() : FRows.size());
+    if (grouped && parent.internalId() == 0 && parent.column() == 0)
+        return static_cast<int>(FShown[static_cast<size_t>(parent.row())].rows.size());
+    return 0;
+}
+
+int TDataFilesFilterProxy::columnCount(const QModelIndex&) const
+{
+    return dfcColumnCount;
+}
+
+QVariant TDataFilesFilterProxy::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    return FGroups ? FGroups->headerData(section, orientation, role) : QVariant();
+}
+
+Qt::ItemFlags TDataFilesFilterProxy::flags(const QModelIndex& index) const
+{
+    return FGroups ? FGroups->flags(mapToSource(index)) : Qt::NoItemFlags;
 }
 
 bool TDataFilesFilterProxy::passesRecordFilter(const TDataFilesRecord& r) const
@@ -542,24 +740,12 @@ bool TDataFilesFilterProxy::passes(const TDataFilesRecord& r) const
 
 QVariant TDataFilesFilterProxy::data(const QModelIndex& index, int role) const
 {
-    if (!FGroups || role != Qt::DisplayRole || index.column() != 0 || index.parent().isValid())
-        return QSortFilterProxyModel::data(index, role);
-    const QModelIndex group = mapToSource(index);
-    if (!FGroups->isGroup(group))
-        return QSortFilterProxyModel::data(index, role);
-    return FGroups->groupCaption(group, rowCount(index));
-}
-
-bool TDataFilesFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
-{
-    if (!FGroups)
-        return true;
-    const QModelIndex index = FGroups->index(sourceRow, 0, sourceParent);
-    const int row = FGroups->sourceRow(index);
-    // A group row shows through its rows (recursive filtering).
-    if (row < 0)
-        return false;
-    return passes(FGroups->source()->record(row));
+    const QModelIndex source = mapToSource(index);
+    if (!source.isValid())
+        return {};
+    if (role != Qt::DisplayRole || index.column() != 0 || !FGroups->isGroup(source))
+        return FGroups->data(source, role);
+    return FGroups->groupCaption(source, rowCount(index));
 }
 
 } // namespace quv

@@ -7,7 +7,6 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QSet>
-#include <QSortFilterProxyModel>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -91,6 +90,8 @@ public:
     QVariant recordData(const TDataFilesRecord& r, int column, int role) const;
 
 private:
+    // The error text, empty on success.
+    static QString readRecords(const QSqlDatabase& db, std::vector<TDataFilesRecord>& records);
     const QString& timeText(std::int64_t ns2000) const;
 
     std::vector<TDataFilesRecord> FRecords;
@@ -109,9 +110,6 @@ public:
 
     // -1 groups by nothing.
     void setGroupColumn(int column);
-    // Tells the views to take everything anew (a filter of a large grid changes faster so than
-    // row by row).
-    void resetRows();
     int groupColumn() const { return FGroupColumn; }
 
     // The source row of an index; -1 for a group row.
@@ -135,6 +133,8 @@ private:
         std::vector<int> rows;
     };
     void rebuild();
+    // Groups by the rows' texts, one group per distinct text in ascending order.
+    void groupByText(const std::vector<QString>& keys);
     void repaintAll(const QList<int>& roles);
 
     TDataFilesTableModel* FSource;
@@ -164,8 +164,10 @@ struct TDataFilesTimeFilter {
 };
 
 // Accepts the data rows that pass the record filter ("New files", time filter), the filter
-// builder's conditions and the search text; a group row shows while any of its rows does.
-class TDataFilesFilterProxy : public QSortFilterProxyModel {
+// builder's conditions and the search text; a group row shows while any of its rows does. The
+// rows shown are kept as arrays of the grouping model's rows, taken anew at each change of the
+// filter or of the rows: a grid of 50,000 groups is laid out at once instead of group by group.
+class TDataFilesFilterProxy : public QAbstractItemModel {
 public:
     explicit TDataFilesFilterProxy(QObject* parent = nullptr);
 
@@ -186,17 +188,36 @@ public:
     bool passesRecordFilter(const TDataFilesRecord& r) const;
     bool passes(const TDataFilesRecord& r) const;
 
+    // The grouping model's index of a shown one.
+    QModelIndex mapToSource(const QModelIndex& index) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
     // A group row's caption counts the rows the filter leaves it.
     QVariant data(const QModelIndex& index, int role) const override;
-
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    // A group row shown, with its rows that pass (rows of the group in the grouping model).
+    struct ShownGroup {
+        int group = 0;
+        std::vector<int> rows;
+    };
     bool matches(const TDataFilesRecord& r, const TFilterCondition& c) const;
+    bool passesRow(int groupModelRow, const QModelIndex& parent) const;
+    bool filtersNothing() const;
     void refilter();
+    void filterRows();
+    void forwardDataChanged(const QModelIndex& topLeft, const QList<int>& roles);
 
     TDataFilesGroupModel* FGroups = nullptr;
+    // Without grouping, the rows shown; with it, the groups shown and each group's place among them.
+    std::vector<int> FRows;
+    std::vector<ShownGroup> FShown;
+    std::vector<int> FShownPlace;
     bool FOnlyCurrent = false;
     QSet<QString> FCurrentFiles;
     TDataFilesTimeFilter FTime;

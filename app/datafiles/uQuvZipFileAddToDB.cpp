@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <QThread>
@@ -85,32 +86,61 @@ bool ReadDataFileRows(const QString& path, TDataFileRows& out, QString& error)
 
 bool WriteDataFileRows(const QSqlDatabase& db, const TDataFileRows& rows, QString& error)
 {
-    if (rows.rows.empty())
+    return WriteDataFileRows(db, std::vector<const TDataFileRows*>{&rows}, error);
+}
+
+namespace {
+
+bool writeFile(QSqlQuery& rowQuery, QSqlQuery& stampQuery, const TDataFileRows& file)
+{
+    for (const TDataFileRow& row : file.rows) {
+        bindRow(rowQuery, file, row);
+        if (!rowQuery.exec())
+            return false;
+    }
+    stampQuery.bindValue(QStringLiteral(":data_file_path"), file.data_file_path);
+    stampQuery.bindValue(QStringLiteral(":file_size"), QVariant::fromValue<qlonglong>(file.stamp.size));
+    stampQuery.bindValue(QStringLiteral(":file_modified"), QVariant::fromValue<qlonglong>(file.stamp.modified));
+    return stampQuery.exec();
+}
+
+QString errorOf(const QSqlQuery& q)
+{
+    return q.lastError().text();
+}
+
+} // namespace
+
+bool WriteDataFileRows(const QSqlDatabase& db, const std::vector<const TDataFileRows*>& files, QString& error)
+{
+    if (std::all_of(files.begin(), files.end(), [](const TDataFileRows* f) { return f->rows.empty(); }))
         return true;
     QSqlQuery q(db);
     // The write lock is taken at the start, so that a busy database is waited for here and not
     // at the first insert.
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        error = q.lastError().text();
+        error = errorOf(q);
         return false;
     }
-    bool ok = q.prepare(kSqlUpsertDataFile);
-    for (const TDataFileRow& row : rows.rows) {
+    QSqlQuery rowQuery(db);
+    QSqlQuery stampQuery(db);
+    bool ok = rowQuery.prepare(kSqlUpsertDataFile) && stampQuery.prepare(kSqlUpsertDataFileStamp);
+    if (!ok)
+        error = errorOf(rowQuery.lastError().isValid() ? rowQuery : stampQuery);
+    for (const TDataFileRows* file : files) {
         if (!ok)
             break;
-        bindRow(q, rows, row);
-        ok = q.exec();
-    }
-    ok = ok && q.prepare(kSqlUpsertDataFileStamp);
-    if (ok) {
-        q.bindValue(QStringLiteral(":data_file_path"), rows.data_file_path);
-        q.bindValue(QStringLiteral(":file_size"), QVariant::fromValue<qlonglong>(rows.stamp.size));
-        q.bindValue(QStringLiteral(":file_modified"), QVariant::fromValue<qlonglong>(rows.stamp.modified));
-        ok = q.exec();
+        // A file without rows keeps no stamp: it is read again, as it always was.
+        if (file->rows.empty())
+            continue;
+        ok = writeFile(rowQuery, stampQuery, *file);
+        if (!ok)
+            error = errorOf(rowQuery.lastError().isValid() ? rowQuery : stampQuery);
     }
     if (ok && q.exec(QStringLiteral("COMMIT")))
         return true;
-    error = q.lastError().text();
+    if (ok)
+        error = errorOf(q);
     q.exec(QStringLiteral("ROLLBACK"));
     return false;
 }
@@ -165,17 +195,7 @@ TQuvZipFileAddToDB::TQuvZipFileAddToDB(WindowHandle aHandle, QString aFilePath, 
 
 void TQuvZipFileAddToDB::run()
 {
-    TImportResult result;
-    try {
-        result = FPool.import(FFilePath);
-    } catch (const std::exception& e) {
-        result.error = exceptionText(e);
-    } catch (...) {
-        result.error = FFilePath;
-    }
-    if (result.status != isImported)
-        FPool.addFailure(FFilePath, result.error);
-    postWindowMessage(FHandle, WM_QUV_LOADER_NOTIFY, result.status, 0);
+    FPool.import(FHandle, FFilePath);
 }
 
 TDataFilesImportPool::TDataFilesImportPool(const TCacheConnectionParams& params, int maxThreads)
@@ -198,23 +218,90 @@ void TDataFilesImportPool::start(WindowHandle aHandle, const QString& aFilePath)
     FPool.start(new TQuvZipFileAddToDB(aHandle, aFilePath, *this));
 }
 
-TImportResult TDataFilesImportPool::import(const QString& path)
+void TDataFilesImportPool::import(WindowHandle handle, const QString& path)
 {
+    TReadFile file{handle, {}};
     TImportResult result;
-    TDataFileRows rows;
-    if (!ReadDataFileRows(path, rows, result.error))
-        return result;
+    try {
+        if (ReadDataFileRows(path, file.rows, result.error)) {
+            QMutexLocker lock(&FQueueLock);
+            FQueue.push_back(std::move(file));
+        } else {
+            finish(handle, path, result);
+        }
+    } catch (const std::exception& e) {
+        finish(handle, path, {isFailed, exceptionText(e)});
+    } catch (...) {
+        finish(handle, path, {isFailed, path});
+    }
+    writeQueued();
+}
+
+void TDataFilesImportPool::writeQueued()
+{
+    // Whoever holds the write lock takes the files queued meanwhile; a file queued while it
+    // lets go is seen by the check after the release, so none is left behind.
+    for (;;) {
+        {
+            const std::unique_lock<QMutex> writing(FWriteLock, std::try_to_lock);
+            if (!writing.owns_lock())
+                return;
+            std::vector<TReadFile> batch;
+            {
+                QMutexLocker lock(&FQueueLock);
+                batch.swap(FQueue);
+            }
+            if (!batch.empty())
+                writeBatch(batch);
+        }
+        QMutexLocker lock(&FQueueLock);
+        if (FQueue.empty())
+            return;
+    }
+}
+
+TCacheConnection* TDataFilesImportPool::connection(QString& error)
+{
     if (!FConnections.hasLocalData()) {
         auto connection = std::make_unique<TCacheConnection>();
-        if (!openForImport(*connection, FParams, result.error))
-            return result;
+        if (!openForImport(*connection, FParams, error))
+            return nullptr;
         FConnections.setLocalData(connection.release());
     }
-    result = writeImport(*FConnections.localData(), rows, &FWriteLock);
-    // A connection that failed a write is opened afresh for the next file.
+    return FConnections.localData();
+}
+
+void TDataFilesImportPool::writeBatch(std::vector<TReadFile>& batch)
+{
+    QString error;
+    bool ok = false;
+    try {
+        if (TCacheConnection* c = connection(error)) {
+            std::vector<const TDataFileRows*> files;
+            files.reserve(batch.size());
+            for (const TReadFile& f : batch)
+                files.push_back(&f.rows);
+            ok = WriteDataFileRows(c->database(), files, error);
+            // A connection that failed a write is opened afresh for the next files.
+            if (!ok)
+                FConnections.setLocalData(nullptr);
+        }
+    } catch (const std::exception& e) {
+        error = exceptionText(e);
+    } catch (...) {
+        ok = false;
+    }
+    for (const TReadFile& f : batch) {
+        const QString& path = f.rows.data_file_path;
+        finish(f.handle, path, ok ? TImportResult{isImported, {}} : TImportResult{isFailed, path + QStringLiteral(": ") + error});
+    }
+}
+
+void TDataFilesImportPool::finish(WindowHandle handle, const QString& path, const TImportResult& result)
+{
     if (result.status != isImported)
-        FConnections.setLocalData(nullptr);
-    return result;
+        addFailure(path, result.error);
+    postWindowMessage(handle, WM_QUV_LOADER_NOTIFY, result.status, 0);
 }
 
 void TDataFilesImportPool::waitForDone()

@@ -1,9 +1,10 @@
 #pragma once
 // The import of data files into the data files cache: one job per file, run on a bounded pool
 // (never one thread per file), each pool thread with a connection of its own that its jobs
-// share, and one transaction per file, so that a file lands whole or not at all. A job posts
-// WM_QUV_LOADER_NOTIFY to its window with wParam 0 (the file's rows are written) or 2 (the file
-// could not be read or written) and lParam 0.
+// share. The files are read side by side and written by one thread at a time, which takes every
+// file read meanwhile into one transaction: a file lands whole or not at all. Each file posts
+// WM_QUV_LOADER_NOTIFY to its window once its rows are committed, with wParam 0 (the file's rows
+// are written) or 2 (the file could not be read or written) and lParam 0.
 
 #include "app/datafiles/uDataFilesCache.h"
 #include "platform/WindowMessages.h"
@@ -52,6 +53,8 @@ bool ReadDataFileRows(const QString& path, TDataFileRows& out, QString& error);
 // and channel); false with the error text when the transaction fails, and then nothing of the
 // file is written.
 bool WriteDataFileRows(const QSqlDatabase& db, const TDataFileRows& rows, QString& error);
+// The same for several files in one transaction: all of them are written, or none.
+bool WriteDataFileRows(const QSqlDatabase& db, const std::vector<const TDataFileRows*>& files, QString& error);
 
 struct TImportResult {
     TImportStatus status = isFailed;
@@ -98,12 +101,26 @@ public:
 
 private:
     friend class TQuvZipFileAddToDB;
-    // The import of one file on a pool thread, through that thread's connection.
-    TImportResult import(const QString& path);
+    // A file read and waiting for its write.
+    struct TReadFile {
+        WindowHandle handle = 0;
+        TDataFileRows rows;
+    };
+    // The import of one file on a pool thread: read here, written by whichever thread writes.
+    void import(WindowHandle handle, const QString& path);
+    // Writes the files read so far while no other thread does; returns when another thread
+    // writes or nothing is left.
+    void writeQueued();
+    void writeBatch(std::vector<TReadFile>& batch);
+    // The thread's connection, opened at its first write; null with the error when it fails.
+    TCacheConnection* connection(QString& error);
+    void finish(WindowHandle handle, const QString& path, const TImportResult& result);
     void addFailure(const QString& path, const QString& error);
 
     TCacheConnectionParams FParams;
     QMutex FWriteLock;
+    QMutex FQueueLock;
+    std::vector<TReadFile> FQueue;
     QMutex FFailureLock;
     std::vector<TImportFailure> FFailures;
     // Each pool thread keeps one connection for all its files: opening one per file costs more

@@ -275,13 +275,15 @@ bool TViewDataFiles::initializeDB()
         return false;
     }
     FImports = std::make_unique<TDataFilesImportPool>(FCacheParams);
-    refreshTable();
+    // Grouped before the rows are read: 100,000 rows are then grouped and laid out once.
     const int index = AppSettings ? AppSettings->DataFilesGroupingIndex() : 2;
     QAction* pressed = btnDFSortNone;
     for (const GroupButton& g : kGroupButtons)
         if (g.settingIndex == index)
             pressed = this->*g.action;
     groupButtonClick(pressed);
+    refreshTable();
+    qgrDBDataFilesTableView->focusFirstRow();
     verifyQUVFilesExist();
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include <limits>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -141,6 +142,97 @@ TEST_F(CacheFixture, TwentyImportsAtOnceAllLand)
     EXPECT_EQ(window.done, 20);
     EXPECT_TRUE(pool.takeFailures().empty());
     EXPECT_EQ(sqlite(db(), {QStringLiteral("select count(distinct data_file_path) from quv_data_files")}), QStringLiteral("20"));
+}
+
+// Every column of every row and stamp, as the sqlite3 shell reads them, without the row ids.
+QString cacheContents(const QString& db)
+{
+    return sqlite(db, {QStringLiteral("select data_file_path, channel, serial_number, logger_name, model, channel_unit, "
+                                      "record_start_time, record_end_time, recorded_values, channel_start_time, "
+                                      "channel_end_time from quv_data_files order by data_file_path, channel"),
+                       QStringLiteral("select * from quv_data_file_stamps order by data_file_path")});
+}
+
+TEST_F(CacheFixture, FilesImportedTogetherLandAsWhenImportedOneByOne)
+{
+    // Good files of two channels, files without any range and damaged ones, mixed: the pool
+    // writes what it reads meanwhile in common transactions, yet the cache ends as one import
+    // after another leaves it, and each file has its own message.
+    createCache();
+    makeDataFile(file("two.qrec"), {FixtureChannel{0, rangedDesc("T1", "°C", 3, k2024, k2024 + 2 * kSecond, "4711", "Süd"), {}},
+                                    FixtureChannel{1, rangedDesc("RH", "%", 5, k2024 - kSecond, k2024 + 1'500'000), {}}});
+    makeDataFile(file("empty.qrec"), {FixtureChannel{0, {QStringLiteral("ChDescName"), QStringLiteral("T1")}, {}}});
+    QFile bad(file("bad.qrec"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("PK\x03\x04 not really a zip archive");
+    bad.close();
+    QStringList paths;
+    for (int i = 0; i < 60; ++i)
+        for (const char* seed : {"two", "empty", "bad"}) {
+            paths << file(QStringLiteral("%1%2.qrec").arg(QLatin1String(seed)).arg(i));
+            ASSERT_TRUE(QFile::copy(file(QStringLiteral("%1.qrec").arg(QLatin1String(seed))), paths.back()));
+        }
+
+    Receiver window;
+    {
+        TDataFilesImportPool pool(params());
+        for (const QString& path : paths)
+            pool.start(windowHandle(&window), path);
+        pool.waitForDone();
+        EXPECT_EQ(pool.takeFailures().size(), 60u);
+    }
+    ASSERT_TRUE(spinUntil([&] { return window.done + window.failed == 180; }));
+    EXPECT_EQ(window.done, 120);
+
+    const QString oneByOne = dir.filePath(QStringLiteral("one-by-one.sqlite"));
+    {
+        TCacheConnection c;
+        ASSERT_TRUE(c.open({oneByOne, TCacheOpenMode::omCreateUTF16, 10000}));
+    }
+    for (const QString& path : paths)
+        ImportDataFile(path, {oneByOne, TCacheOpenMode::omReadWrite, 10000});
+    const QString together = cacheContents(db());
+    EXPECT_EQ(together.count(QLatin1Char('\n')) + 1, 60 * 2 + 60);
+    EXPECT_EQ(together, cacheContents(oneByOne));
+}
+
+TEST_F(CacheFixture, ImportKilledMidwayLeavesAUsableCache)
+{
+    // Killed at whatever point, the cache checks whole, each file in it has all its rows and its
+    // stamp, and the next import adds the rest.
+    createCache();
+    makeDataFile(file("seed.qrec"), {FixtureChannel{0, rangedDesc("T1", "°C", 3, k2024, k2024 + 2 * kSecond), {}},
+                                     FixtureChannel{1, rangedDesc("RH", "%", 3, k2024, k2024 + 2 * kSecond), {}}});
+    QStringList args{db(), QStringLiteral("import")};
+    constexpr int kFiles = 1000;
+    for (int i = 0; i < kFiles; ++i) {
+        args << file(QStringLiteral("f%1.qrec").arg(i));
+        ASSERT_TRUE(QFile::copy(file("seed.qrec"), args.back()));
+    }
+    QProcess import;
+    import.start(binaryDir() + QStringLiteral("/tests/quvcache"), args);
+    ASSERT_TRUE(import.waitForStarted());
+    // Killed once some writes are through (or when it ends first).
+    QFile log(db() + QStringLiteral("-wal"));
+    while (import.state() == QProcess::Running && log.size() < 256 * 1024)
+        QThread::msleep(2);
+    import.kill();
+    import.waitForFinished();
+
+    EXPECT_EQ(sqlite(db(), {QStringLiteral("pragma integrity_check")}), QStringLiteral("ok"));
+    const QString incomplete = QStringLiteral(
+        "select count(*) from quv_data_file_stamps s where (select count(*) from quv_data_files f "
+        "where f.data_file_path = s.data_file_path) <> 2");
+    const QString unstamped = QStringLiteral(
+        "select count(*) from quv_data_files f where not exists (select 1 from quv_data_file_stamps s "
+        "where s.data_file_path = f.data_file_path)");
+    EXPECT_EQ(sqlite(db(), {incomplete, unstamped}), QStringLiteral("0\n0"));
+
+    const ProcessResult again = quvcache(args);
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(sqlite(db(), {QStringLiteral("select count(*) from quv_data_files"),
+                            QStringLiteral("select count(*) from quv_data_file_stamps"), incomplete}),
+              QStringLiteral("2000\n1000\n0"));
 }
 
 TEST_F(CacheFixture, DamagedFileFailsAloneAndIsNamed)

@@ -299,6 +299,63 @@ TEST_F(ViewFixture, RangeSelectionFromTheThresholdOn)
     }
 }
 
+TEST_F(ViewFixture, GridShowsTheFilteredRowsUnderTheirGroups)
+{
+    // Groups in ascending order with the rows the search leaves them, each row in cache order
+    // under its own group; a group the search empties is gone.
+    insertRows({{"/x/c.qrec", "RH", 1, "2024-01-01 10:00:00.000"}, {"/x/a.qrec", "T2", 1, "2024-01-01 10:00:00.000"},
+                {"/x/b.qrec", "T1", 1, "2024-01-01 10:00:00.000"}, {"/x/a.qrec", "T1", 1, "2024-01-01 10:00:00.000"}});
+    auto view = makeView();
+    const QString file = DataFilesColumnCaption(dfcDataFilePath) + QStringLiteral(": ");
+    const QString channel = DataFilesColumnCaption(dfcChannel) + QStringLiteral(": ");
+    struct Case {
+        int group;
+        const char* search;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {dfcDataFilePath, "", {file + "a.qrec (2)|a:T2 a:T1", file + "b.qrec (1)|b:T1", file + "c.qrec (1)|c:RH"}},
+        {dfcDataFilePath, "t1", {file + "a.qrec (1)|a:T1", file + "b.qrec (1)|b:T1"}},
+        {dfcChannel, "", {channel + "RH (1)|c:RH", channel + "T1 (2)|b:T1 a:T1", channel + "T2 (1)|a:T2"}},
+        {dfcChannel, "a.q", {channel + "T1 (1)|a:T1", channel + "T2 (1)|a:T2"}},
+        {-1, "", {"|c:RH", "|a:T2", "|b:T1", "|a:T1"}},
+        {-1, "T1", {"|b:T1", "|a:T1"}},
+        {-1, "nowhere", {}},
+    };
+    TDataFilesFilterProxy* shown = view->FilterModel();
+    const auto rowText = [&](const QModelIndex& index) {
+        const int row = view->GroupModel()->sourceRow(shown->mapToSource(index));
+        if (row < 0)
+            return QStringLiteral("group?");
+        const TDataFilesRecord& r = view->TableModel()->record(row);
+        return r.data_file_path.mid(3, 1) + QLatin1Char(':') + r.channel;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.group) + " " + c.search);
+        view->GroupModel()->setGroupColumn(c.group);
+        shown->setSearchText(QString::fromUtf8(c.search));
+        QStringList lines;
+        for (int r = 0; r < shown->rowCount(); ++r) {
+            const QModelIndex top = shown->index(r, 0);
+            EXPECT_FALSE(shown->parent(top).isValid());
+            if (c.group < 0) {
+                EXPECT_EQ(shown->rowCount(top), 0);
+                lines << QStringLiteral("|") + rowText(top);
+                continue;
+            }
+            QStringList rows;
+            for (int k = 0; k < shown->rowCount(top); ++k) {
+                const QModelIndex child = shown->index(k, dfcChannel, top);
+                EXPECT_EQ(shown->parent(child), top);
+                EXPECT_EQ(child.data().toString(), rowText(child).mid(2));
+                rows << rowText(child);
+            }
+            lines << top.data().toString() + QLatin1Char('|') + rows.join(QLatin1Char(' '));
+        }
+        EXPECT_EQ(lines, c.shown);
+    }
+}
+
 TEST_F(ViewFixture, SelectingAGroupSelectsItsRows)
 {
     insertRows({{"/x/a.qrec", "T1", 1, "2024-01-01 10:00:00.000"}, {"/x/a.qrec", "T2", 1, "2024-01-01 10:00:00.000"},
