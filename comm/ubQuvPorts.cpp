@@ -4,6 +4,7 @@
 #include "comm/ucRS232.h"
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 namespace quv {
@@ -52,6 +53,12 @@ std::uint32_t dwordLH(const Frame& f, std::size_t at)
 {
     return static_cast<std::uint32_t>(f[at]) | (static_cast<std::uint32_t>(f[at + 1]) << 8)
            | (static_cast<std::uint32_t>(f[at + 2]) << 16) | (static_cast<std::uint32_t>(f[at + 3]) << 24);
+}
+
+bool isAdapterPort(const QList<PortInfo>& present, const QString& portName)
+{
+    return std::any_of(present.begin(), present.end(),
+                       [&](const PortInfo& p) { return p.adapter && p.name == portName; });
 }
 
 std::int64_t tickCountMs()
@@ -271,12 +278,15 @@ TQuvPort* TQuvPortList::getItem(int Index) const
 
 bool TQuvPortList::IsFtdiVcpPort(const QString& portName) const
 {
-    const QList<PortInfo> ports = source_->ports();
-    return std::any_of(ports.begin(), ports.end(),
-                       [&](const PortInfo& p) { return p.adapter && p.name == portName; });
+    return isAdapterPort(source_->ports(), portName);
 }
 
 std::uint8_t TQuvPortList::ProbeComPort(WindowHandle hWindow, const QString& portName)
+{
+    return probePort(hWindow, portName, source_->ports());
+}
+
+std::uint8_t TQuvPortList::probePort(WindowHandle hWindow, const QString& portName, const QList<PortInfo>& present)
 {
     reapFinishedThreads();
     if (findComPort(portName) < 0) {
@@ -287,7 +297,7 @@ std::uint8_t TQuvPortList::ProbeComPort(WindowHandle hWindow, const QString& por
     TQuvPort* port = getItem(findComPort(portName));
     if (!port)
         return kProbeNotListed;
-    if (!IsFtdiVcpPort(portName))
+    if (!isAdapterPort(present, portName))
         return kProbeNotAdapter;
     if (port->thread_id.load(std::memory_order_acquire) != 0)
         return kProbeRunning;
@@ -314,11 +324,16 @@ bool TQuvPortList::HandleProbeFinished(std::uint64_t lParam, TQuvPort*& QuvPort)
 
 std::uint16_t TQuvPortList::ScanComPorts(WindowHandle hWindow)
 {
+    return ScanComPorts(hWindow, source_->ports());
+}
+
+std::uint16_t TQuvPortList::ScanComPorts(WindowHandle hWindow, const QList<PortInfo>& present)
+{
     std::uint16_t met = 0;
-    for (const PortInfo& info : source_->ports()) {
+    for (const PortInfo& info : present) {
         if (findComPort(info.name) >= 0)
             continue;
-        ProbeComPort(hWindow, info.name);
+        probePort(hWindow, info.name, present);
         ++met;
     }
     return met;
@@ -327,12 +342,17 @@ std::uint16_t TQuvPortList::ScanComPorts(WindowHandle hWindow)
 std::uint16_t TQuvPortList::RetryComPorts(WindowHandle hWindow)
 {
     std::uint16_t started = 0;
+    std::optional<QList<PortInfo>> present; // read once, and only when a port is due
     for (const auto& port : items_) {
         // A running probe still owns the result fields.
         if (port->thread_id.load(std::memory_order_acquire) != 0)
             continue;
         const bool failed = port->error == qpePORT || port->error == qpeCOM;
-        if (failed && port->retry_counter < kMaxProbeRetries && ProbeComPort(hWindow, port->comport) == kProbeStarted)
+        if (!failed || port->retry_counter >= kMaxProbeRetries)
+            continue;
+        if (!present)
+            present = source_->ports();
+        if (probePort(hWindow, port->comport, *present) == kProbeStarted)
             ++started;
     }
     return started;
@@ -375,6 +395,11 @@ bool HandleProbeFinished(std::uint64_t lParam, TQuvPort*& QuvPort)
 std::uint16_t ScanComPorts(WindowHandle hWindow)
 {
     return QuvPortList().ScanComPorts(hWindow);
+}
+
+std::uint16_t ScanComPorts(WindowHandle hWindow, const QList<PortInfo>& present)
+{
+    return QuvPortList().ScanComPorts(hWindow, present);
 }
 
 std::uint16_t RetryComPorts(WindowHandle hWindow)

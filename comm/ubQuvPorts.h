@@ -109,6 +109,9 @@ public:
     std::uint8_t ProbeComPort(WindowHandle hWindow, const QString& portName);
     bool HandleProbeFinished(std::uint64_t lParam, TQuvPort*& QuvPort);
     std::uint16_t ScanComPorts(WindowHandle hWindow);
+    // The same scan over a list of the present ports read just before (reading the system's list
+    // is slow, so a caller that has one at hand passes it on).
+    std::uint16_t ScanComPorts(WindowHandle hWindow, const QList<PortInfo>& present);
     std::uint16_t RetryComPorts(WindowHandle hWindow);
 
     std::shared_ptr<const PortSource> portSource() const { return source_; }
@@ -121,6 +124,7 @@ public:
     std::uint32_t FLastID = 0;
 
 private:
+    std::uint8_t probePort(WindowHandle hWindow, const QString& portName, const QList<PortInfo>& present);
     void reapFinishedThreads();
 
     std::vector<std::unique_ptr<TQuvPort>> items_;
@@ -139,6 +143,7 @@ bool IsFtdiVcpPort(const QString& portName);
 std::uint8_t ProbeComPort(WindowHandle hWindow, const QString& portName);
 bool HandleProbeFinished(std::uint64_t lParam, TQuvPort*& QuvPort);
 std::uint16_t ScanComPorts(WindowHandle hWindow);
+std::uint16_t ScanComPorts(WindowHandle hWindow, const QList<PortInfo>& present);
 std::uint16_t RetryComPorts(WindowHandle hWindow);
 
 } // namespace quv

@@ -20,6 +20,9 @@ public:
     explicit TUsbNotifier(std::unique_ptr<PortWatcher> watcher = nullptr, QObject* parent = nullptr);
     ~TUsbNotifier() override;
 
+    // The ports present at the last look: the starting point of the changes reported later.
+    QList<PortInfo> knownPorts() const { return watcher_->knownPorts(); }
+
     TUsbNotifyProc FOnUsbArrival;
     TUsbNotifyProc FOnUsbRemoval;
 

@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <QtDebug>
 #include <array>
-#include <optional>
 #include <vector>
 
 namespace quv {
@@ -34,43 +33,67 @@ QString developmentText(int number, const QString& english)
     return quoted.join(QLatin1Char(','));
 }
 
-std::vector<std::optional<RowTexts>> loadTable()
+// The rows, and where each text number's row is. Numbers reach past 60,000 while only a few
+// hundred have a row: the rows are kept dense and only the small index spans every number.
+struct Table {
+    std::vector<RowTexts> rows;
+    std::vector<std::uint16_t> slotOf; // by text number: 0 for no row, else 1 + the row's index
+
+    // The row's index, or -1 for a number without a row.
+    int rowOf(std::uint16_t number) const { return number < slotOf.size() ? slotOf[number] - 1 : -1; }
+    const RowTexts* find(std::uint16_t number) const
+    {
+        const int row = rowOf(number);
+        return row < 0 ? nullptr : &rows[static_cast<std::size_t>(row)];
+    }
+};
+
+Table loadTable()
 {
-    std::vector<std::optional<RowTexts>> rows;
+    Table table;
     QFile file(QString::fromLatin1(TablePath));
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("language table %s is missing; base texts stay", TablePath);
-        return rows;
+        return table;
     }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (!doc.isArray()) {
         qWarning("language table is damaged: %s", qPrintable(error.errorString()));
-        return rows;
+        return table;
     }
-    for (const QJsonValue& value : doc.array()) {
+    const QJsonArray array = doc.array();
+    table.rows.reserve(static_cast<std::size_t>(array.size()));
+    for (const QJsonValue& value : array) {
         const QJsonObject row = value.toObject();
         const int number = row.value(QLatin1String("n")).toInt(-1);
         if (number < 1 || number >= MaxTableSize)
             continue;
-        if (static_cast<std::size_t>(number) >= rows.size())
-            rows.resize(static_cast<std::size_t>(number) + 1);
         const QString en = row.value(QLatin1String("en")).toString();
         const QString de = row.value(QLatin1String("de")).toString();
-        rows[number] = RowTexts{en, de.isEmpty() ? en : de, developmentText(number, en)};
+        RowTexts texts{en, de.isEmpty() ? en : de, developmentText(number, en)};
+        const auto at = static_cast<std::size_t>(number);
+        if (at >= table.slotOf.size())
+            table.slotOf.resize(at + 1, 0);
+        if (table.slotOf[at] != 0) { // a number given twice: the later row holds
+            table.rows[table.slotOf[at] - 1u] = std::move(texts);
+            continue;
+        }
+        table.rows.push_back(std::move(texts));
+        table.slotOf[at] = static_cast<std::uint16_t>(table.rows.size());
     }
-    return rows;
+    return table;
 }
 
 // Parsed once; read-only afterwards.
-const std::vector<std::optional<RowTexts>>& table()
+const Table& table()
 {
-    static const std::vector<std::optional<RowTexts>> rows = loadTable();
+    static const Table rows = loadTable();
     return rows;
 }
 
-// The texts of the applied language, by number; absent until SetLanguage.
-std::vector<std::optional<QString>> currentTexts;
+// The texts of the applied language, by row of the table; empty until SetLanguage.
+std::vector<QString> currentTexts;
 int currentLanguage = langEnglish;
 TFormatSettings formatSettings;
 
@@ -91,9 +114,10 @@ constexpr std::array<DatePattern, 6> DatePatterns = {{
 
 QString LoadLangText(const TLangRes& res)
 {
-    if (res.number < currentTexts.size() && currentTexts[res.number])
-        return *currentTexts[res.number];
-    return QString::fromUtf8(res.base);
+    if (currentTexts.empty())
+        return QString::fromUtf8(res.base);
+    const int row = table().rowOf(res.number);
+    return row < 0 ? QString::fromUtf8(res.base) : currentTexts[static_cast<std::size_t>(row)];
 }
 
 QString FillPlaceholders(const QString& text, std::initializer_list<QString> args)
@@ -116,10 +140,10 @@ QString FillPlaceholders(const QString& text, std::initializer_list<QString> arg
 
 QString LoadLangTextIn(const TLangRes& res, int language)
 {
-    const auto& rows = table();
-    if (res.number >= rows.size() || !rows[res.number])
+    const RowTexts* row = table().find(res.number);
+    if (!row)
         return QString::fromUtf8(res.base);
-    return (*rows[res.number])[static_cast<std::size_t>(ClampLanguage(language))];
+    return (*row)[static_cast<std::size_t>(ClampLanguage(language))];
 }
 
 QStringList LangTextItems(const QString& commaText)
@@ -190,12 +214,10 @@ int CurrentLanguage()
 int SetLanguage(int index)
 {
     const int language = ClampLanguage(index);
-    const auto& rows = table();
-    std::vector<std::optional<QString>> texts(rows.size());
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-        if (rows[n])
-            texts[n] = (*rows[n])[static_cast<std::size_t>(language)];
-    }
+    std::vector<QString> texts;
+    texts.reserve(table().rows.size());
+    for (const RowTexts& row : table().rows)
+        texts.push_back(row[static_cast<std::size_t>(language)]);
     currentTexts = std::move(texts);
     currentLanguage = language;
     ApplyFormatSettings();

@@ -5,7 +5,7 @@
 // Every caption and message is a text resource: a text number and a base text. The table
 // (resources/langtext.json, compiled in) gives, for each rowed number, an English and a German
 // text; the development language shows the number itself. SetLanguage resolves every row once,
-// so a lookup is an array index. A resource without a row, and every resource before
+// so a lookup is two array indexes. A resource without a row, and every resource before
 // SetLanguage has run, yields its base text. After start-up the table is read-only, so worker
 // threads read texts without locking.
 

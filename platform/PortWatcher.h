@@ -18,6 +18,10 @@ public:
     using QObject::QObject;
     ~PortWatcher() override = default;
 
+    // The ports as the watcher saw them last: what a scan at this moment would find, without
+    // reading the system's list once more.
+    virtual QList<PortInfo> knownPorts() const = 0;
+
 Q_SIGNALS:
     void portArrived(const quv::PortInfo& port);
     void portRemoved(const quv::PortInfo& port);
@@ -31,6 +35,8 @@ public:
     explicit PollingPortWatcher(std::shared_ptr<const PortSource> source,
                                 std::chrono::milliseconds interval = std::chrono::milliseconds(1000),
                                 QObject* parent = nullptr);
+
+    QList<PortInfo> knownPorts() const override { return known_; }
 
     // One comparison now (the timer calls it).
     void poll();

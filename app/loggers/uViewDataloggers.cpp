@@ -307,7 +307,8 @@ void TViewDataloggers::initialize()
     FUsbNotifier->FOnUsbRemoval = [this](QObject* sender, const QString& path, const QString& name) {
         ProcOnUsbRemoval(sender, path, name);
     };
-    ScanComPorts(Handle());
+    // The notifier has just read the port list; a port that comes after that read is its to report.
+    ScanComPorts(Handle(), FUsbNotifier->knownPorts());
     tmrPortRetry->start();
     tmrLoggerRemoval->start();
 }

@@ -33,12 +33,18 @@ using quvsim::SimLogger;
 // A port list the test changes at will (GUI thread only).
 class FakePortSource : public PortSource {
 public:
-    QList<PortInfo> ports() const override { return ports_; }
+    QList<PortInfo> ports() const override
+    {
+        ++reads;
+        return ports_;
+    }
     void add(const QString& name, bool adapter = true) { ports_.append(PortInfo{name, name, adapter}); }
     void remove(const QString& name)
     {
         ports_.removeIf([&](const PortInfo& p) { return p.name == name; });
     }
+
+    mutable int reads = 0; // the system's list is slow to read: every read counts
 
 private:
     QList<PortInfo> ports_;
@@ -332,6 +338,53 @@ TEST_F(QuvPortsTest, ProbeComPortAnswers)
     TQuvPort* handed = nullptr;
     EXPECT_FALSE(list->HandleProbeFinished(99, handed));
     EXPECT_EQ(handed, nullptr);
+}
+
+TEST_F(QuvPortsTest, ScansReadThePortListOnceAndPortsThatComeLaterAreFoundByTheNextScan)
+{
+    // Devices that are gone: each probe fails at once, so each is due for a retry.
+    const QStringList gone{QStringLiteral("/dev/quv-gone-1"), QStringLiteral("/dev/quv-gone-2"),
+                           QStringLiteral("/dev/quv-gone-3")};
+    for (const QString& name : gone)
+        source->add(name);
+    source->add(QStringLiteral("/dev/quv-built-in"), false);
+    auto finishAll = [&](std::size_t before, const QStringList& names) {
+        for (const QString& name : names)
+            finishProbe(portNamed(name), before);
+    };
+
+    std::size_t before = receiver.probed.size();
+    EXPECT_EQ(list->ScanComPorts(window), 4);
+    EXPECT_EQ(source->reads, 1);
+    finishAll(before, gone);
+    for (const QString& name : gone)
+        EXPECT_EQ(portNamed(name).error, qpePORT) << name.toStdString();
+
+    before = receiver.probed.size();
+    EXPECT_EQ(list->RetryComPorts(window), 3);
+    EXPECT_EQ(source->reads, 2);
+    finishAll(before, gone);
+
+    // A list read just before (the port watcher's) is scanned as it is, without a read.
+    const QString plugged = QStringLiteral("/dev/quv-plugged");
+    QList<PortInfo> readBefore = source->ports();
+    const int reads = source->reads;
+    readBefore.append(PortInfo{plugged, plugged, true});
+    before = receiver.probed.size();
+    EXPECT_EQ(list->ScanComPorts(window, readBefore), 1);
+    EXPECT_EQ(source->reads, reads);
+    finishAll(before, {plugged});
+    EXPECT_EQ(portNamed(plugged).retry_counter, 1);
+
+    // A port that appears after the list was read is found by the next scan.
+    const QString later = QStringLiteral("/dev/quv-later");
+    source->add(later);
+    EXPECT_EQ(list->findComPort(later), -1);
+    before = receiver.probed.size();
+    EXPECT_EQ(list->ScanComPorts(window), 1);
+    finishAll(before, {later});
+    EXPECT_EQ(portNamed(later).retry_counter, 1);
+    EXPECT_EQ(portNamed(QStringLiteral("/dev/quv-built-in")).retry_counter, 0);
 }
 
 TEST_F(QuvPortsTest, SilentPortIsRetriedTenTimesAndCountRestartsOnSuccess)

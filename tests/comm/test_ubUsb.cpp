@@ -108,6 +108,20 @@ TEST_F(UsbNotifierTest, ReportsAdapterPortsThatComeAndGo)
     }
 }
 
+TEST_F(UsbNotifierTest, KnownPortsAreTheListOfTheLastLook)
+{
+    makeNotifier();
+    const QList<PortInfo> start{PortInfo{QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"), true}};
+    EXPECT_EQ(notifier->knownPorts(), start);
+
+    // After a poll the known list is that poll's: the one later changes are measured against.
+    source->add(QStringLiteral("ttyUSB1"), QStringLiteral("/dev/ttyUSB1"), true);
+    source->add(QStringLiteral("ttyS0"), QStringLiteral("/dev/ttyS0"), false);
+    ASSERT_TRUE(quvtest::spinUntil([&] { return notices.size() == 1; }));
+    EXPECT_EQ(notifier->knownPorts(), source->ports());
+    EXPECT_EQ(notifier->knownPorts().size(), 3);
+}
+
 TEST_F(UsbNotifierTest, FailingCallbackDoesNotStopLaterNotices)
 {
     makeNotifier();

@@ -2,10 +2,16 @@
 #include "core/uLangText.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace quv;
 
@@ -15,6 +21,15 @@ namespace {
 constexpr TLangRes unrowed{0, "Only a base text"};
 // A number inside the table's range that has no row (3 is a gap).
 constexpr TLangRes gapRow{3, "Gap base text"};
+
+QString sourceRoot()
+{
+    // The source tree from the environment, else from where this file was compiled.
+    QString root = qEnvironmentVariable("QUV_TEST_SOURCE_DIR");
+    if (root.isEmpty())
+        root = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../.."));
+    return root;
+}
 
 } // namespace
 
@@ -29,10 +44,7 @@ TEST(LanguageTable, ResourceFileIsConsistent)
 {
     // The table checked by an independent reader: row count, numbers, both languages,
     // placeholders, item counts, blanks, and every text named in the sources.
-    // The source tree from the environment, else from where this file was compiled.
-    QString root = qEnvironmentVariable("QUV_TEST_SOURCE_DIR");
-    if (root.isEmpty())
-        root = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../.."));
+    const QString root = sourceRoot();
     ASSERT_TRUE(QFileInfo::exists(root + QStringLiteral("/tests/tools/check_langtext.py"))) << root.toStdString();
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
@@ -64,6 +76,48 @@ TEST(LanguageTable, LanguagesYieldTheirTexts)
         EXPECT_EQ(LoadLangText(ltDeviceConfiguration_20), QString::fromUtf8(c.trailing));
         EXPECT_EQ(LoadLangText(unrowed), QStringLiteral("Only a base text"));
         EXPECT_EQ(LoadLangText(gapRow), QStringLiteral("Gap base text"));
+    }
+    SetLanguage(langEnglish);
+}
+
+TEST(LanguageTable, EveryRowOfTheFileGivesItsTextsAndNumbersBetweenRowsGiveTheBaseText)
+{
+    // The file as Qt's own reader sees it, row by row, against the lookups.
+    QFile file(sourceRoot() + QStringLiteral("/resources/langtext.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray rows = QJsonDocument::fromJson(file.readAll()).array();
+    ASSERT_GT(rows.size(), 700);
+    QList<int> rowed;
+    for (const QJsonValue& value : rows) {
+        const QJsonObject row = value.toObject();
+        const int number = row.value(QLatin1String("n")).toInt();
+        const QString en = row.value(QLatin1String("en")).toString();
+        const QString de = row.value(QLatin1String("de")).toString();
+        const TLangRes res{static_cast<std::uint16_t>(number), "base"};
+        SCOPED_TRACE(number);
+        EXPECT_EQ(LoadLangTextIn(res, langEnglish), en);
+        EXPECT_EQ(LoadLangTextIn(res, langGerman), de);
+        rowed.append(number);
+    }
+    std::sort(rowed.begin(), rowed.end());
+    for (const int language : {langEnglish, langGerman}) {
+        SetLanguage(language);
+        for (const QJsonValue& value : rows) {
+            const QJsonObject row = value.toObject();
+            const int number = row.value(QLatin1String("n")).toInt();
+            SCOPED_TRACE(number);
+            EXPECT_EQ(LoadLangText(TLangRes{static_cast<std::uint16_t>(number), "base"}),
+                      row.value(QLatin1String(language == langGerman ? "de" : "en")).toString());
+        }
+        // Gaps between rows, and numbers past the highest row, up to the last 16-bit number.
+        for (const int number : {1, 3, rowed.back() - 1, rowed.back() + 1, 65535}) {
+            if (std::binary_search(rowed.begin(), rowed.end(), number))
+                continue;
+            SCOPED_TRACE(number);
+            EXPECT_EQ(LoadLangText(TLangRes{static_cast<std::uint16_t>(number), "base"}), QStringLiteral("base"));
+            EXPECT_EQ(LoadLangTextIn(TLangRes{static_cast<std::uint16_t>(number), "base"}, language),
+                      QStringLiteral("base"));
+        }
     }
     SetLanguage(langEnglish);
 }
