@@ -5,10 +5,10 @@
 #include "core/uLangText.h"
 #include "core/ubExceptions.h"
 #include "core/ucFiles.h"
+#include "platform/QueuedCall.h"
 
 #include <QDate>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QThread>
 #include <array>
 #include <stdexcept>
@@ -204,7 +204,7 @@ void TController::refreshEnded(bool identityRead)
         return;
     }
     // Posted before the worker's progress and completion messages, so it runs before them.
-    QMetaObject::invokeMethod(this, [this] { FCopies.settle(); }, Qt::QueuedConnection);
+    queueCall(this, [this] { FCopies.settle(); });
 }
 
 void TController::doFinishOrder(TOrder order, bool& handled)
