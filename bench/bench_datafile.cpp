@@ -7,12 +7,14 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <time.h>
 #include <vector>
 #include <zlib.h>
 
@@ -82,6 +84,15 @@ std::vector<std::pair<std::int64_t, float>> makeRecords(int count)
     return records;
 }
 
+// The processor time of this thread alone: what the writing costs whatever else the machine runs
+// (the flush to disk at the end, waiting rather than working, is left out of it).
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -121,9 +132,16 @@ int main(int argc, char** argv)
         }
         blocks.push_back(block);
     }
+    // The two in turn, round after round. The figure is the middle one of the rounds' own ratios:
+    // a busy spell of a shared machine that slows a round slows both of its halves alike, and
+    // the rounds it spoils on one side only fall at the ends.
     double writeSeconds = 0, zlibSeconds = 0;
     qint64 fileBytes = 0, zlibBytes = 0;
-    for (int round = 0; round < 5; ++round) {
+    std::vector<Bytef> out(compressBound(kQuvZipBlockBytes));
+    double writeCpu = 1e30, zlibCpu = 1e30;
+    std::vector<double> roundRatios;
+    for (int round = 0; round < 11; ++round) {
+        const double cpu0 = threadCpuSeconds();
         const double w = bestSeconds(1, [&] {
             TQuvZipWriteFile file;
             file.OpenFile(path);
@@ -132,9 +150,9 @@ int main(int argc, char** argv)
                 file.AddChannelValue(0, t, v);
             file.CloseFile();
         });
+        const double cpu1 = threadCpuSeconds();
         const double z = bestSeconds(1, [&] {
             zlibBytes = 0;
-            std::vector<Bytef> out(compressBound(kQuvZipBlockBytes));
             for (const auto& block : blocks) {
                 uLongf n = uLongf(out.size());
                 compress2(out.data(), &n, reinterpret_cast<const Bytef*>(block.constData()), uLong(block.size()),
@@ -142,11 +160,16 @@ int main(int argc, char** argv)
                 zlibBytes += qint64(n);
             }
         });
+        const double cpu2 = threadCpuSeconds();
+        writeCpu = std::min(writeCpu, cpu1 - cpu0);
+        zlibCpu = std::min(zlibCpu, cpu2 - cpu1);
+        roundRatios.push_back(w / z);
         writeSeconds = round ? std::min(writeSeconds, w) : w;
         zlibSeconds = round ? std::min(zlibSeconds, z) : z;
     }
     fileBytes = QFileInfo(path).size();
-    const double ratio = writeSeconds / zlibSeconds;
+    std::sort(roundRatios.begin(), roundRatios.end());
+    const double ratio = roundRatios[roundRatios.size() / 2];
 
     std::printf("figure decode_write_pages_per_s %.0f pages/s\n", pagesPerSecond);
     std::printf("figure decode_close_s %.4f s\n", closeSeconds);
@@ -156,6 +179,8 @@ int main(int argc, char** argv)
     std::printf("figure datafile_bytes %lld bytes\n", static_cast<long long>(fileBytes));
     std::printf("figure zlib_bytes %lld bytes\n", static_cast<long long>(zlibBytes));
     std::printf("figure datafile_write_ratio %.3f x\n", ratio);
+    std::printf("figure datafile_write_best_ratio %.3f x\n", writeSeconds / zlibSeconds);
+    std::printf("figure datafile_write_cpu_ratio %.3f x\n", writeCpu / zlibCpu);
     std::printf("goal decode_write_pages_per_s >= 50000 %s\n", pagesPerSecond >= 50000 ? "met" : "missed");
     std::printf("goal datafile_write_ratio <= 1.10 %s\n", ratio <= 1.10 ? "met" : "missed");
     return 0;

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,13 @@ int main(int argc, char** argv)
     for (const auto& [name, stepMs] : steps)
         std::printf("figure startup_step_%s %.1f ms\n", name, stepMs);
     std::printf("figure startup_time %.1f ms\n", ms);
+    // The start-up order waits a fixed 200 ms for the first port probes before the window may
+    // appear: what is left of the goal for everything else.
+    double pauseMs = 0;
+    for (const auto& [name, stepMs] : steps)
+        if (std::string_view(name) == "pause")
+            pauseMs = stepMs;
+    std::printf("figure startup_time_past_pause %.1f ms\n", ms - pauseMs);
     std::printf("figure startup_rss %.1f MiB\n", rss);
     std::printf("goal startup_time <= 300 ms %s\n", ms <= 300.0 ? "met" : "missed");
     std::printf("goal startup_rss <= 60 MiB %s\n", rss <= 60.0 ? "met" : "missed");

@@ -187,11 +187,14 @@ int main(int argc, char** argv)
     }
     viewer.reset();
 
-    // Loading, single-threaded, against zlib on the same entries (best of three each).
+    // Loading, single-threaded, against zlib on the same entries: rounds of each in turn, so that
+    // a busy spell of the machine does not fall on one side only, the best round of each counting.
     double loadSeconds = 1e30;
+    double zlibSeconds = 1e30;
+    std::int64_t inflated = 0;
     std::int64_t pointBytes = 0;
     std::int64_t loadRss = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 7; ++round) {
         malloc_trim(0);
         const std::int64_t before = rssBytes();
         auto a = listFor(big, 1);
@@ -205,9 +208,18 @@ int main(int argc, char** argv)
         for (auto* l : {a.get(), b.get()})
             for (const auto& s : l->Sensors)
                 pointBytes += s->Points.bytes();
+        a.reset();
+        b.reset();
+        zlibSeconds = std::min(zlibSeconds, seconds([&] { inflated = inflateDataEntries(big) + inflateDataEntries(eight); }));
     }
-    std::int64_t inflated = 0;
-    const double zlibSeconds = best(3, [&] { inflated = inflateDataEntries(big) + inflateDataEntries(eight); });
+    // What no loader can save: the system handing out fresh memory for the points, page by page.
+    volatile int touched = 0;
+    const double firstTouchSeconds = best(7, [&] {
+        std::vector<char> memory(static_cast<size_t>(pointBytes));
+        for (size_t i = 0; i < memory.size(); i += 4096)
+            memory[i] = 1;
+        touched = touched + memory[memory.size() / 2];
+    });
     const double loadRatio = loadSeconds / zlibSeconds;
 
 
@@ -220,6 +232,8 @@ int main(int argc, char** argv)
     std::printf("figure zlib_inflate_s %.3f s\n", zlibSeconds);
     std::printf("figure inflated_bytes %lld bytes\n", static_cast<long long>(inflated));
     std::printf("figure load_ratio %.2f x\n", loadRatio);
+    std::printf("figure points_first_touch_s %.3f s\n", firstTouchSeconds);
+    std::printf("figure load_ratio_past_first_touch %.2f x\n", (loadSeconds - firstTouchSeconds) / zlibSeconds);
     std::printf("figure viewer_load_wall_s %.3f s\n", viewerLoadSeconds);
     std::printf("figure redraw_median_ms %.1f ms\n", percentile(redraws, 0.5) * 1000);
     std::printf("figure redraw_max_ms %.1f ms\n", redrawMs);

@@ -2,6 +2,7 @@
 
 #include "control/uQUVT2.h"
 #include "control/ubController.h"
+#include "control/ucSectionFields.h"
 #include "core/uLangText.h"
 #include "core/ucQuvDateTime.h"
 #include "core/ucReadBound.h"
@@ -123,25 +124,6 @@ const TMTaskQUV* matchTask(const TMTaskListQUV& file, const TMTaskQUV& work, int
     return at >= 0 ? file.getItem(at) : nullptr;
 }
 
-void copyDeviceFields(const TChannelQUVLevels& from, TChannelQUVLevels& to, const TQUV& model, bool flex)
-{
-    to.Info = from.Info;
-    to.BaseInfo = from.BaseInfo;
-    to.DispInfo = from.DispInfo;
-    to.DeviceInfo = from.DeviceInfo;
-    to.Cfg = from.Cfg;
-    // The task number later becomes a task bit and a list index: only one of the model's tasks.
-    if (from.MTaskNo >= -1 && from.MTaskNo < model.Tasks().Count())
-        to.MTaskNo = from.MTaskNo;
-    to.Enabled = from.Enabled;
-    to.Math = from.Math;
-    to.bCalAllowed = from.bCalAllowed;
-    if (flex) {
-        to.FlexChannelType = from.FlexChannelType;
-        to.FlexChannelSN = from.FlexChannelSN;
-    }
-}
-
 void copyChannels(const TChannelListQUV& file, TQUV& model, const LoadedSections& loaded, bool flex)
 {
     TChannelListQUV& work = model.Channels();
@@ -154,15 +136,11 @@ void copyChannels(const TChannelListQUV& file, TQUV& model, const LoadedSections
         const auto& from = dynamic_cast<const TChannelQUVLevels&>(*found);
         auto& to = dynamic_cast<TChannelQUVLevels&>(work[i]);
         if (!loaded.device.isEmpty())
-            copyDeviceFields(from, to, model, flex);
-        if (!loaded.record.isEmpty()) {
-            to.RecRateL = from.RecRateL;
-            to.RecRateH = from.RecRateH;
-            to.RecMask = from.RecMask;
-            to.RecActive = from.RecActive;
-        }
+            CopyChannelSectionFields(from, to, orderReadCfgDevice, model.Tasks().Count(), flex);
+        if (!loaded.record.isEmpty())
+            CopyChannelSectionFields(from, to, orderReadCfgRecord, model.Tasks().Count(), flex);
         if (!loaded.calibration.isEmpty())
-            to.Cal = from.Cal;
+            CopyChannelSectionFields(from, to, orderReadCfgCalibration, model.Tasks().Count(), flex);
     }
 }
 
@@ -186,14 +164,10 @@ void copyTasks(const TMTaskListQUV& file, TQUV& model, const LoadedSections& loa
         const TMTaskQUV* found = matchTask(file, work[i], i);
         if (!found)
             continue;
-        if (names && !loaded.device.isEmpty())
-            work[i].Name = found->Name;
-        if (!loaded.record.isEmpty()) {
-            const auto& from = dynamic_cast<const TMTaskQUVRates&>(*found);
-            auto& to = dynamic_cast<TMTaskQUVRates&>(work[i]);
-            to.MeasRate = from.MeasRate;
-            to.Options = from.Options;
-        }
+        if (!loaded.device.isEmpty())
+            CopyTaskSectionFields(*found, work[i], orderReadCfgDevice, names);
+        if (!loaded.record.isEmpty())
+            CopyTaskSectionFields(*found, work[i], orderReadCfgRecord, names);
     }
 }
 

@@ -172,11 +172,17 @@ bool TTask::Execute(TOrder order)
 
 bool TTask::anySectionRead() const
 {
+    return !sectionsWhere(&TSection::isRead, true).empty();
+}
+
+std::vector<TOrder> TTask::sectionsWhere(bool TSection::*flag, bool value) const
+{
+    std::vector<TOrder> found;
     const TSectionsList& sections = controller().Sections();
     for (int i = 0; i < sections.Count(); ++i)
-        if (sections.getItem(i)->isRead)
-            return true;
-    return false;
+        if (sections.getItem(i)->*flag == value)
+            found.push_back(sections.getItem(i)->Order);
+    return found;
 }
 
 TModelCopies& TTask::copies() const
@@ -256,14 +262,17 @@ bool TTask::runReadAll(bool someSectionRead)
     UpdateSensorReadings();
     cmdReadRTC();
     if (result)
-        copies().read(!controller().Sections().Changed());
+        copies().read(sectionsWhere(&TSection::isChanged, true));
     return result;
 }
 
 bool TTask::runApply()
 {
     ResetAllSections();
-    copies().startWork(TModelCopies::From::Stored);
+    // The logger keeps some settings of each section in sections it shares with the others:
+    // what is left out of the write goes there as the logger holds it.
+    const std::vector<TOrder> unwritten = sectionsWhere(&TSection::enqWrite, false);
+    copies().startApply(unwritten);
     refuseAnotherLogger();
     UpdateLoggerState();
     const bool result = runSectionSteps(
@@ -277,7 +286,7 @@ bool TTask::runApply()
             return saved;
         });
     UpdateSensorReadingsWait();
-    copies().applied();
+    copies().applied(unwritten);
     return result;
 }
 
@@ -298,7 +307,7 @@ bool TTask::runLoad(bool someSectionRead)
     UpdateLoggerState();
     if (!readMissingSections())
         return false;
-    copies().read(!controller().Sections().Changed());
+    copies().read(sectionsWhere(&TSection::isChanged, true));
     const bool result = LoadConfiguration();
     if (result)
         copies().loaded();
@@ -315,7 +324,7 @@ bool TTask::runOneSection(TSection& section, bool someSectionRead)
     UpdateSensorReadings();
     cmdReadRTC();
     if (result)
-        copies().read(!controller().Sections().Changed());
+        copies().read(sectionsWhere(&TSection::isChanged, true));
     else
         ResetAllSections(); // what this read left half done is asked for again next time
     return result;

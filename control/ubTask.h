@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace quv {
 
@@ -73,6 +74,8 @@ protected:
     // The work copy as the open wizard or dialog left it, else the read base.
     TModelCopies::From editedOrReadBase() const;
     bool anySectionRead() const;
+    // The sections whose flag has the value, by their reading orders.
+    std::vector<TOrder> sectionsWhere(bool TSection::*flag, bool value) const;
     void deviceWait(int ms) const;
     // The running order's worker (none outside a worker, e.g. in direct tests).
     static TQuvThread* worker();

@@ -1,5 +1,7 @@
 #include "control/ucModelCopies.h"
 
+#include "control/ucSectionFields.h"
+
 #include <utility>
 
 namespace quv {
@@ -67,7 +69,7 @@ bool TModelCopies::editing() const
 
 void TModelCopies::store()
 {
-    takeWork(false);
+    takeWork();
 }
 
 void TModelCopies::discard()
@@ -92,29 +94,47 @@ void TModelCopies::startWork(From from)
         FWork->copyFrom(*FStored);
 }
 
-void TModelCopies::read(bool intoLive)
-{
-    takeWork(intoLive);
-}
-
-void TModelCopies::applied()
-{
-    takeWork(true);
-}
-
-void TModelCopies::loaded()
-{
-    takeWork(false);
-}
-
-void TModelCopies::takeWork(bool intoLive)
+void TModelCopies::read(const std::vector<TOrder>& edited)
 {
     const std::scoped_lock lock(FMutex);
     if (!bound())
         return;
     FStored->copyFrom(*FWork);
-    if (intoLive)
-        FLive->copyFrom(*FWork);
+    CopyAllBut(*FWork, *FLive, edited);
+}
+
+void TModelCopies::startApply(const std::vector<TOrder>& unwritten)
+{
+    const std::scoped_lock lock(FMutex);
+    if (!bound())
+        return;
+    FOrderModel = FWork;
+    FLiveEdits.clear();
+    FWork->copyFrom(*FStored);
+    for (const TOrder section : unwritten)
+        CopySectionFields(*FLive, *FWork, section);
+}
+
+void TModelCopies::applied(const std::vector<TOrder>& unwritten)
+{
+    const std::scoped_lock lock(FMutex);
+    if (!bound())
+        return;
+    CopyAllBut(*FWork, *FLive, unwritten);
+    CopyAllBut(*FWork, *FStored, unwritten);
+    FWork->copyFrom(*FStored);
+}
+
+void TModelCopies::loaded()
+{
+    takeWork();
+}
+
+void TModelCopies::takeWork()
+{
+    const std::scoped_lock lock(FMutex);
+    if (bound())
+        FStored->copyFrom(*FWork);
 }
 
 void TModelCopies::readPart(const std::function<void(TQUV& target, const TQUV& source)>& part)

@@ -4,7 +4,9 @@
 //   live     what the logger holds, as last read or written, with its latest state and
 //            readings: tiles, the live view, the setup preview and the report show it.
 //   work     what the running order, or the open wizard or dialog, works on.
-//   stored   what was read plus the edits the user kept: what Apply writes and Save saves.
+//   stored   what was read plus the edits the user kept: what Save saves, and what Apply
+//            writes of the sections ticked (control/ucSectionFields.h says which fields
+//            those are).
 //   refresh  the copy the plain orders (refreshes, start, stop, readout) work on: what they
 //            find reaches the live copy, and their record state the others, but they never
 //            replace a work copy that a wizard or dialog edits.
@@ -13,6 +15,7 @@
 // whole copies of each other's work.
 
 #include "core/ubQUV.h"
+#include "core/utOrder.h"
 
 #include <functional>
 #include <memory>
@@ -48,11 +51,18 @@ public:
     // A configuration order starts: its work copy from the live or the stored copy, or as the
     // editor left it (Work).
     void startWork(From from);
-    // Sections were read into the work copy: the stored copy takes it, and the live copy too
-    // unless edits are kept (the work copy started from them and would bring them into it).
-    void read(bool intoLive);
-    // The work copy reached the logger: the live and stored copies become it.
-    void applied();
+    // Sections were read into the work copy: the stored copy takes it, and the live copy too but
+    // for the fields of the sections whose edits are kept (the work copy started from them and
+    // would bring them into it).
+    void read(const std::vector<TOrder>& edited);
+    // An Apply starts: its work copy is the stored copy, but for the sections left out of the
+    // write, which are as the logger holds them, so that what the logger's shared sections get
+    // of them is what they already hold.
+    void startApply(const std::vector<TOrder>& unwritten);
+    // The work copy reached the logger: the live and stored copies become it, but for the
+    // sections left out of the write: the live copy keeps them as the logger holds them, the
+    // stored and work copies keep their edits for a later Apply.
+    void applied(const std::vector<TOrder>& unwritten = {});
     // A file was loaded into the work copy: it becomes what Apply writes; the live copy stays
     // what the logger holds.
     void loaded();
@@ -78,8 +88,8 @@ public:
 
 private:
     bool bound() const { return FLive && FWork && FStored; }
-    // The stored copy, and the live one when asked, become the work copy.
-    void takeWork(bool intoLive);
+    // The stored copy becomes the work copy.
+    void takeWork();
 
     mutable std::mutex FMutex;
     TQUV* FLive = nullptr;

@@ -275,6 +275,15 @@ QByteArray ZipArchive::readHeldEntry(const QString& name, qint64 maxBytes) const
 
 QByteArray ZipArchive::readEntry(const QString& name, qint64 maxBytes) const
 {
+    QByteArray bytes;
+    readEntryInto(name, maxBytes, bytes);
+    return bytes;
+}
+
+void ZipArchive::readEntryInto(const QString& name, qint64 maxBytes, QByteArray& out) const
+{
+    // Emptied first (its memory kept), so that a failed read leaves no stale bytes behind.
+    out.resize(0);
     if (!FZip)
         fail(QStringLiteral("the archive is closed"));
     const zip_int64_t index = locate(name);
@@ -290,21 +299,23 @@ QByteArray ZipArchive::readEntry(const QString& name, qint64 maxBytes) const
     zip_file_t* file = zip_fopen_index(FZip, static_cast<zip_uint64_t>(index), 0);
     if (!file)
         fail(QStringLiteral("entry \"%1\": %2").arg(name, QString::fromUtf8(zip_strerror(FZip))));
-    QByteArray bytes(static_cast<qsizetype>(st.size), Qt::Uninitialized);
+    out.resize(static_cast<qsizetype>(st.size));
     qsizetype got = 0;
     zip_int64_t n = 1;
-    while (got < bytes.size() && (n = zip_fread(file, bytes.data() + got, bytes.size() - got)) > 0)
+    while (got < out.size() && (n = zip_fread(file, out.data() + got, out.size() - got)) > 0)
         got += n;
     // One more read reaches the end, where libzip checks the entry's CRC and size.
     char extra;
     const zip_int64_t tail = n < 0 ? n : zip_fread(file, &extra, 1);
     const QString error = QString::fromUtf8(zip_file_strerror(file));
     zip_fclose(file);
+    const bool whole = got == out.size() && tail == 0;
+    if (n < 0 || tail < 0 || !whole)
+        out.resize(0);
     if (n < 0 || tail < 0)
         fail(QStringLiteral("entry \"%1\": %2").arg(name, error));
-    if (got != bytes.size() || tail != 0)
+    if (!whole)
         fail(QStringLiteral("entry \"%1\" does not match its stated size").arg(name));
-    return bytes;
 }
 
 void ZipArchive::commit()
@@ -448,8 +459,9 @@ ZipArchive& TQuvZipChannel::archive() const
 
 void TQuvZipChannel::AddValue(std::int64_t time, float value)
 {
-    if (FBlock.isEmpty()) {
-        FBlock.reserve(kQuvZipBlockBytes);
+    if (FBlockFill == 0) {
+        // The block's whole size at once; each record then goes straight to its place.
+        FBlock = QByteArray(kQuvZipBlockBytes, Qt::Uninitialized);
         FInfo.ValueNo = FValueCount;
         FInfo.BlockSize = 0;
         FInfo.Tmin = FInfo.Tmax = time;
@@ -464,12 +476,12 @@ void TQuvZipChannel::AddValue(std::int64_t time, float value)
         else if (value > FInfo.Ymax)
             FInfo.Ymax = value;
     }
-    char record[kQuvZipValueSize];
+    char* record = FBlock.data() + FBlockFill;
     qToLittleEndian(time, record);
     qToLittleEndian(value, record + 8);
-    FBlock.append(record, sizeof record);
+    FBlockFill += kQuvZipValueSize;
     ++FValueCount;
-    if (FBlock.size() >= kQuvZipBlockBytes)
+    if (FBlockFill >= kQuvZipBlockBytes)
         SaveBlock();
 }
 
@@ -481,13 +493,15 @@ void TQuvZipChannel::SetQuvSN(const QString& text) { FDesc.AddPair(QStringLitera
 
 void TQuvZipChannel::SaveBlock()
 {
-    if (FBlock.isEmpty())
+    if (FBlockFill == 0)
         return;
+    FBlock.resize(FBlockFill);
     FInfo.Values = FValueCount - FInfo.ValueNo;
     FInfo.BlockSize = static_cast<std::uint32_t>(FBlock.size());
     FInfo.cs = QuvZipCheckValue(FBlock, TQuvZipKind::DataBlock);
     archive().addEntry(entryName(kDataKind, FInfo.BlockNo), std::move(FBlock));
     FBlock = QByteArray();
+    FBlockFill = 0;
     FIndex.Append(FInfo);
     if (FInfo.BlockNo == 0) {
         FFirstTime = FInfo.Tmin;
@@ -547,9 +561,10 @@ bool TQuvZipChannel::BeginReadout()
     return true;
 }
 
-QByteArray TQuvZipChannel::readBlock(std::uint32_t k) const
+void TQuvZipChannel::readBlock(std::uint32_t k)
 {
-    return archive().readEntry(entryName(kDataKind, k), kQuvZipBlockBytes);
+    FPos = 0;
+    archive().readEntryInto(entryName(kDataKind, k), kQuvZipBlockBytes, FBuffer);
 }
 
 std::int64_t TQuvZipChannel::GetStoredValueCount() const
@@ -564,22 +579,37 @@ std::int64_t TQuvZipChannel::GetStoredValueCount() const
     }
 }
 
-bool TQuvZipChannel::GetNextValue(std::int64_t& time, float& value, bool& newBlock)
+bool TQuvZipChannel::recordsLeft(bool& newBlock)
 {
     newBlock = std::exchange(FSeekedBlock, false);
     if (FBuffer.size() - FPos < kQuvZipValueSize) {
         if (FReadoutEnded || !archive().hasEntry(entryName(kDataKind, FNextBlock)))
             return false;
-        FBuffer = readBlock(FNextBlock);
+        readBlock(FNextBlock);
         ++FNextBlock;
-        FPos = 0;
         newBlock = true;
     }
-    if (FBuffer.size() - FPos < kQuvZipValueSize)
+    return FBuffer.size() - FPos >= kQuvZipValueSize;
+}
+
+bool TQuvZipChannel::GetNextValue(std::int64_t& time, float& value, bool& newBlock)
+{
+    if (!recordsLeft(newBlock))
         return false;
-    time = qFromLittleEndian<std::int64_t>(FBuffer.constData() + FPos);
-    value = qFromLittleEndian<float>(FBuffer.constData() + FPos + 8);
+    time = QuvZipRecordTime(FBuffer.constData() + FPos);
+    value = QuvZipRecordValue(FBuffer.constData() + FPos);
     FPos += kQuvZipValueSize;
+    return true;
+}
+
+bool TQuvZipChannel::GetNextRecords(std::span<const char>& records)
+{
+    bool newBlock = false;
+    if (!recordsLeft(newBlock))
+        return false;
+    const qsizetype bytes = (FBuffer.size() - FPos) / kQuvZipValueSize * kQuvZipValueSize;
+    records = std::span(FBuffer.constData() + FPos, static_cast<size_t>(bytes));
+    FPos += bytes;
     return true;
 }
 
@@ -618,8 +648,7 @@ int TQuvZipChannel::SetReadoutTime(std::int64_t time)
     while (GetNextDataInfo(info)) {
         ++count;
         if (info.Tmin <= time && time <= info.Tmax) {
-            FBuffer = readBlock(info.BlockNo);
-            FPos = 0;
+            readBlock(info.BlockNo);
             FNextBlock = info.BlockNo + 1;
             return count;
         }
@@ -636,8 +665,7 @@ bool TQuvZipChannel::SeekReadout(std::int64_t time)
         while (GetNextDataInfo(info)) {
             if (info.Tmax < time)
                 continue;
-            FBuffer = readBlock(info.BlockNo);
-            FPos = 0;
+            readBlock(info.BlockNo);
             FNextBlock = info.BlockNo + 1;
             FSeekedBlock = true;
             return true;

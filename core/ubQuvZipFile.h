@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QtEndian>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,6 +39,9 @@ public:
     qint64 entrySize(const QString& name) const;
     // The whole entry; an entry larger than maxBytes is refused as damage.
     QByteArray readEntry(const QString& name, qint64 maxBytes) const;
+    // The same into out, whose memory is reused from one entry to the next; out is empty after
+    // an error.
+    void readEntryInto(const QString& name, qint64 maxBytes, QByteArray& out) const;
     // The same for an entry the reader keeps: its size counts towards holdBytes first.
     QByteArray readHeldEntry(const QString& name, qint64 maxBytes) const;
     // What a reader keeps of one archive (the entries it reads whole and what it decodes from
@@ -71,6 +75,10 @@ constexpr int kQuvZipBlockValues = 10000;
 constexpr int kQuvZipBlockBytes = kQuvZipValueSize * kQuvZipBlockValues;
 constexpr int kQuvZipTrailerSize = 8;
 constexpr int kQuvZipDataInfoSize = 56;
+
+// The fields of the record at bytes (at least kQuvZipValueSize of them).
+inline std::int64_t QuvZipRecordTime(const char* bytes) { return qFromLittleEndian<std::int64_t>(bytes); }
+inline float QuvZipRecordValue(const char* bytes) { return qFromLittleEndian<float>(bytes + 8); }
 
 // Deflate level of every entry. On sensor-like records level 4 packs within 1 % of levels 6 to 9
 // at under half the time of level 6 and a twentieth of level 9 (libzip's own default).
@@ -201,6 +209,10 @@ public:
     // The values GetNextValue hands out, from the data blocks' stated sizes (none is read).
     std::int64_t GetStoredValueCount() const;
     bool GetNextValue(std::int64_t& time, float& value, bool& newBlock);
+    // The records GetNextValue would hand out up to the end of their block, all at once
+    // (kQuvZipValueSize bytes each, read with QuvZipRecordTime and QuvZipRecordValue); False
+    // where GetNextValue would be. The bytes stay valid until the next read of the channel.
+    bool GetNextRecords(std::span<const char>& records);
     bool BeginReadoutDataInfo();
     bool GetNextDataInfo(TQuvZipChannelDataInfo& info);
     int SetReadoutTime(std::int64_t time);
@@ -216,7 +228,10 @@ private:
     friend class TQuvZipBaseFile;  // detaches the channels when the archive closes
 
     QString entryName(const QString& kind, std::uint32_t k) const;
-    QByteArray readBlock(std::uint32_t k) const;
+    void readBlock(std::uint32_t k);
+    // Makes sure a record is left to read, loading the next block when the current one is used
+    // up; newBlock tells that it did. False when the readout is over.
+    bool recordsLeft(bool& newBlock);
     ZipArchive& archive() const;
 
     QString FPrefix;
@@ -226,6 +241,7 @@ private:
 
     // Writing state.
     QByteArray FBlock;
+    qsizetype FBlockFill = 0;  // bytes of FBlock written so far
     TQuvZipChannelDataInfo FInfo;
     std::int64_t FValueCount = 0;
     std::int64_t FFirstTime = 0;

@@ -1,7 +1,10 @@
 #include "setup/uFrameDataloggerQUVN4.h"
 
 #include "control/uQUVN4.h"
+#include "control/ubController.h"
 #include "setup/ucTileStatus.h"
+
+#include <memory>
 
 namespace quv {
 
@@ -19,8 +22,10 @@ TFrameDataloggerQUVN4::TFrameDataloggerQUVN4(QWidget* AOwner, TBaseController* I
 void TFrameDataloggerQUVN4::updateStatusLines()
 {
     TFrameDatalogger::updateStatusLines();
+    // A copy taken under the lock: the worker may be refreshing the live copy meanwhile.
     const TController* controller = QuvController();
-    const auto* quv = controller ? dynamic_cast<const TQUVN4*>(controller->QUV()) : nullptr;
+    const std::unique_ptr<TQUV> live = controller ? controller->Copies().liveSnapshot() : nullptr;
+    const auto* quv = dynamic_cast<const TQUVN4*>(live.get());
     if (!quv)
         return;
     WriteFamilyStatusLines(*this, quv->getMemoryCapacity(), quv->CFG_TIME, TileRecordStateOf(*quv));

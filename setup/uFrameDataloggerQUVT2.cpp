@@ -1,7 +1,10 @@
 #include "setup/uFrameDataloggerQUVT2.h"
 
 #include "control/uQUVT2.h"
+#include "control/ubController.h"
 #include "setup/ucTileStatus.h"
+
+#include <memory>
 
 namespace quv {
 
@@ -15,8 +18,10 @@ TFrameDataloggerQUVT2::TFrameDataloggerQUVT2(QWidget* AOwner, TBaseController* I
 void TFrameDataloggerQUVT2::updateStatusLines()
 {
     TFrameDatalogger::updateStatusLines();
+    // A copy taken under the lock: the worker may be refreshing the live copy meanwhile.
     const TController* controller = QuvController();
-    const auto* quv = controller ? dynamic_cast<const TQUVT2*>(controller->QUV()) : nullptr;
+    const std::unique_ptr<TQUV> live = controller ? controller->Copies().liveSnapshot() : nullptr;
+    const auto* quv = dynamic_cast<const TQUVT2*>(live.get());
     if (!quv)
         return;
     WriteFamilyStatusLines(*this, quv->getMemoryCapacity(), quv->CFG_TIME, TileRecordStateOf(*quv));

@@ -6,7 +6,9 @@
 
 #include <QThreadPool>
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <span>
 #include <utility>
 
 namespace quv {
@@ -114,24 +116,54 @@ private:
         // A start between blocks reads on from the next block; none after it: no values.
         if (FRanged && !channel.SeekReadout(FStart))
             return;
-        std::int64_t time = 0;
-        float value = 0;
-        bool newBlock = false;
-        bool blockPending = false;
-        while (true) {
+        std::span<const char> records;
+        while (channel.GetNextRecords(records)) {
+            // A block is taken at once, but as if value by value: the stop test before its first
+            // value inside the range, the block's notice after it, the stop test again before
+            // the rest. A block wholly before the start has no notice.
             checkStop();
-            if (!channel.GetNextValue(time, value, newBlock))
-                return;
-            blockPending = blockPending || newBlock;
-            if (FRanged && time < FStart)
-                continue;
-            if (FRanged && time > FEnd)
-                return;
-            target.Points.append(time, value);
-            // A block whose first values lay before the start is counted at its first value inside.
-            if (std::exchange(blockPending, false))
+            const TTaken first = takeInRange(records, target.Points, 1);
+            if (first.values > 0)
                 notify(lnkBlockLoaded, 0);
+            if (first.ended)
+                return;
+            checkStop();
+            if (takeInRange(first.rest, target.Points, SIZE_MAX).ended)
+                return;
         }
+    }
+
+    struct TTaken {
+        size_t values = 0;
+        bool ended = false;  // a record after the range's end ends the channel's read
+        std::span<const char> rest;
+    };
+
+    // Appends up to limit of the records inside the range, in runs; the records not looked at
+    // are left in rest.
+    TTaken takeInRange(std::span<const char> records, TViewerPointBuffer& points, size_t limit) const
+    {
+        if (!FRanged) {
+            const size_t bytes = std::min(limit, records.size() / kQuvZipValueSize) * kQuvZipValueSize;
+            points.appendRecords(records.first(bytes));
+            return {bytes / kQuvZipValueSize, false, records.subspan(bytes)};
+        }
+        size_t values = 0;
+        size_t runStart = 0;
+        size_t at = 0;
+        for (; at < records.size() && values < limit; at += kQuvZipValueSize) {
+            const std::int64_t time = QuvZipRecordTime(records.data() + at);
+            if (FStart <= time && time <= FEnd) {
+                ++values;
+                continue;
+            }
+            points.appendRecords(records.subspan(runStart, at - runStart));
+            if (time > FEnd)
+                return {values, true, {}};
+            runStart = at + kQuvZipValueSize;
+        }
+        points.appendRecords(records.subspan(runStart, at - runStart));
+        return {values, false, records.subspan(at)};
     }
 
     TQuvZipReadFile& FReader;

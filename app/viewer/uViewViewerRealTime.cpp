@@ -390,9 +390,11 @@ void TViewViewer::AppendValues(std::int32_t controllerID)
         if (list->ControllerID != controllerID)
             continue;
         TController* c = LiveController(*list);
-        if (!c || !c->QUV())
+        // A copy taken under the lock: the next refresh may already be writing the live copy.
+        const std::unique_ptr<TQUV> live = c ? c->Copies().liveSnapshot() : nullptr;
+        if (!live)
             continue;
-        const TChannelListQUV& channels = c->QUV()->Channels();
+        const TChannelListQUV& channels = live->Channels();
         for (const auto& sensor : list->Sensors) {
             if (sensor->ChannelID < 0 || sensor->ChannelID >= channels.Count())
                 continue;

@@ -1,7 +1,11 @@
 #include "app/viewer/uViewerPointBuffer.h"
 
+#include "core/ubQuvZipFile.h"
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <span>
 
@@ -28,8 +32,37 @@ void TViewerPointBuffer::append(std::int64_t time, float value)
         FSorted = false;
     FTime.push_back(time);
     FValue.push_back(value);
-    if (FSorted && size() % kRun == 0 && static_cast<std::int64_t>(FRuns.size()) * kRun == size() - kRun)
-        summarize(size() - kRun);
+    summarizeCompleteRuns();
+}
+
+void TViewerPointBuffer::appendRecords(std::span<const char> records)
+{
+    const size_t count = records.size() / kQuvZipValueSize;
+    if (count == 0)
+        return;
+    const size_t from = FTime.size();
+    FTime.resize(from + count);
+    FValue.resize(from + count);
+    std::int64_t previous = from == 0 ? std::numeric_limits<std::int64_t>::min() : FTime[from - 1];
+    bool sorted = true;
+    for (size_t i = 0; i < count; ++i) {
+        const char* record = records.data() + i * kQuvZipValueSize;
+        const std::int64_t time = QuvZipRecordTime(record);
+        sorted &= time >= previous;
+        previous = time;
+        FTime[from + i] = time;
+        FValue[from + i] = QuvZipRecordValue(record);
+    }
+    FSorted = FSorted && sorted;
+    summarizeCompleteRuns();
+}
+
+void TViewerPointBuffer::summarizeCompleteRuns()
+{
+    if (!FSorted)
+        return;
+    for (auto done = static_cast<std::int64_t>(FRuns.size()) * kRun; done + kRun <= size(); done += kRun)
+        summarize(done);
 }
 
 void TViewerPointBuffer::finish()
@@ -74,19 +107,27 @@ std::int64_t TViewerPointBuffer::bytes() const
 
 void TViewerPointBuffer::summarize(std::int64_t from)
 {
-    Run run{FValue[from], FValue[from], 0, 0};
-    for (std::int64_t i = 1; i < kRun; ++i) {
-        const float v = FValue[static_cast<size_t>(from + i)];
-        if (lower(v, run.lo)) {
-            run.lo = v;
-            run.loAt = static_cast<std::uint8_t>(i);
-        }
-        if (higher(v, run.hi)) {
-            run.hi = v;
-            run.hiAt = static_cast<std::uint8_t>(i);
-        }
+    // Value by value as lower() and higher() pick, but with selects instead of jumps: a new
+    // extreme at every few values would cost a mispredicted jump each. A run of gaps only keeps
+    // its first point for both.
+    const float* v = FValue.data() + from;
+    constexpr std::uint32_t kExponent = 0x7F800000;  // all ones: NaN or an infinity
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -lo;
+    std::uint32_t loAt = 0;
+    std::uint32_t hiAt = 0;
+    for (std::uint32_t i = 0; i < kRun; ++i) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v[i]);
+        const bool finite = (bits & kExponent) != kExponent;
+        // A gap stands in as an infinity, which never wins.
+        const float forLo = std::bit_cast<float>(finite ? bits : kExponent);
+        const float forHi = std::bit_cast<float>(finite ? bits : kExponent | 0x80000000u);
+        loAt = forLo < lo ? i : loAt;
+        hiAt = forHi > hi ? i : hiAt;
+        lo = std::min(forLo, lo);
+        hi = std::max(forHi, hi);
     }
-    FRuns.push_back(run);
+    FRuns.push_back(Run{v[loAt], v[hiAt], static_cast<std::uint8_t>(loAt), static_cast<std::uint8_t>(hiAt)});
 }
 
 std::int64_t TViewerPointBuffer::lowerBound(std::int64_t t) const

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace quv {
@@ -17,6 +18,8 @@ public:
     void reserve(std::int64_t count);
     // time: nanoseconds since 2000-01-01 UTC.
     void append(std::int64_t time, float value);
+    // The same for every record of a data-file block (the whole records of the bytes), at once.
+    void appendRecords(std::span<const char> records);
     // Puts the points in time order (stable) when they are not, and builds the summary. Call once
     // the points are in; append after it keeps the summary current.
     void finish();
@@ -51,6 +54,8 @@ private:
         std::uint8_t loAt, hiAt;  // offsets in the run
     };
     void summarize(std::int64_t from);
+    // Summarises the runs completed since the last one while the points are in time order.
+    void summarizeCompleteRuns();
     // Lowest and highest point of [a, b) (b > a).
     void extremes(std::int64_t a, std::int64_t b, std::int64_t& loAt, std::int64_t& hiAt) const;
 

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <chrono>
 #include <string>
+#include <thread>
 
 using namespace quv;
 using quvsim::ModuleFault;
@@ -314,4 +316,30 @@ TEST_F(KETest, AFrameArrivingInPiecesIsReadWhole)
     ke.readCfg(por, mac, ssid, pwd, host);
     EXPECT_EQ(ssid, "Split");
     leaveModule();
+}
+
+TEST_F(KETest, AReopenBeforeTheAcknowledgementKeepsTheModuleOnTheLine)
+{
+    // The task opens the port at 57600 twice. A closing port falls back to the rate it was
+    // opened over, so in between the line rests at 9600, the longer the busier the machine:
+    // before or after the banner, that is no give-back.
+    const struct {
+        const char* name;
+        int atFastRateMs; // before the port is closed again
+    } cases[] = {{"before the banner", 40}, {"banner sent", 300}};
+    module().ssid = quvsim::Bytes(bytesOf("Home"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        enterModule();
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.atFastRateMs));
+        CloseComPort(port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        port = OpenComPort(QString::fromStdString(sim->slavePath()), 57600, 1);
+        ASSERT_TRUE(port);
+        ke.FhPort = port.get();
+        QString por, mac, ssid, pwd, host;
+        ASSERT_NO_THROW(ke.readCfg(por, mac, ssid, pwd, host));
+        EXPECT_EQ(ssid, "Home");
+        leaveModule();
+    }
 }

@@ -144,14 +144,17 @@ TEST(LoggerN4, EachSectionIsWrittenInsideItsBrackets)
         EXPECT_EQ(rig.requests(4, 13), 6) << "24 characters, four at a time";
         EXPECT_EQ(rig.requests(6, 16), 0) << "this family writes no task names";
         rig.withLogger([&](quvsim::SimQUVN4& n4) {
-            EXPECT_EQ(std::string(n4.store.quvName.begin(), n4.store.quvName.end()), "Boiler room north, secon");
-            EXPECT_EQ(std::string(n4.store.channels[0].level[1].name.begin(), n4.store.channels[0].level[1].name.begin() + 3),
-                      "Air");
+            // Each edit reaches the logger with its own section only.
+            const bool device = c.section == orderReadCfgDevice;
+            EXPECT_EQ(std::string(n4.store.quvName.begin(), n4.store.quvName.end()) == "Boiler room north, secon",
+                      device);
+            EXPECT_EQ(std::string(n4.store.channels[0].level[1].name.begin(),
+                                  n4.store.channels[0].level[1].name.begin() + 3) == "Air",
+                      device);
             EXPECT_EQ(n4.store.channels[1].limitL2 == floatBits(42.0f), c.section == orderReadCfgRecord);
             EXPECT_EQ(n4.store.channels[1].rateL, 0) << "record rate words 0 and 0";
-            const bool moduleWritten = c.section == orderReadCfgDevice;
-            EXPECT_EQ(n4.wlanModule.ssid == quvsim::Bytes({'P', 'l', 'a', 'n', 't', '-', 'N', 'e', 't', 0}), moduleWritten);
-            EXPECT_EQ(n4.wlanModule.key == quvsim::Bytes({'n', 'e', 'w', ' ', 'k', 'e', 'y', 0}), moduleWritten);
+            EXPECT_EQ(n4.wlanModule.ssid == quvsim::Bytes({'P', 'l', 'a', 'n', 't', '-', 'N', 'e', 't', 0}), device);
+            EXPECT_EQ(n4.wlanModule.key == quvsim::Bytes({'n', 'e', 'w', ' ', 'k', 'e', 'y', 0}), device);
         });
         EXPECT_FALSE(rig.sim->transparent());
     }
@@ -368,8 +371,8 @@ TEST(LoggerN4, TimedStartKeepsItsPassAndOneInTheGapIsRefusedBeforeAnythingIsClea
     rig.readAll();
     rig.stored().REC_STARTMODE = 2;
     rig.stored().REC_STARTTIME = EncodeDateTime(2026, 3, 29, 2, 30);
-    rig.section(orderReadCfgDevice).enqWrite = true;
-    rig.section(orderReadCfgDevice).isChanged = true;
+    rig.section(orderReadCfgRecord).enqWrite = true;
+    rig.section(orderReadCfgRecord).isChanged = true;
     const int clears = rig.requests(2, 17);
     const int writes = rig.requests(4);
     const Message refused = rig.run(orderApplyConfig);

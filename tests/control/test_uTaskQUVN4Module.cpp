@@ -1,9 +1,11 @@
 // ctest-label: control control-n4 wlan sim
 // The radio-module orders of a second-family logger against the simulated logger and its WLAN
 // module: start, stop and update of the module, reading and writing the module's settings, the
-// refusal of a recording logger with WLAN (BLE is allowed), and a module read after a device
-// section read, which must ask the module again.
+// refusal of a recording logger with WLAN (BLE is allowed), a module read after a device
+// section read, which must ask the module again, and a module failure whose link cannot be
+// given back.
 #include "N4LoggerRig.h"
+#include "comm/ucRS232.h"
 #include "control/ucModelCopies.h"
 #include "core/ubExceptions.h"
 
@@ -94,5 +96,41 @@ TEST(ModuleOrdersN4, StartStopAndUpdateReachTheModule)
     for (const TOrder order : {orderStartKE, orderStopKE, orderUpdateKE}) {
         rig.expectSuccess(order);
         EXPECT_EQ(rig.requests(2, 40), 1) << OrderText(order).toStdString();
+    }
+}
+
+TEST(ModuleOrdersN4, TheModulesOwnFailureIsReportedWhenTheLinkCannotBeGivenBack)
+{
+    // The module fails, and from its failing answer on the port cannot be opened again: neither
+    // the reopen after the failure nor the return to 9600 baud succeeds. What the order reports
+    // is still the module's answer, not the port's.
+    const struct {
+        const char* name;
+        TOrder order;
+        quvsim::ModuleFault fault;
+        int code;
+    } cases[] = {
+        {"read, an answer with a wrong check", orderReadCfgKE, quvsim::ModuleFault::BadCrc, tecKE_CRC},
+        {"write, no answer", orderWriteSettingsKE, quvsim::ModuleFault::Silent, tecKE_TIMEOUT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        N4Rig rig;
+        rig.expectSuccess(orderReadInitialInfo);
+        rig.withLogger([&c](quvsim::SimQUVN4& n4) {
+            n4.wlanModule.fault = c.fault;
+            n4.wlanModule.lineLostWithFault = true;
+        });
+        const Message done = rig.run(c.order);
+        EXPECT_EQ(done.kind, kOrderFailed);
+        EXPECT_EQ(done.value, c.code);
+        EXPECT_FALSE(OpenComPort(QString::fromStdString(rig.sim->slavePath()), 9600, 1)) << "the give-back failed too";
+        EXPECT_FALSE(rig.controller->Transfer()->isPortOpen());
+
+        // Once the port opens again, the logger answers at 9600 baud.
+        rig.sim->refuseOpens(false);
+        rig.withLogger([](quvsim::SimQUVN4& n4) { n4.wlanModule.fault = quvsim::ModuleFault::None; });
+        EXPECT_TRUE(rig.sim->waitFor([&](const auto&) { return !rig.sim->transparent(); }, 5000));
+        rig.expectSuccess(orderUpdateLoggerState);
     }
 }

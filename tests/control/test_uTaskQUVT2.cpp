@@ -116,11 +116,14 @@ TEST(LoggerT2, EachSectionIsWrittenInsideItsBrackets)
         EXPECT_FALSE(rig.section(c.section).enqWrite);
         EXPECT_FALSE(rig.section(c.section).isChanged);
 
-        // In effect after the reset: twelve characters of the name, the base level's name.
+        // In effect after the reset, with the device section only: twelve characters of the
+        // name, the base level's name.
         rig.withLogger([&](quvsim::SimQUVT2& t2) {
-            EXPECT_EQ(std::string(t2.store.quvName.begin(), t2.store.quvName.begin() + 12), "Attic sensor");
+            const bool device = c.section == orderReadCfgDevice;
+            EXPECT_EQ(std::string(t2.store.quvName.begin(), t2.store.quvName.begin() + 12) == "Attic sensor", device);
             EXPECT_EQ(std::string(t2.store.channels[0].level[1].name.begin(),
-                                  t2.store.channels[0].level[1].name.begin() + 3), "Air");
+                                  t2.store.channels[0].level[1].name.begin() + 3) == "Air",
+                      device);
             EXPECT_EQ(t2.store.channels[1].limitL2 == floatBits(42.0f), c.section == orderReadCfgRecord);
         });
     }
@@ -391,6 +394,7 @@ TEST(LoggerT2, WritingSkipsDisabledChannelsAndPadsTheName)
     stored.QUVNAME = QStringLiteral("Box");
     stored.Channels()[0].Cal.bEnabled = true;
     stored.Channels()[1].Enabled = false;
+    rig.section(orderReadCfgDevice).enqWrite = true; // the name and the enabled channels
     rig.section(orderReadCfgCalibration).enqWrite = true;
     rig.expectSuccess(orderApplyConfig);
 
@@ -402,7 +406,8 @@ TEST(LoggerT2, WritingSkipsDisabledChannelsAndPadsTheName)
         if (e.code() == 8 && e.bytes[2] == 1)
             channelOneSubs.insert(e.sub());
     }
-    EXPECT_EQ(nameParts, (std::vector<std::string>{"Box ", "    ", "    "}));
+    // The device and the calibration write each send the name, padded to twelve characters.
+    EXPECT_EQ(nameParts, (std::vector<std::string>{"Box ", "    ", "    ", "Box ", "    ", "    "}));
     // The disabled channel keeps its levels and calibration; only its recording is written.
     EXPECT_EQ(channelOneSubs, (std::set<int>{48, 49}));
     EXPECT_FALSE(rig.stored().Channels()[0].bCalAllowed);

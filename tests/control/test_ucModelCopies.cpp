@@ -178,6 +178,61 @@ void expectRefusedAsAnotherLogger(Rig& rig, TOrder order)
     EXPECT_EQ(done.value, tecANOTHER_LOGGER);
 }
 
+// Edits kept in two sections, of which only one is ticked for the Apply: the other's edit
+// must reach neither the logger nor, through it, the copy that shows what the logger holds.
+template <class Model>
+struct SectionEdit {
+    TOrder section;
+    std::function<void(Model&)> change;
+};
+
+template <class Rig, class Model>
+void editTwoApplyOne(Rig& rig, const SectionEdit<Model>& applied, const SectionEdit<Model>& kept)
+{
+    readEverything(rig);
+    finishWizard<Rig, Model>(rig, applied.section, applied.change);
+    finishWizard<Rig, Model>(rig, kept.section, kept.change);
+    rig.section(kept.section).enqWrite = false; // left unticked in the apply wizard
+    rig.expectSuccess(orderApplyConfig);
+}
+
+template <class Model>
+void setFirstTaskRate(Model& m)
+{
+    auto& task = dynamic_cast<TMTaskQUVRates&>(m.Tasks()[0]);
+    task.MeasRate *= 2;
+}
+
+template <class Model>
+void setFirstCalibration(Model& m)
+{
+    m.Channels()[0].Cal.P1S = 12.5f;
+}
+
+template <class Model>
+void setName(Model& m)
+{
+    m.QUVNAME = QStringLiteral("Attic");
+}
+
+// Each pair of sections both ways round: only the ticked one's edit reaches the logger.
+template <class Rig, class Model>
+std::vector<Road<Rig, Model>> partialApplyRoads()
+{
+    using Edit = SectionEdit<Model>;
+    const Edit recording{orderReadCfgRecord, &setFirstTaskRate<Model>};
+    const Edit calibration{orderReadCfgCalibration, &setFirstCalibration<Model>};
+    const Edit device{orderReadCfgDevice, &setName<Model>};
+    const auto road = [](Edit applied, Edit kept) {
+        return [applied, kept](Rig& rig) { editTwoApplyOne<Rig, Model>(rig, applied, kept); };
+    };
+    return {{"recording and calibration edited, the recording applied", road(recording, calibration), {"tasks[0].rate"}},
+            {"recording and calibration edited, the calibration applied", road(calibration, recording),
+             {"channels[0].calP1S"}},
+            {"name and calibration edited, the device applied", road(device, calibration), {"quvName"}},
+            {"name and recording edited, the recording applied", road(recording, device), {"tasks[0].rate"}}};
+}
+
 // A Finish of each section's wizard that changes nothing, then Apply.
 template <class Rig, class Model>
 std::vector<Road<Rig, Model>> passThroughRoads()
@@ -194,11 +249,80 @@ std::vector<Road<Rig, Model>> passThroughRoads()
             {"calibration wizard passes through", passThrough(orderReadCfgCalibration), kNothing}};
 }
 
+// After an Apply of the recording alone, what shows the logger (tile, preview, report) holds the
+// applied recording and the calibration as read; the calibration edit stays kept and marked
+// changed, and a later Apply of it puts exactly it on the logger.
+template <class Rig, class Model>
+void expectPartialApplyKeepsTheRest(Rig& rig)
+{
+    readEverything(rig);
+    const float readCalibration = rig.live().Channels()[0].Cal.P1S;
+    ASSERT_NE(readCalibration, 12.5f);
+    const std::uint32_t readRate = dynamic_cast<const TMTaskQUVRates&>(rig.live().Tasks()[0]).MeasRate;
+    editTwoApplyOne<Rig, Model>(rig, {orderReadCfgRecord, &setFirstTaskRate<Model>},
+                                {orderReadCfgCalibration, &setFirstCalibration<Model>});
+
+    const std::unique_ptr<TQUV> live = rig.controller->Copies().liveSnapshot();
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->Channels()[0].Cal.P1S, readCalibration);
+    EXPECT_EQ(dynamic_cast<const TMTaskQUVRates&>(live->Tasks()[0]).MeasRate, 2 * readRate);
+    EXPECT_EQ(rig.stored().Channels()[0].Cal.P1S, 12.5f);
+    EXPECT_EQ(dynamic_cast<const TMTaskQUVRates&>(rig.stored().Tasks()[0]).MeasRate, 2 * readRate);
+    EXPECT_TRUE(rig.section(orderReadCfgCalibration).isChanged);
+    EXPECT_FALSE(rig.section(orderReadCfgRecord).isChanged);
+
+    const LoggerDump before = rig.withLogger([](const auto& logger) { return dumpLogger(logger); });
+    rig.section(orderReadCfgCalibration).enqWrite = true;
+    rig.expectSuccess(orderApplyConfig);
+    const LoggerDump after = rig.withLogger([](const auto& logger) { return dumpLogger(logger); });
+    EXPECT_EQ(changedFields(before, after), std::set<std::string>{"channels[0].calP1S"});
+    EXPECT_EQ(rig.controller->Copies().liveSnapshot()->Channels()[0].Cal.P1S, 12.5f);
+    EXPECT_FALSE(rig.section(orderReadCfgCalibration).isChanged);
+}
+
 } // namespace
+
+TEST(ModelCopies, PartialApplyShowsOnlyTheAppliedSectionAsTheLoggers)
+{
+    {
+        SCOPED_TRACE("first family");
+        const auto rig = writtenBefore(std::make_unique<T2Rig>());
+        expectPartialApplyKeepsTheRest<T2Rig, TQUVT2>(*rig);
+    }
+    {
+        SCOPED_TRACE("second family");
+        const auto rig = writtenBefore(std::make_unique<N4Rig>());
+        rig->controller->setWLANWarningIntervals(1, 1);
+        expectPartialApplyKeepsTheRest<N4Rig, TQUVN4>(*rig);
+    }
+}
+
+// A section read while another one's edit is kept: what shows the logger takes what was read,
+// and not the edit.
+TEST(ModelCopies, ASectionReadBesideAKeptEditShowsWhatWasRead)
+{
+    T2Rig rig;
+    rig.expectSuccess(orderReadInitialInfo);
+    rig.expectSuccess(orderReadCfgDevice);
+    const QString readName = rig.live().QUVNAME;
+    finishWizard<T2Rig, TQUVT2>(rig, orderReadCfgDevice, &setName<TQUVT2>);
+    rig.expectSuccess(orderReadCfgRecord); // the limits come with the recording only
+
+    const std::unique_ptr<TQUV> live = rig.controller->Copies().liveSnapshot();
+    const auto& limits = dynamic_cast<const TQUVT2&>(*live).Limits();
+    ASSERT_EQ(limits.Count(), 2);
+    EXPECT_EQ(limits[1].limit_L1, 5.5);
+    EXPECT_EQ(limits[1].limit_L2, -1.25);
+    EXPECT_EQ(live->QUVNAME, readName);
+    EXPECT_EQ(rig.stored().QUVNAME, QStringLiteral("Attic"));
+    EXPECT_EQ(rig.stored().Limits().Count(), 2);
+}
 
 TEST(ModelCopiesT2, EveryRoadChangesOnlyWhatTheUserChanged)
 {
     std::vector<Road<T2Rig, TQUVT2>> roads = passThroughRoads<T2Rig, TQUVT2>();
+    const std::vector<Road<T2Rig, TQUVT2>> partial = partialApplyRoads<T2Rig, TQUVT2>();
+    roads.insert(roads.end(), partial.begin(), partial.end());
     roads.insert(roads.end(), {
         {"the name edited",
          [](T2Rig& rig) {
@@ -237,6 +361,8 @@ TEST(ModelCopiesT2, EveryRoadChangesOnlyWhatTheUserChanged)
 TEST(ModelCopiesN4, EveryRoadChangesOnlyWhatTheUserChanged)
 {
     std::vector<Road<N4Rig, TQUVN4>> roads = passThroughRoads<N4Rig, TQUVN4>();
+    const std::vector<Road<N4Rig, TQUVN4>> partial = partialApplyRoads<N4Rig, TQUVN4>();
+    roads.insert(roads.end(), partial.begin(), partial.end());
     roads.insert(roads.end(), {
         {"a refresh while the display is edited",
          [](N4Rig& rig) {
@@ -265,6 +391,13 @@ TEST(ModelCopiesN4, EveryRoadChangesOnlyWhatTheUserChanged)
              rig.expectSuccess(orderApplyConfig);
          },
          {"n4.module.ssid"}},
+        {"the name and the WLAN times edited, the device applied",
+         [](N4Rig& rig) {
+             // The device write also sends the module's settings, times included.
+             editTwoApplyOne<N4Rig, TQUVN4>(rig, {orderReadCfgDevice, &setName<TQUVN4>},
+                                            {orderReadCfgRecord, [](TQUVN4& m) { m.WLAN_TIME_FROM = 540; }});
+         },
+         {"quvName"}},
         {"a file of the recording only, loaded and applied",
          [](N4Rig& rig) { loadSectionsAndApply(rig, orderReadCfgRecord); }, kNothing},
         {"another logger on the port",

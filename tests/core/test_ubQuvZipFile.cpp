@@ -19,6 +19,7 @@
 #include <csignal>
 #include <limits>
 #include <memory>
+#include <span>
 #include <sys/resource.h>
 
 using namespace quv;
@@ -368,6 +369,63 @@ TEST_F(DataFileRead, ValuesInOrderWithNewBlockFlags)
     while (ch->GetNextDataInfo(rec))
         ++records;
     EXPECT_EQ(records, 2);
+}
+
+TEST_F(DataFileRead, RecordsAtOnceTakeUpWhereValuesAndSeeksLeaveOff)
+{
+    TQuvZipReadFile r;
+    ASSERT_TRUE(r.OpenFile(writeOwn(25000)));
+    r.ReadChannels();
+    TQuvZipChannel* ch = r.GetChannel(0);
+    // The times of the records, read as little-endian bytes.
+    auto times = [](std::span<const char> records) {
+        std::vector<std::int64_t> t;
+        for (size_t at = 0; at + 12 <= records.size(); at += 12) {
+            std::uint64_t bits = 0;
+            for (int i = 7; i >= 0; --i)
+                bits = bits << 8 | std::uint8_t(records[at + size_t(i)]);
+            t.push_back(std::int64_t(bits));
+        }
+        return t;
+    };
+    auto run = [](std::int64_t from, std::int64_t to) {
+        std::vector<std::int64_t> t;
+        for (std::int64_t i = from; i < to; ++i)
+            t.push_back(i * 1000);
+        return t;
+    };
+    std::int64_t t;
+    float v;
+    bool newBlock;
+    std::span<const char> records;
+
+    r.BeginReadout();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(ch->GetNextValue(t, v, newBlock));
+    ASSERT_TRUE(ch->GetNextRecords(records));
+    EXPECT_EQ(records.size() % 12, 0u);
+    EXPECT_EQ(times(records), run(3, 10000));
+    ASSERT_TRUE(ch->GetNextRecords(records));
+    EXPECT_EQ(times(records), run(10000, 20000));
+    ASSERT_TRUE(ch->GetNextValue(t, v, newBlock));
+    EXPECT_EQ(t, 20000000);
+    EXPECT_TRUE(newBlock);
+    ASSERT_TRUE(ch->GetNextRecords(records));
+    EXPECT_EQ(times(records), run(20001, 25000));
+    EXPECT_FALSE(ch->GetNextRecords(records));
+    EXPECT_FALSE(ch->GetNextValue(t, v, newBlock));
+
+    // After a seek: the block the seek loaded, whole; the next value then starts a block.
+    r.BeginReadout();
+    ASSERT_TRUE(ch->SeekReadout(15000 * 1000));
+    ASSERT_TRUE(ch->GetNextRecords(records));
+    EXPECT_EQ(times(records), run(10000, 20000));
+    ASSERT_TRUE(ch->GetNextValue(t, v, newBlock));
+    EXPECT_EQ(t, 20000000);
+    EXPECT_TRUE(newBlock);
+    r.BeginReadout();
+    EXPECT_FALSE(ch->SeekReadout(30000 * 1000));
+    EXPECT_FALSE(ch->GetNextRecords(records));
 }
 
 TEST_F(DataFileRead, SetReadoutTimeFindsTheBlockOrNothing)

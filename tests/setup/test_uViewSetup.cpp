@@ -302,8 +302,10 @@ TEST_F(SetupViewTest, ExitDiscardsPendingEditsWithoutAStaleWrite)
     view->script = {{orderReadCfgRecord, true, 111111}};
     trigger(view->btnConfRecord);
     EXPECT_GT(requests(4, 1), 0);
-    EXPECT_EQ(t2->store.quvName, padded<24>("Edited")); // the record write carries the edited name,
-    EXPECT_FALSE(section(0).isChanged);                  // but the device section was not flagged
+    // The stand-in's name edit is the device section's, which is not written: the logger keeps
+    // its name, and the device section is not flagged.
+    EXPECT_EQ(t2->store.quvName, padded<24>("Cellar north"));
+    EXPECT_FALSE(section(0).isChanged);
     EXPECT_FALSE(section(0).enqWrite);
 }
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -182,6 +183,15 @@ void SimLogger::disconnect()
     std::unique_lock lock(mutex_);
     disconnectRequested_ = true;
     changed_.wait_for(lock, std::chrono::seconds(2), [this] { return master_ < 0; });
+}
+
+// A locked pseudo-terminal refuses every new open of its slave side with EIO, root's too.
+void SimLogger::refuseOpens(bool refuse)
+{
+    std::lock_guard lock(mutex_);
+    int locked = refuse ? 1 : 0;
+    if (master_ >= 0)
+        ::ioctl(master_, TIOCSPTLCK, &locked);
 }
 
 Persona SimLogger::persona() const

@@ -118,6 +118,9 @@ public:
     void setLateMs(int ms);
     // Closes the line at once, as if the cable were pulled.
     void disconnect();
+    // From now on the line cannot be opened again, while a port already open keeps working: as
+    // a port that another program takes the moment ours lets go of it. False undoes it.
+    void refuseOpens(bool refuse = true);
 
     Persona persona() const;
     void setPersona(const Persona& persona);

@@ -13,6 +13,7 @@ constexpr std::uint8_t kRequestHeader = 0x38;
 constexpr std::uint8_t kLongHeader = 0x78;
 constexpr std::size_t kHostFirstPart = 29;
 constexpr int kSilenceMs = 2000;
+constexpr int kSettleMs = 500;
 
 std::int64_t nowMs()
 {
@@ -68,8 +69,24 @@ void SimWlanModule::onEnter(SimLogger&)
     state_ = WaitForPort;
     input_.clear();
     sawFast_ = false;
+    slowSinceMs_ = -1;
     lastActivityMs_ = nowMs();
     events_ = {"enter"};
+}
+
+// Closing a port sets the line back to the rate it was opened over, so the program's reopens at
+// 57600 pass through 9600 for a moment. Until the banner is acknowledged the program may still be
+// reopening; there the rate must rest at 9600 before it counts as the line given back.
+bool SimWlanModule::givenBack(int rate)
+{
+    if (!sawFast_ || rate != 9600) {
+        slowSinceMs_ = -1;
+        return false;
+    }
+    if (slowSinceMs_ < 0)
+        slowSinceMs_ = nowMs();
+    const bool settling = state_ == WaitForPort || state_ == WaitForAck;
+    return !settling || nowMs() - slowSinceMs_ >= kSettleMs;
 }
 
 bool SimWlanModule::onIdle(SimLogger& logger)
@@ -80,7 +97,7 @@ bool SimWlanModule::onIdle(SimLogger& logger)
         lastActivityMs_ = nowMs();
     }
     // Back at 9600 (or silent for long): the logger takes the line back.
-    if ((sawFast_ && rate == 9600) || nowMs() - lastActivityMs_ > kSilenceMs) {
+    if (givenBack(rate) || nowMs() - lastActivityMs_ > kSilenceMs) {
         event("leave");
         return false;
     }
@@ -195,6 +212,8 @@ void SimWlanModule::request(SimLogger& logger, const Bytes& data)
 
 void SimWlanModule::answer(SimLogger& logger, const Bytes& data)
 {
+    if (lineLostWithFault && fault != ModuleFault::None)
+        logger.refuseOpens();
     switch (fault) {
     case ModuleFault::Silent:
         return;

@@ -4,7 +4,9 @@
 // power-on banner, waits for the acknowledgement and then answers parameter requests: reads of
 // the MAC address (24), network name (41), key (43) and host (52, 53) and writes of the name
 // (40), key (42) and host parts (50, 51), until the closing request (5). It gives the line back
-// when the port returns to 9600 baud or after two seconds of silence.
+// when the port returns to 9600 baud (before the banner's acknowledgement only once the rate has
+// rested there for half a second: the program's reopens pass through it) or after two seconds of
+// silence.
 //
 // Its frames are encoded here from the protocol, apart from the program's client. The host is
 // kept as one text: part 50 up to its terminator, then part 51; a read of 52 answers its first
@@ -48,6 +50,10 @@ public:
     Bytes ssid, key;         // raw as written, terminator included
     std::string host;        // the joined text
     ModuleFault fault = ModuleFault::None;
+    // With a fault set, the module's first failing answer also takes the line: from then on the
+    // program's port cannot be opened again (SimLogger::refuseOpens), so neither the reopen after
+    // the failure nor the link's return to 9600 baud succeeds.
+    bool lineLostWithFault = false;
     int quietMs = 300;       // line quiet at 57600 before the banner
     int splitPauseMs = 400;
 
@@ -68,12 +74,14 @@ private:
     Bytes bannerBytes() const;
     Bytes hostAnswer(bool first) const;
     void event(std::string e);
+    bool givenBack(int rate);
 
     State state_ = WaitForPort;
     Bytes input_;
     Bytes part1_;
     std::int64_t lastActivityMs_ = 0;
     bool sawFast_ = false;
+    std::int64_t slowSinceMs_ = -1;
     std::vector<std::string> events_;
 };
 

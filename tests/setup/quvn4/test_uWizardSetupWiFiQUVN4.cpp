@@ -258,7 +258,8 @@ TEST_F(WiFiConnectionTest, ApplyWritesOnlyTheNetworkSettingsToTheLiveCopy)
 TEST_F(WiFiConnectionTest, FailuresAreReportedInTheWindowWhichClosesCleanly)
 {
     // A silent logger is asked again until the user cancels in the progress window; a silent
-    // or noisy module behind the logger ends the write by itself.
+    // or noisy module behind the logger ends the write by itself, and is what the window reports
+    // even when the port cannot be opened again after it.
     enum Action { Activate, Apply };
     using Fault = std::function<void(quvsim::SimLogger&, quvsim::SimQUVN4&)>;
     const struct Case {
@@ -280,6 +281,12 @@ TEST_F(WiFiConnectionTest, FailuresAreReportedInTheWindowWhichClosesCleanly)
         {"module answers garbage", Apply,
          [](quvsim::SimLogger&, quvsim::SimQUVN4& s) { s.wlanModule.fault = quvsim::ModuleFault::Garbage; }, false,
          ltTheLoggerDidNotAnswer_2121},
+        {"module answers garbage and the port cannot be opened again", Apply,
+         [](quvsim::SimLogger&, quvsim::SimQUVN4& s) {
+             s.wlanModule.fault = quvsim::ModuleFault::Garbage;
+             s.wlanModule.lineLostWithFault = true;
+         },
+         false, ltTheLoggerDidNotAnswer_2121},
         {"logger pulled", Activate, [](quvsim::SimLogger& l, quvsim::SimQUVN4&) { l.disconnect(); }, false,
          ltTheLoggerCannotBeReached_2120},
     };
