@@ -217,7 +217,7 @@ bool TTaskQUVN4::controlModule(std::uint8_t command)
     // The module's state is for the live copy: the connection test's own copy keeps its entries.
     copies().startRefresh();
     moduleControl(command);
-    copies().refreshed(false);
+    controller().refreshEnded(false);
     return true;
 }
 

@@ -5,9 +5,11 @@
 #include "core/uLangText.h"
 #include "core/ubExceptions.h"
 #include "core/ucFiles.h"
+#include "platform/QueuedCall.h"
 
 #include <QDate>
 #include <QFileInfo>
+#include <QThread>
 #include <array>
 #include <stdexcept>
 
@@ -194,8 +196,21 @@ void TController::startSectionOrder(TOrder order, bool& handled)
     completeOrderAtOnce();
 }
 
+void TController::refreshEnded(bool identityRead)
+{
+    FCopies.refreshed(identityRead);
+    if (QThread::currentThread() == thread()) {
+        FCopies.settle();
+        return;
+    }
+    // Posted before the worker's progress and completion messages, so it runs before them.
+    queueCall(this, [this] { FCopies.settle(); });
+}
+
 void TController::doFinishOrder(TOrder order, bool& handled)
 {
+    // The order's findings are in the models before anyone is told it ended.
+    FCopies.settle();
     switch (order) {
     case orderStartRealTime:
         FRTSelected = true;

@@ -131,6 +131,9 @@ public:
     const TModelCopies& Copies() const { return FCopies; }
     // The model the running order reads into and writes from (worker).
     TQUV* OrderModel() const { return FCopies.orderModel(); }
+    // A plain order's refresh has ended (worker, or the GUI thread itself): it settles on the
+    // GUI thread ahead of the messages the worker posts after it.
+    void refreshEnded(bool identityRead);
 
 protected:
     void doStartOrder(TOrder order, bool& handled) override;

@@ -158,7 +158,7 @@ bool TTask::Execute(TOrder order)
         case OrderClass::OneSection: result = runOneSection(*section, someSectionRead); break;
         }
         if (orderClass == OrderClass::Plain && order != orderReadCalValue)
-            copies().refreshed(order == orderReadInitialInfo);
+            controller().refreshEnded(order == orderReadInitialInfo);
     } catch (...) {
         // A section read that broke off leaves nothing marked as read.
         if (orderClass == OrderClass::ReadAll || orderClass == OrderClass::OneSection)

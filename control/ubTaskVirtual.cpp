@@ -110,7 +110,7 @@ void TTaskVirtual::updateSensorData()
     TChannelListQUV& channels = model->Channels();
     for (int i = 0; i < channels.Count(); ++i)
         channels[i].fValue = static_cast<float>(RandomValueForUnit(channels[i].Info.sUnit));
-    copies().refreshed(false);
+    controller().refreshEnded(false);
 }
 
 } // namespace quv

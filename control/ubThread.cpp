@@ -1,8 +1,8 @@
 #include "control/ubThread.h"
 
 #include "core/ubExceptions.h"
+#include "platform/QueuedCall.h"
 
-#include <QMetaObject>
 #include <QPointer>
 #include <cmath>
 #include <condition_variable>
@@ -127,7 +127,7 @@ void TQuvThread::showDialog(const TThreadFormRef& formRef)
     auto call = std::make_shared<DialogCall>();
     TBaseController* controller = FController;
     // The controller is the context: a call still queued when the controller goes is dropped.
-    QMetaObject::invokeMethod(
+    queueCall(
         controller,
         [call, controller, formRef] {
             bool result = false;
@@ -140,8 +140,7 @@ void TQuvThread::showDialog(const TThreadFormRef& formRef)
             call->result = result;
             call->finished = true;
             call->done.notify_all();
-        },
-        Qt::QueuedConnection);
+        });
 
     // Waits like a blocking queued call, but gives up on a termination request: the GUI thread
     // may itself be waiting for this worker to end.

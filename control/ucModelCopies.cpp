@@ -28,6 +28,7 @@ void TModelCopies::bind(TBaseQUV* live, TBaseQUV* work, TBaseQUV* stored)
     FRefresh = FLive ? copyOf(*FLive) : nullptr;
     FOrderModel = FWork;
     FEditors = 0;
+    FEnded = Ended::None;
 }
 
 void TModelCopies::beginEdit()
@@ -49,7 +50,7 @@ void TModelCopies::editLive(const std::function<void(TQUV& live)>& change)
     if (!FLive)
         return;
     change(*FLive);
-    if (FOrderModel == FRefresh.get() && FRefresh)
+    if (FRefresh && (FOrderModel == FRefresh.get() || FEnded != Ended::None))
         FLiveEdits.push_back(change);
 }
 
@@ -150,8 +151,11 @@ void TModelCopies::startRefresh()
     const std::scoped_lock lock(FMutex);
     if (!bound() || !FRefresh)
         return;
-    FRefresh->copyFrom(*FLive);
     FOrderModel = FRefresh.get();
+    // A refresh whose findings have not reached the live copy yet goes on from them.
+    if (FEnded != Ended::None)
+        return;
+    FRefresh->copyFrom(*FLive);
     FLiveEdits.clear();
 }
 
@@ -161,6 +165,16 @@ void TModelCopies::refreshed(bool identityRead)
     if (!bound() || !FRefresh)
         return;
     FOrderModel = FWork;
+    FEnded = identityRead ? Ended::IdentityRead : Ended::Refresh;
+}
+
+void TModelCopies::settle()
+{
+    const std::scoped_lock lock(FMutex);
+    if (!bound() || !FRefresh || FEnded == Ended::None)
+        return;
+    const bool identityRead = FEnded == Ended::IdentityRead;
+    FEnded = Ended::None;
     FLive->copyFrom(*FRefresh);
     for (const auto& change : std::exchange(FLiveEdits, {}))
         change(*FLive);

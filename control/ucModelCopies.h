@@ -71,9 +71,13 @@ public:
     void readPart(const std::function<void(TQUV& target, const TQUV& source)>& part);
     // A plain order starts on the refresh copy, taken from the live copy.
     void startRefresh();
-    // ... and ends: the live copy becomes it, the stored copy (and the work copy when nobody
-    // edits it) take its record state; after the identity was read, every copy starts from it.
+    // ... and ends on the worker, which leaves the refresh copy to settle.
     void refreshed(bool identityRead);
+    // GUI thread, which alone writes the copies its views read: an ended refresh makes the live
+    // copy its refresh copy, the stored copy (and the work copy when nobody edits it) take its
+    // record state; after the identity was read, every copy starts from it. Nothing when no
+    // refresh has ended since.
+    void settle();
 
     // The model the running order works on: the refresh copy during a plain order, else the
     // work copy. Worker only, between a start and its end.
@@ -95,6 +99,9 @@ private:
     TQUV* FOrderModel = nullptr;
     int FEditors = 0;
     std::vector<std::function<void(TQUV&)>> FLiveEdits; // since the running refresh started
+    // A refresh ended on the worker that has not settled yet, and whether it read the identity.
+    enum class Ended { None, Refresh, IdentityRead };
+    Ended FEnded = Ended::None;
 };
 
 // An editor's time open: begins on construction, ends on destruction.

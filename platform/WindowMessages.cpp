@@ -1,5 +1,7 @@
 #include "platform/WindowMessages.h"
 
+#include "platform/QueuedCall.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
@@ -23,24 +25,6 @@ Registry& registry()
     return instance;
 }
 
-// Qt is not built with ThreadSanitizer, so it cannot see that a posted message orders what the
-// sender did before it against what the receiver does after it; the two calls say so.
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_release(void* address);
-extern "C" void __tsan_acquire(void* address);
-void handedOver(const void* message)
-{
-    __tsan_release(const_cast<void*>(message));
-}
-void takenOver(const void* message)
-{
-    __tsan_acquire(const_cast<void*>(message));
-}
-#else
-void handedOver(const void*) {}
-void takenOver(const void*) {}
-#endif
-
 } // namespace
 
 int windowMessageOf(const QEvent* event)
@@ -48,7 +32,7 @@ int windowMessageOf(const QEvent* event)
     const auto* message = dynamic_cast<const WindowMessageEvent*>(event);
     if (!message)
         return 0;
-    takenOver(message);
+    takeOver(message);
     return message->message();
 }
 
@@ -95,7 +79,7 @@ bool postWindowEvent(WindowHandle handle, std::unique_ptr<WindowMessageEvent> ev
     QObject* target = r.objects.value(handle, nullptr);
     if (!target)
         return false;
-    handedOver(event.get());
+    handOver(event.get());
     QCoreApplication::postEvent(target, event.release());
     return true;
 }

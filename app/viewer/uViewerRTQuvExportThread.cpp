@@ -1,9 +1,9 @@
 #include "app/viewer/uViewerRTQuvExportThread.h"
 
 #include "core/ubQuvZipFile.h"
+#include "platform/QueuedCall.h"
 
 #include <QFile>
-#include <QMetaObject>
 #include <algorithm>
 #include <climits>
 #include <exception>
@@ -113,19 +113,15 @@ void TViewerRTQuvExportThread::reportProgress(int current, int total)
 {
     if (!FOnProgress || !FReceiver)
         return;
-    QMetaObject::invokeMethod(
-        FReceiver.data(),
-        [cb = FOnProgress, id = SessionID(), current, total, text = FProgressText] { cb(id, current, total, text); },
-        Qt::QueuedConnection);
+    queueCall(FReceiver.data(),
+              [cb = FOnProgress, id = SessionID(), current, total, text = FProgressText] { cb(id, current, total, text); });
 }
 
 void TViewerRTQuvExportThread::reportFinished(const QString& error, bool cancelled)
 {
     if (!FOnFinished || !FReceiver)
         return;
-    QMetaObject::invokeMethod(
-        FReceiver.data(), [cb = FOnFinished, id = SessionID(), error, cancelled] { cb(id, error, cancelled); },
-        Qt::QueuedConnection);
+    queueCall(FReceiver.data(), [cb = FOnFinished, id = SessionID(), error, cancelled] { cb(id, error, cancelled); });
 }
 
 } // namespace quv

@@ -99,6 +99,8 @@ RoadLogger& startLogger(std::uint16_t classId, std::uint16_t version, std::uint3
     sim->logger = std::make_unique<quvsim::SimLogger>(persona);
     sim->logger->addCommonCommands();
     EXPECT_TRUE(sim->logger->start());
+    // The simulator's thread already runs: its state is filled under its lock.
+    const std::lock_guard<std::recursive_mutex> lock(sim->logger->mutex());
     if (classId == MCLASS_QUVN4)
         sim->model = std::make_unique<quvsim::SimQUVN4>(*sim->logger);
     else

@@ -278,7 +278,8 @@ TEST(ReadoutN4, RecordingStartedAndStoppedFromTheProgramIsReadOutValueByValue)
     r.rig.expectSuccess(orderStop);
     EXPECT_FALSE(r.rig.live().getRecordActive());
 
-    const auto recordings = r.rig.n4->recordings();
+    // The simulator's thread keeps its recordings: copied under its lock.
+    const auto recordings = r.rig.withLogger([](quvsim::SimQUVN4& n4) { return n4.recordings(); });
     ASSERT_EQ(recordings.size(), 1u);
     const quvsim::SimRecording& made = recordings[0];
     EXPECT_EQ(made.startPage, 80u);

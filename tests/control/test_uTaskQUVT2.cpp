@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -455,6 +456,64 @@ TEST(LoggerT2, LiveValuesReadBeforeOrAfterStartingTheTasks)
         const TQUVT2& shown = c.order == orderReadCalValue ? *rig.controller->QUVWork() : rig.live();
         EXPECT_FLOAT_EQ(shown.Channels()[1].fValue, 21.5f);
     }
+}
+
+// Notes the live copy's first value at each message of an order, and finishes it at its end.
+class LiveSampler : public QObject {
+public:
+    explicit LiveSampler(TController& controller) : FController(controller) {}
+
+    struct Seen {
+        int message;
+        int kind;
+        float value;
+    };
+    std::vector<Seen> seen;
+
+    bool event(QEvent* e) override
+    {
+        const int message = windowMessageOf(e);
+        if (message == 0)
+            return QObject::event(e);
+        const auto* m = static_cast<const WindowMessageEvent*>(e);
+        seen.push_back({message, UnpackOrderMessage(m->lParam()).kind, FController.QUV()->Channels()[0].fValue});
+        if (message == WM_QUV_ORDER_DONE)
+            FController.finishOrder();
+        return true;
+    }
+
+private:
+    TController& FController;
+};
+
+// The worker leaves the copies the GUI thread reads alone: what a refresh found reaches the live
+// copy on the GUI thread, before the tile and the respond window hear that the order ended.
+TEST(LoggerT2, ARefreshReachesTheLiveCopyOnTheGuiThreadBeforeItsEndIsHeard)
+{
+    T2Rig rig;
+    rig.expectSuccess(orderReadInitialInfo);
+    rig.expectSuccess(orderUpdateSensorData);
+    const float before = rig.live().Channels()[0].fValue;
+    ASSERT_FLOAT_EQ(before, 20.5f);
+    rig.withLogger([](quvsim::SimQUVT2& t2) { t2.store.channels[0].measValue = floatBits(31.25f); });
+    LiveSampler sampler(*rig.controller);
+    rig.controller->GUI()->setDatalogger(&sampler);
+    ASSERT_TRUE(rig.controller->startOrder(orderUpdateSensorData, windowHandle(&sampler)));
+    const QPointer<TQuvThread> worker = rig.controller->Thread();
+    ASSERT_TRUE(worker);
+    worker->wait();
+    EXPECT_FLOAT_EQ(rig.live().Channels()[0].fValue, before) << "the worker wrote the live copy";
+
+    ASSERT_TRUE(quvtest::spinUntil([&] { return !rig.controller->isOrderBusy(); }));
+    EXPECT_FLOAT_EQ(rig.live().Channels()[0].fValue, 31.25f);
+    ASSERT_GE(sampler.seen.size(), 3u);
+    EXPECT_EQ(sampler.seen.front().kind, pkStarted);
+    EXPECT_FLOAT_EQ(sampler.seen.front().value, before);
+    const auto& end = sampler.seen.end();
+    EXPECT_EQ(end[-2].kind, pkDone);
+    EXPECT_EQ(end[-1].message, WM_QUV_ORDER_DONE);
+    for (const auto& heard : {end[-2], end[-1]})
+        EXPECT_FLOAT_EQ(heard.value, 31.25f) << "message " << heard.message;
 }
 
 TEST(LoggerT2, BracketCheckerReportsBrokenRules)

@@ -117,10 +117,10 @@ struct ReadoutRig {
             controller->Records().GetItem(i)->bSelected = true;
     }
     template <class Fn>
-    void withLogger(Fn fn)
+    auto withLogger(Fn fn)
     {
         std::lock_guard<std::recursive_mutex> lock(sim.logger->mutex());
-        fn(*sim.t2);
+        return fn(*sim.t2);
     }
     QStringList filesOnDisk() const
     {
@@ -338,7 +338,8 @@ TEST(ReadoutT2, RecordingStartedAndStoppedFromTheProgramIsReadOutValueByValue)
     EXPECT_FALSE(rig.controller->QUV()->getRecordActive());
 
     rig.expectSuccess(orderRecordsList);
-    const auto recordings = rig.sim.t2->recordings();
+    // The simulator's thread keeps its recordings: copied under its lock.
+    const auto recordings = rig.withLogger([](quvsim::SimQUVT2& t2) { return t2.recordings(); });
     ASSERT_EQ(recordings.size(), 1u);
     const quvsim::SimRecording& made = recordings[0];
     EXPECT_EQ(made.startPage, 100u);

@@ -93,8 +93,12 @@ protected:
         sim = std::make_unique<quvsim::SimLogger>(persona);
         sim->addCommonCommands();
         ASSERT_TRUE(sim->start());
-        t2 = std::make_unique<quvsim::SimQUVT2>(*sim);
-        quvtest::describeSimLogger(*t2, "Cellar north", "Climate");
+        {
+            // The simulator's thread already runs: its state is filled under its lock.
+            const std::lock_guard<std::recursive_mutex> lock(sim->mutex());
+            t2 = std::make_unique<quvsim::SimQUVT2>(*sim);
+            quvtest::describeSimLogger(*t2, "Cellar north", "Climate");
+        }
         controller = quvtest::controllerOfSimLogger<TControllerQUVT2>(*sim, MCLASS_QUVT2, MakeID(6, 0), kSerial);
         ASSERT_NE(controller, nullptr);
         controller->Task()->setDeviceWait([](int ms) { InterruptibleSleep(ms / 100); });

@@ -51,6 +51,7 @@
 
 #include <bit>
 #include <cstring>
+#include <mutex>
 #include <functional>
 
 using namespace quv;
@@ -119,6 +120,8 @@ SimulatedLogger& startLogger(quvsim::Persona persona, const char* name = "Cellar
     sim->logger = std::make_unique<quvsim::SimLogger>(persona);
     sim->logger->addCommonCommands();
     EXPECT_TRUE(sim->logger->start());
+    // The simulator's thread already runs: its state is filled under its lock.
+    const std::lock_guard<std::recursive_mutex> lock(sim->logger->mutex());
     if (persona.classId == 0x6601 || persona.classId == MCLASS_QUVN4) {
         if (persona.classId == MCLASS_QUVN4)
             sim->t2 = std::make_unique<quvsim::SimQUVN4>(*sim->logger);
