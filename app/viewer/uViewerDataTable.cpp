@@ -6,8 +6,11 @@
 #include "core/uLangText.h"
 #include "core/ucQuvDateTime.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLineSeries>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <algorithm>
 #include <limits>
 
@@ -103,12 +106,52 @@ QVariant TViewerDataTableModel::headerData(int section, Qt::Orientation orientat
                             : title + QStringLiteral(" - ") + (sensor.ValueUnit.isEmpty() ? QStringLiteral("Y") : sensor.ValueUnit);
 }
 
+namespace {
+
+// The row numbers a table is laid out for at once: a live hour is a few thousand rows, a loaded
+// file up to some millions.
+constexpr int kReservedRowDigits = 7;
+
+// The width the vertical header asks for when it numbers rows up to kReservedRowDigits digits,
+// measured as the header measures a section (its font made bold, as a highlighted section is).
+int reservedRowNumberWidth(const QHeaderView& header)
+{
+    QStyleOptionHeader option;
+    option.initFrom(&header);
+    option.section = 0;
+    option.orientation = Qt::Vertical;
+    option.text = QString(kReservedRowDigits, QLatin1Char('8'));
+    QFont bold = header.font();
+    bold.setBold(true);
+    option.fontMetrics = QFontMetrics(bold);
+    return header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
+}
+
+} // namespace
+
 TViewerDataTable::TViewerDataTable(QWidget* parent)
     : QTableView(parent)
 {
+    // The cells keep their place while rows come: the scroll bar's room is always there and the
+    // row numbers' column is as wide as large numbers need, so neither the bar appearing nor a
+    // tenth row, a hundredth or a thousandth lays the table out and paints it again.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    reserveRowNumberWidth();
     // The table view connects its header by the slot's name: only that name undoes it.
     disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int,int)), this, SLOT(rowCountChanged(int,int)));
     connect(verticalHeader(), &QHeaderView::sectionCountChanged, this, &TViewerDataTable::rowsCounted);
+}
+
+void TViewerDataTable::reserveRowNumberWidth()
+{
+    verticalHeader()->setMinimumWidth(reservedRowNumberWidth(*verticalHeader()));
+}
+
+void TViewerDataTable::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        reserveRowNumberWidth();
 }
 
 // The rows there already stay as they are; fewer rows (a new table) are laid out anew.

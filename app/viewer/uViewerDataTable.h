@@ -39,7 +39,11 @@ class TViewerDataTable final : public QTableView {
 public:
     explicit TViewerDataTable(QWidget* parent);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void reserveRowNumberWidth();
     void rowsCounted(int oldCount, int newCount);
 };
 

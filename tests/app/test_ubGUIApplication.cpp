@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QStatusBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -158,6 +159,49 @@ TEST_F(ViewManagerTest, FailingViewHookIsReportedAndTheSwitchCompletes)
     EXPECT_EQ(app->CurrentView(), app->DataFilesView());
     EXPECT_TRUE(failing->updatesEnabled());
     EXPECT_FALSE(main->StatusBar()->currentMessage().isEmpty());
+}
+
+// Live refreshes report one after another, several to a tick: each text is readable at once, but
+// the bar is drawn once with the latest instead of once per text.
+TEST_F(ViewManagerTest, StatusTextsInOnePassArePaintedOnceWithTheLatest)
+{
+    main->resize(900, 600);
+    main->show();
+    QCoreApplication::processEvents();
+    QStatusBar* bar = main->StatusBar();
+    QStringList painted;
+    struct PaintSpy : QObject {
+        QStatusBar* bar;
+        QStringList* painted;
+        PaintSpy(QStatusBar* b, QStringList* p) : bar(b), painted(p) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == bar && event->type() == QEvent::Paint)
+                painted->append(bar->currentMessage());
+            return false;
+        }
+    } spy(bar, &painted);
+    bar->installEventFilter(&spy);
+
+    QString last;
+    for (int i = 1; i <= 8; ++i) {
+        last = QStringLiteral("Updated RT for controller:%1").arg(i);
+        app->showStatus(0, last);
+        EXPECT_EQ(bar->currentMessage(), last);
+    }
+    EXPECT_TRUE(painted.isEmpty()) << painted.join(" | ").toStdString();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(painted.isEmpty()) << "the latest text is drawn with the next pass";
+    EXPECT_EQ(painted.count(last), painted.size()) << painted.join(" | ").toStdString();
+    EXPECT_TRUE(bar->updatesEnabled());
+
+    // A bar whose window is frozen (a view switch in progress) still takes the text.
+    main->setUpdatesEnabled(false);
+    app->showStatus(0, QStringLiteral("frozen"));
+    main->setUpdatesEnabled(true);
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("frozen"));
+    EXPECT_TRUE(bar->updatesEnabled());
+    bar->removeEventFilter(&spy);
 }
 
 TEST_F(ViewManagerTest, MissingSwitcherPictureGivesOneErrorBox)

@@ -32,6 +32,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -376,6 +377,47 @@ TEST_F(LiveViewTest, TheLiveTableOnScreenMatchesAFreshPictureAsItGrows)
         ASSERT_EQ(shown.size(), fresh.size());
         EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32));
     }
+}
+
+// The live table's cells keep their place as it grows: neither the scroll bar coming nor the row
+// numbers reaching ten, a hundred or a thousand moves them, which would lay the table out and
+// paint all of it again in the middle of a run.
+TEST_F(LiveViewTest, TheLiveTableKeepsItsLayoutAsRowsCome)
+{
+    main->show();
+    openLive({{first, 0}});
+    viewer->Action("btnShowGrid")->trigger();
+    QTableView* table = viewer->ChartDataGrid();
+    QHeaderView* numbers = table->verticalHeader();
+    const int rowsShown = table->viewport()->height() / numbers->defaultSectionSize();
+    complete(first, 0.f);
+    viewer->FlushLiveRedraw();
+    spinUntil([] { return false; }, 20);
+    const QRect cells = table->viewport()->geometry();
+    EXPECT_TRUE(table->verticalScrollBar()->isVisible());
+    for (const int rows : {9, 10, rowsShown + 3, 100}) {
+        SCOPED_TRACE(rows);
+        while (table->model()->rowCount() < rows) {
+            complete(first, float(table->model()->rowCount()));
+            now += kSecondNs;
+            viewer->FlushLiveRedraw();
+        }
+        spinUntil([] { return false; }, 20);
+        EXPECT_EQ(table->viewport()->geometry(), cells);
+        // The reserved width holds what the header itself asks for the last row's number.
+        EXPECT_GE(numbers->width(), numbers->sizeHint().width());
+    }
+    // Up to millions of rows, as a plain table numbering that many asks.
+    QStandardItemModel millions(9'999'999, 1);
+    QTableView plain;
+    plain.setFont(table->font());
+    plain.setModel(&millions);
+    EXPECT_GE(numbers->width(), plain.verticalHeader()->sizeHint().width());
+    if (quvtest::shotFolder().isEmpty())
+        return;
+    table->scrollToBottom();
+    spinUntil([] { return false; }, 20);
+    quvtest::saveShot(*main, QStringLiteral("viewer"), QStringLiteral("live-table"), quvtest::shotLanguage());
 }
 
 TEST_F(LiveViewTest, RecordingExportWritesTheKeptUtcTimesThroughTheRepeatedHour)
