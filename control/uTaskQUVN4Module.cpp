@@ -201,9 +201,11 @@ bool TTaskQUVN4::onLink(const std::function<bool()>& steps)
     c.openTransfer();
     try {
         const bool result = steps();
+        c.settleCopies();
         c.closeTransfer();
         return result;
     } catch (...) {
+        c.settleCopies();
         c.closeTransfer();
         throw;
     }
