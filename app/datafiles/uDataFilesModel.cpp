@@ -74,6 +74,19 @@ QString columnText(sqlite3_stmt* s, int column, QString& previous)
     return previous;
 }
 
+// The rows the select will step through, so that 100,000 of them are stored without growing the
+// array as they come; 0 when the count fails (the select then reports why).
+std::size_t rowCountOf(sqlite3* handle)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(handle, "select count(*) from quv_data_files", -1, &raw, nullptr) != SQLITE_OK)
+        return 0;
+    const TStatement statement(raw);
+    if (sqlite3_step(raw) != SQLITE_ROW)
+        return 0;
+    return static_cast<std::size_t>(std::max<sqlite3_int64>(0, sqlite3_column_int64(raw, 0)));
+}
+
 std::int64_t columnTime(sqlite3_stmt* s, int column)
 {
     std::int64_t ns = 0;
@@ -144,6 +157,7 @@ QString TDataFilesTableModel::readRecords(const QSqlDatabase& db, std::vector<TD
     if (sqlite3_prepare16_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK)
         return sqliteError(handle);
     const TStatement statement(raw);
+    records.reserve(rowCountOf(handle));
     std::array<QString, 6> previous;
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(raw)) == SQLITE_ROW) {

@@ -359,8 +359,11 @@ void TViewDataFiles::importPrepared(const QStringList& files, const QStringList&
     if (files.isEmpty() && changed.isEmpty()) {
         if (FFileProcessingCount > 0)
             return;
+        // Nothing was imported: the rows read when the cache was opened still hold, and reading
+        // 100,000 of them again is a wait for nothing.
         FInitialized = true;
-        updateView(viewUPDATE);
+        removeOverlay();
+        fitColumns();
         return;
     }
     o->SetMax(static_cast<int>(files.size() + changed.size()) + FFileProcessingCount);

@@ -435,6 +435,32 @@ TEST_F(ViewFixture, FileReplacedUnderItsNameIsReadAgain)
     EXPECT_EQ(view->TableModel()->record(0).channel_end_time, 6 * kSecond);
 }
 
+TEST_F(ViewFixture, FolderCheckReadsTheCacheAgainOnlyAfterAnImport)
+{
+    makeSimpleDataFile(data("a.qrec"));
+    auto view = makeView();
+    ASSERT_EQ(view->TableModel()->rowCount(), 1);
+    int reads = 0;
+    QObject::connect(view->TableModel(), &QAbstractItemModel::modelReset, [&] { ++reads; });
+    const auto check = [&] {
+        view->verifyQUVFilesExist();
+        ASSERT_TRUE(spinUntil([&] { return !view->PreparationRunning() && view->FileProcessingCount() == 0; }));
+    };
+
+    // Nothing new in the folder, or only a file gone: the rows already shown still hold.
+    check();
+    EXPECT_EQ(reads, 0);
+    makeSimpleDataFile(data("gone.qrec"));
+    check();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(view->TableModel()->rowCount(), 2);
+    ASSERT_TRUE(QFile::remove(data("gone.qrec")));
+    check();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(view->MissingFiles(), QStringList{data("gone.qrec")});
+    EXPECT_EQ(view->LoadingOverlay(), nullptr);
+}
+
 TEST_F(ViewFixture, DamagedFileIsNamedOnceAndSkipped)
 {
     // Garbage, and a file whose 200 descriptions would unfold to 200 MiB: both are skipped, the
