@@ -185,8 +185,10 @@ std::optional<bool> TTaskQUVN4::runModuleOrder(TOrder order)
     case orderUpdateKE: return onLink([this] { return controlModule(kModuleUpdate); });
     case orderReadCfgKE: return onLink([this] { return readModule(); });
     case orderWriteSettingsKE: {
+        // Asked first: once the order's findings settle, the live copy is the GUI thread's.
+        const bool wlan = live().hasWLAN();
         const bool result = onLink([this] { return writeModule(); });
-        if (live().hasWLAN())
+        if (wlan)
             for (const int ms : kModuleRestartWaitsMs)
                 deviceWait(ms);
         return result;
@@ -201,9 +203,11 @@ bool TTaskQUVN4::onLink(const std::function<bool()>& steps)
     c.openTransfer();
     try {
         const bool result = steps();
+        c.settleCopies();
         c.closeTransfer();
         return result;
     } catch (...) {
+        c.settleCopies();
         c.closeTransfer();
         throw;
     }

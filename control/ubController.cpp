@@ -199,6 +199,11 @@ void TController::startSectionOrder(TOrder order, bool& handled)
 void TController::refreshEnded(bool identityRead)
 {
     FCopies.refreshed(identityRead);
+    settleCopies();
+}
+
+void TController::settleCopies()
+{
     if (QThread::currentThread() == thread()) {
         FCopies.settle();
         return;

@@ -134,6 +134,8 @@ public:
     // A plain order's refresh has ended (worker, or the GUI thread itself): it settles on the
     // GUI thread ahead of the messages the worker posts after it.
     void refreshEnded(bool identityRead);
+    // So does what an order left for the live and stored copies, when it ends.
+    void settleCopies();
 
 protected:
     void doStartOrder(TOrder order, bool& handled) override;

@@ -159,10 +159,13 @@ bool TTask::Execute(TOrder order)
         }
         if (orderClass == OrderClass::Plain && order != orderReadCalValue)
             controller().refreshEnded(order == orderReadInitialInfo);
+        else
+            c.settleCopies();
     } catch (...) {
         // A section read that broke off leaves nothing marked as read.
         if (orderClass == OrderClass::ReadAll || orderClass == OrderClass::OneSection)
             ResetAllSections();
+        c.settleCopies(); // what it did read before breaking off is the logger's
         c.closeTransfer();
         throw;
     }

@@ -69,6 +69,7 @@ bool TTaskVirtual::loadConfiguration()
     if (!family || !LoadConfigurationOf(controller(), *family, TLoadLists::Take))
         return false;
     copies().applied();
+    controller().settleCopies();
     return true;
 }
 

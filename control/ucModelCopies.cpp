@@ -29,6 +29,8 @@ void TModelCopies::bind(TBaseQUV* live, TBaseQUV* work, TBaseQUV* stored)
     FOrderModel = FWork;
     FEditors = 0;
     FEnded = Ended::None;
+    FNextLive.reset();
+    FNextStored.reset();
 }
 
 void TModelCopies::beginEdit()
@@ -40,15 +42,18 @@ void TModelCopies::beginEdit()
 void TModelCopies::edit(bool fromStored)
 {
     const std::scoped_lock lock(FMutex);
-    if (bound())
-        FWork->copyFrom(fromStored ? *FStored : *FLive);
+    if (!bound())
+        return;
+    settleLocked();
+    FWork->copyFrom(fromStored ? *FStored : *FLive);
 }
 
 void TModelCopies::editLive(const std::function<void(TQUV& live)>& change)
 {
     const std::scoped_lock lock(FMutex);
-    if (!FLive)
+    if (!bound())
         return;
+    settleLocked();
     change(*FLive);
     if (FRefresh && (FOrderModel == FRefresh.get() || FEnded != Ended::None))
         FLiveEdits.push_back(change);
@@ -69,7 +74,11 @@ bool TModelCopies::editing() const
 
 void TModelCopies::store()
 {
-    takeWork();
+    const std::scoped_lock lock(FMutex);
+    if (!bound())
+        return;
+    settleLocked();
+    FStored->copyFrom(*FWork);
 }
 
 void TModelCopies::discard()
@@ -77,6 +86,7 @@ void TModelCopies::discard()
     const std::scoped_lock lock(FMutex);
     if (!bound())
         return;
+    settleLocked();
     FStored->copyFrom(*FLive);
     FWork->copyFrom(*FLive);
 }
@@ -89,9 +99,9 @@ void TModelCopies::startWork(From from)
     FOrderModel = FWork;
     FLiveEdits.clear();
     if (from == From::Live)
-        FWork->copyFrom(*FLive);
+        FWork->copyFrom(latestLive());
     else if (from == From::Stored)
-        FWork->copyFrom(*FStored);
+        FWork->copyFrom(latestStored());
 }
 
 void TModelCopies::read(const std::vector<TOrder>& edited)
@@ -99,8 +109,8 @@ void TModelCopies::read(const std::vector<TOrder>& edited)
     const std::scoped_lock lock(FMutex);
     if (!bound())
         return;
-    FStored->copyFrom(*FWork);
-    CopyAllBut(*FWork, *FLive, edited);
+    nextStored().copyFrom(*FWork);
+    CopyAllBut(*FWork, nextLive(), edited);
 }
 
 void TModelCopies::startApply(const std::vector<TOrder>& unwritten)
@@ -110,9 +120,9 @@ void TModelCopies::startApply(const std::vector<TOrder>& unwritten)
         return;
     FOrderModel = FWork;
     FLiveEdits.clear();
-    FWork->copyFrom(*FStored);
+    FWork->copyFrom(latestStored());
     for (const TOrder section : unwritten)
-        CopySectionFields(*FLive, *FWork, section);
+        CopySectionFields(latestLive(), *FWork, section);
 }
 
 void TModelCopies::applied(const std::vector<TOrder>& unwritten)
@@ -120,21 +130,30 @@ void TModelCopies::applied(const std::vector<TOrder>& unwritten)
     const std::scoped_lock lock(FMutex);
     if (!bound())
         return;
-    CopyAllBut(*FWork, *FLive, unwritten);
-    CopyAllBut(*FWork, *FStored, unwritten);
-    FWork->copyFrom(*FStored);
+    CopyAllBut(*FWork, nextLive(), unwritten);
+    CopyAllBut(*FWork, nextStored(), unwritten);
+    FWork->copyFrom(nextStored());
 }
 
 void TModelCopies::loaded()
 {
-    takeWork();
-}
-
-void TModelCopies::takeWork()
-{
     const std::scoped_lock lock(FMutex);
     if (bound())
-        FStored->copyFrom(*FWork);
+        nextStored().copyFrom(*FWork);
+}
+
+TQUV& TModelCopies::nextLive()
+{
+    if (!FNextLive)
+        FNextLive = copyOf(*FLive);
+    return *FNextLive;
+}
+
+TQUV& TModelCopies::nextStored()
+{
+    if (!FNextStored)
+        FNextStored = copyOf(*FStored);
+    return *FNextStored;
 }
 
 void TModelCopies::readPart(const std::function<void(TQUV& target, const TQUV& source)>& part)
@@ -142,8 +161,8 @@ void TModelCopies::readPart(const std::function<void(TQUV& target, const TQUV& s
     const std::scoped_lock lock(FMutex);
     if (!bound())
         return;
-    part(*FLive, *FWork);
-    part(*FStored, *FWork);
+    part(nextLive(), *FWork);
+    part(nextStored(), *FWork);
 }
 
 void TModelCopies::startRefresh()
@@ -155,7 +174,7 @@ void TModelCopies::startRefresh()
     // A refresh whose findings have not reached the live copy yet goes on from them.
     if (FEnded != Ended::None)
         return;
-    FRefresh->copyFrom(*FLive);
+    FRefresh->copyFrom(latestLive());
     FLiveEdits.clear();
 }
 
@@ -171,7 +190,18 @@ void TModelCopies::refreshed(bool identityRead)
 void TModelCopies::settle()
 {
     const std::scoped_lock lock(FMutex);
-    if (!bound() || !FRefresh || FEnded == Ended::None)
+    if (bound())
+        settleLocked();
+}
+
+void TModelCopies::settleLocked()
+{
+    // The configuration orders' findings first: a refresh after them started from them.
+    if (FNextLive)
+        FLive->copyFrom(*std::exchange(FNextLive, nullptr));
+    if (FNextStored)
+        FStored->copyFrom(*std::exchange(FNextStored, nullptr));
+    if (!FRefresh || FEnded == Ended::None)
         return;
     const bool identityRead = FEnded == Ended::IdentityRead;
     FEnded = Ended::None;

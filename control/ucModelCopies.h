@@ -12,7 +12,8 @@
 //            replace a work copy that a wizard or dialog edits.
 //
 // Every transition holds the copies' lock, so the GUI thread and the worker only ever take
-// whole copies of each other's work.
+// whole copies of each other's work. The live and stored copies are the GUI thread's: what an
+// order finds for them waits in copies of its own until settle() brings it over.
 
 #include "core/ubQUV.h"
 #include "core/utOrder.h"
@@ -41,7 +42,7 @@ public:
     // A change to the live copy itself (which channels the live view shows): made under the
     // lock, and made again after a refresh that was under way, so that the refresh keeps it.
     void editLive(const std::function<void(TQUV& live)>& change);
-    // Keeps the edits: the stored copy becomes the work copy.
+    // Keeps the edits: the stored copy becomes the work copy (after what an ended order left).
     void store();
     // Forgets every kept edit: the stored and work copies become what the logger holds.
     void discard();
@@ -73,10 +74,11 @@ public:
     void startRefresh();
     // ... and ends on the worker, which leaves the refresh copy to settle.
     void refreshed(bool identityRead);
-    // GUI thread, which alone writes the copies its views read: an ended refresh makes the live
+    // GUI thread, which alone writes the copies its views read: what the configuration orders
+    // left for the live and stored copies reaches them; then an ended refresh makes the live
     // copy its refresh copy, the stored copy (and the work copy when nobody edits it) take its
     // record state; after the identity was read, every copy starts from it. Nothing when no
-    // refresh has ended since.
+    // order has left anything since.
     void settle();
 
     // The model the running order works on: the refresh copy during a plain order, else the
@@ -88,14 +90,21 @@ public:
 
 private:
     bool bound() const { return FLive && FWork && FStored; }
-    // The stored copy becomes the work copy.
-    void takeWork();
+    // The live and stored copies as the orders left them: their own until settled (worker),
+    // created on first use.
+    TQUV& nextLive();
+    TQUV& nextStored();
+    const TQUV& latestLive() const { return FNextLive ? *FNextLive : *FLive; }
+    const TQUV& latestStored() const { return FNextStored ? *FNextStored : *FStored; }
+    void settleLocked();
 
     mutable std::mutex FMutex;
     TQUV* FLive = nullptr;
     TQUV* FWork = nullptr;
     TQUV* FStored = nullptr;
     std::unique_ptr<TQUV> FRefresh;
+    std::unique_ptr<TQUV> FNextLive;   // what the orders left for the live copy, not settled yet
+    std::unique_ptr<TQUV> FNextStored; // ... and for the stored copy
     TQUV* FOrderModel = nullptr;
     int FEditors = 0;
     std::vector<std::function<void(TQUV&)>> FLiveEdits; // since the running refresh started

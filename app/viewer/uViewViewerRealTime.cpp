@@ -185,12 +185,12 @@ void TViewViewer::clearUnreachedRTFlags()
 {
     TControllerList& controllers = ControllerList();
     for (int i = 0; i < controllers.Count(); ++i) {
-        TController* c = controllers.getItem(i);
-        if (!c->QUV())
-            continue;
-        TChannelListQUV& channels = c->QUV()->Channels();
-        for (int k = 0; k < channels.Count(); ++k)
-            channels[k].RTSelected = false;
+        // Through the copies, under their lock, like the set-up that ticked them.
+        controllers.getItem(i)->Copies().editLive([](TQUV& live) {
+            TChannelListQUV& channels = live.Channels();
+            for (int k = 0; k < channels.Count(); ++k)
+                channels[k].RTSelected = false;
+        });
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <set>
 
 using namespace quv;
@@ -458,10 +459,13 @@ TEST(LoggerT2, LiveValuesReadBeforeOrAfterStartingTheTasks)
     }
 }
 
-// Notes the live copy's first value at each message of an order, and finishes it at its end.
+// Notes what probe sees of the copies at each message of an order, and finishes it at its end.
 class LiveSampler : public QObject {
 public:
-    explicit LiveSampler(TController& controller) : FController(controller) {}
+    LiveSampler(TController& controller, std::function<float()> probe)
+        : FController(controller), FProbe(std::move(probe))
+    {
+    }
 
     struct Seen {
         int message;
@@ -476,7 +480,7 @@ public:
         if (message == 0)
             return QObject::event(e);
         const auto* m = static_cast<const WindowMessageEvent*>(e);
-        seen.push_back({message, UnpackOrderMessage(m->lParam()).kind, FController.QUV()->Channels()[0].fValue});
+        seen.push_back({message, UnpackOrderMessage(m->lParam()).kind, FProbe()});
         if (message == WM_QUV_ORDER_DONE)
             FController.finishOrder();
         return true;
@@ -484,6 +488,7 @@ public:
 
 private:
     TController& FController;
+    std::function<float()> FProbe;
 };
 
 // The worker leaves the copies the GUI thread reads alone: what a refresh found reaches the live
@@ -496,7 +501,7 @@ TEST(LoggerT2, ARefreshReachesTheLiveCopyOnTheGuiThreadBeforeItsEndIsHeard)
     const float before = rig.live().Channels()[0].fValue;
     ASSERT_FLOAT_EQ(before, 20.5f);
     rig.withLogger([](quvsim::SimQUVT2& t2) { t2.store.channels[0].measValue = floatBits(31.25f); });
-    LiveSampler sampler(*rig.controller);
+    LiveSampler sampler(*rig.controller, [&rig] { return rig.live().Channels()[0].fValue; });
     rig.controller->GUI()->setDatalogger(&sampler);
     ASSERT_TRUE(rig.controller->startOrder(orderUpdateSensorData, windowHandle(&sampler)));
     const QPointer<TQuvThread> worker = rig.controller->Thread();
@@ -514,6 +519,34 @@ TEST(LoggerT2, ARefreshReachesTheLiveCopyOnTheGuiThreadBeforeItsEndIsHeard)
     EXPECT_EQ(end[-1].message, WM_QUV_ORDER_DONE);
     for (const auto& heard : {end[-2], end[-1]})
         EXPECT_FLOAT_EQ(heard.value, 31.25f) << "message " << heard.message;
+}
+
+// The same for what a configuration order reads: the live and stored copies take the sections
+// on the GUI thread, before the order's end is heard.
+TEST(LoggerT2, ASectionReadReachesTheCopiesOnTheGuiThreadBeforeItsEndIsHeard)
+{
+    T2Rig rig;
+    rig.expectSuccess(orderReadInitialInfo);
+    const QString renamed = QStringLiteral("Cellar south");
+    ASSERT_NE(rig.live().QUVNAME, renamed);
+    rig.withLogger([](quvsim::SimQUVT2& t2) { t2.store.quvName = padded<24>("Cellar south"); });
+    // How many of the live and stored copies show the logger's new name.
+    const auto renamedCopies = [&] {
+        return static_cast<float>((rig.live().QUVNAME == renamed) + (rig.stored().QUVNAME == renamed));
+    };
+    LiveSampler sampler(*rig.controller, renamedCopies);
+    rig.controller->GUI()->setDatalogger(&sampler);
+    ASSERT_TRUE(rig.controller->startOrder(orderReadAllSections, windowHandle(&sampler)));
+    const QPointer<TQuvThread> worker = rig.controller->Thread();
+    ASSERT_TRUE(worker);
+    worker->wait();
+    EXPECT_EQ(renamedCopies(), 0.0f) << "the worker wrote the live or stored copy";
+
+    ASSERT_TRUE(quvtest::spinUntil([&] { return !rig.controller->isOrderBusy(); }));
+    EXPECT_EQ(renamedCopies(), 2.0f);
+    ASSERT_FALSE(sampler.seen.empty());
+    EXPECT_EQ(sampler.seen.back().message, WM_QUV_ORDER_DONE);
+    EXPECT_EQ(sampler.seen.back().value, 2.0f);
 }
 
 TEST(LoggerT2, BracketCheckerReportsBrokenRules)
