@@ -134,7 +134,6 @@ void TViewViewer::InitializeRT()
     FLoadingOverlay->SetMax(count);
     ClearChart();
 
-    const std::int64_t now = Now();
     for (int i = 0; i < controllers.Count() && !session->IsCancelled(); ++i) {
         TController* c = controllers.getItem(i);
         if (!servesLiveValues(*c) || selectedChannels(*c) < 1)
