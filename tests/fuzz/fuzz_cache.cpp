@@ -1,12 +1,12 @@
 // The data files cache as a damaged or foreign file: the view's connection opens the bytes as its
 // cache, reads the table into the grid's model, the preparation lists the known paths, and a
 // file's rows are written and deleted again. Nothing may crash; a refused file stays as it was.
+#include "FuzzApp.h"
 #include "app/datafiles/uDataFilesCache.h"
 #include "app/datafiles/uDataFilesModel.h"
 #include "app/datafiles/uDataFilesPrepareThread.h"
 #include "app/datafiles/uQuvZipFileAddToDB.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -15,10 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_cache";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    quvfuzz::fuzzApp("fuzz_cache");
     static const QString path = QDir::temp().filePath(QStringLiteral("quvfuzz-%1.sqlite").arg(::getpid()));
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     for (const char* suffix : {"", "-wal", "-shm"})

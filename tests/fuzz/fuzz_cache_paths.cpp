@@ -3,11 +3,11 @@
 // preparation must list every known path once, call missing exactly those that are not there,
 // and offer only the folder's data files it does not know; the delete of one path removes its
 // rows and no other.
+#include "FuzzApp.h"
 #include "app/datafiles/uDataFilesCache.h"
 #include "app/datafiles/uDataFilesPrepareThread.h"
 #include "app/datafiles/uQuvZipFileAddToDB.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,10 +30,7 @@ int rowsOf(const QSqlDatabase& db, const QString& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_cache_paths";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    quvfuzz::fuzzApp("fuzz_cache_paths");
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("data"));
     QDir().mkpath(folder);

@@ -3,18 +3,15 @@
 // and task numbers come from the file. A file that does not fit ends in EQuv or loads nothing.
 // The first byte chooses the family (bit 1) and whether the rest is a container (bit 0).
 #include "ConfigFileFuzz.h"
+#include "FuzzApp.h"
 #include "FuzzInput.h"
 #include "core/ucConf2Ini.h"
 
-#include <QCoreApplication>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // The store names the program file, which the application object knows.
-    static int argc = 1;
-    static char name[] = "fuzz_configfile";
-    static char* argv[] = {name, nullptr};
-    static const QCoreApplication app(argc, argv);
+    quvfuzz::fuzzApp("fuzz_configfile");
     quvfuzz::FuzzInput in(data, size);
     const std::uint8_t mode = in.byte();
     const QByteArray bytes = in.restBytes();

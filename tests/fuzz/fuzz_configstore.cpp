@@ -2,10 +2,10 @@
 // installer's INI beside it: the store's file is the input up to its first NUL byte, the INI
 // the rest. What the program reads must store again and read back unchanged, and the read
 // values stay within what the program takes.
+#include "FuzzApp.h"
 #include "core/ucQuvReg.h"
 #include "support/HermeticHome.h"
 
-#include <QCoreApplication>
 #include <QSettings>
 #include <cstdlib>
 
@@ -45,11 +45,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_configstore";
-    static char* argv[] = {name, nullptr};
     static const bool hermetic = quvtest::kHermetic;
-    static QCoreApplication app(argc, argv);
+    quvfuzz::fuzzApp("fuzz_configstore");
     static const QString folder = quvtest::hermeticHome().filePath(QStringLiteral("store"));
     static const bool pathSet = [] {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);

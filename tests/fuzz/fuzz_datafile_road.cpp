@@ -2,6 +2,7 @@
 // cache, their channels' block indexes read for the range selection, loaded into the viewer's
 // sensors (whole and in a range taken from the file), and exported as CSV and as XLSX. Nothing
 // may crash or leak; a file the reader refuses fails each step with an error.
+#include "FuzzApp.h"
 #include "app/datafiles/uDataFilesCache.h"
 #include "app/datafiles/uQuvZipFileAddToDB.h"
 #include "app/datafiles/uQuvZipFileAddToFileSelector.h"
@@ -10,7 +11,6 @@
 #include "export/uQuvExport.h"
 #include "support/HermeticHome.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,10 +45,7 @@ void exportAs(quv::TQuvExportFormat format, const QString& data, const QString& 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_datafile_road";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    quvfuzz::fuzzApp("fuzz_datafile_road");
     static QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("in.qrec"));
     {

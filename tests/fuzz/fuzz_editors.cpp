@@ -1,15 +1,16 @@
 // Text typed into the date/time and number editors: the first byte chooses the date format and
 // decimal separator the user set (as the options apply them) and the editor's pattern; the rest
 // is the text. The date/time editor checks and reads it as the wizards' and filters' editors do;
-// the number fields take a text their own check accepts, and nothing else.
+// a number field reads a text exactly when it does not refuse it, never a value outside its range.
+#include "FuzzApp.h"
 #include "FuzzInput.h"
 #include "core/uLangText.h"
 #include "core/ucConvert.h"
 #include "core/ucQuvDateTime.h"
+#include "setup/wizards/ucNumberEdit.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
-#include <QRegularExpressionValidator>
 #include <cstdlib>
 
 namespace {
@@ -35,14 +36,20 @@ void readDateTime(const QString& pattern, QString text)
 
 void readNumber(const QString& text)
 {
-    const std::optional<double> value = quv::ParseDecimalText(text);
-    QRegularExpressionValidator check{QRegularExpression(quv::DecimalTextPattern())};
-    QString trimmed = text.trimmed();
-    int pos = 0;
-    if (value && check.validate(trimmed, pos) != QValidator::Acceptable)
-        std::abort(); // a number the field reads is one its check lets through
-    for (int n = 0; n < 8; ++n)
+    // A field with any value, one of whole bytes and one without a minus, as the dialogs use them.
+    static const quv::TNumberRule rules[] = {{}, quv::kByteRule, {false, 2, 0.0, 1000.0}};
+    for (const quv::TNumberRule& rule : rules) {
+        const std::optional<double> value = quv::NumberOf(text, rule);
+        // A text the field reads is one it does not refuse, and the other way round.
+        if (value.has_value() != quv::NumberProblem(text, QStringLiteral("Field"), rule).isEmpty())
+            std::abort();
+        if (value && (*value < rule.minimum || *value > rule.maximum))
+            std::abort();
         if (value)
+            quv::NumberText(*value);
+    }
+    for (int n = 0; n < 8; ++n)
+        if (const std::optional<double> value = quv::NumberOf(text))
             quv::FormatDecimals(n, *value);
 }
 
@@ -50,12 +57,7 @@ void readNumber(const QString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_editors";
-    static char* argv[] = {name, nullptr};
-    static const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    (void)offscreen;
+    quvfuzz::fuzzApp<QApplication>("fuzz_editors");
     quvfuzz::FuzzInput in(data, size);
     const std::uint8_t mode = in.byte();
     quv::ApplyFormatSettings(mode % 6, (mode >> 3) & 1);

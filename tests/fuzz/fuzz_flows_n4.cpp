@@ -6,9 +6,9 @@
 // answers it consumes. An order ends or fails with EQuv; nothing may crash or leak.
 #include "FakeLink.h"
 #include "FlowController.h"
+#include "FuzzApp.h"
 #include "support/HermeticHome.h"
 
-#include <QCoreApplication>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,11 +31,8 @@ constexpr int kMaxOrders = 8;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_flows_n4";
-    static char* argv[] = {name, nullptr};
     static const bool hermetic = quvtest::kHermetic;
-    static QCoreApplication app(argc, argv);
+    quvfuzz::fuzzApp("fuzz_flows_n4");
     // The port the link opens: a pseudo-terminal that is never written to; the answers come
     // from the input.
     static const QString port = [] {

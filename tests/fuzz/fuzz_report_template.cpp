@@ -2,6 +2,7 @@
 // footer memos filled in, bodies laid out over several pages and every page drawn into a PDF.
 // A template that does not fit ends in ESetupReport; the page numbers of a memo with
 // expressions are the only thing filled in.
+#include "FuzzApp.h"
 #include "FuzzInput.h"
 #include "report/ucSetupReportEngine.h"
 #include "report/ucSetupReportError.h"
@@ -13,12 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_report_template";
-    static char* argv[] = {name, nullptr};
-    static const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    (void)offscreen;
+    quvfuzz::fuzzApp<QGuiApplication>("fuzz_report_template");
     quvfuzz::FuzzInput in(data, size);
     const std::uint8_t bands = in.byte() % 8;
     std::unique_ptr<quv::TReportPage> page;

@@ -5,6 +5,7 @@
 // serial number) or the first family's reading commands through the link, one after the other;
 // the high bits choose the channel the commands ask for.
 #include "FrameCalls.h"
+#include "FuzzApp.h"
 #include "GuardedCall.h"
 #include "comm/ubQuvPorts.h"
 #include "platform/WindowMessages.h"
@@ -146,10 +147,7 @@ void readCommands(const QString& port, int channel, std::size_t calls)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_serial";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    quvfuzz::fuzzApp("fuzz_serial");
     quvfuzz::FuzzInput in(data, size);
     const std::uint8_t mode = in.byte();
     std::vector<std::vector<std::uint8_t>> pieces;
