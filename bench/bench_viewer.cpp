@@ -1,7 +1,7 @@
 // The viewer on large data files: one file of 10 million values in one channel and one of eight
 // channels of 1 million each. Loading through the viewer's loader against plain zlib inflating
-// of the same data entries, side by side; a redraw after a zoom and a pan; the cursor following
-// the mouse; the memory the loaded points take.
+// of the same data entries, and against plain libdeflate, side by side; a redraw after a zoom and
+// a pan; the cursor following the mouse; the memory the loaded points take.
 #include "app/viewer/uQuvZipFileAddToViewer.h"
 #include "app/datafiles/uSelectedFiles.h"
 #include "app/viewer/uViewViewer.h"
@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <libdeflate.h>
 #include <malloc.h>
 #include <vector>
 #include <zip.h>
@@ -61,8 +62,10 @@ void writeFile(const QString& path, int channels, std::int64_t values)
     w.CloseFile();
 }
 
-// Every data entry's deflated bytes inflated with zlib alone.
-std::int64_t inflateDataEntries(const QString& path)
+using Unpack = std::function<std::int64_t(const std::vector<unsigned char>& in, std::vector<unsigned char>& out)>;
+
+// Every data entry's deflated bytes unpacked by one plain inflate; the bytes it made.
+std::int64_t unpackDataEntries(const QString& path, const Unpack& unpack)
 {
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
@@ -77,18 +80,34 @@ std::int64_t inflateDataEntries(const QString& path)
         zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), ZIP_FL_COMPRESSED);
         zip_fread(f, in.data(), in.size());
         zip_fclose(f);
+        total += unpack(in, out);
+    }
+    zip_close(za);
+    return total;
+}
+
+std::int64_t inflateDataEntries(const QString& path)
+{
+    return unpackDataEntries(path, [](const std::vector<unsigned char>& in, std::vector<unsigned char>& out) {
         z_stream z{};
         inflateInit2(&z, -MAX_WBITS);
-        z.next_in = in.data();
+        z.next_in = const_cast<unsigned char*>(in.data());
         z.avail_in = uInt(in.size());
         z.next_out = out.data();
         z.avail_out = uInt(out.size());
         inflate(&z, Z_FINISH);
-        total += std::int64_t(z.total_out);
         inflateEnd(&z);
-    }
-    zip_close(za);
-    return total;
+        return std::int64_t(z.total_out);
+    });
+}
+
+std::int64_t libdeflateDataEntries(const QString& path, libdeflate_decompressor* d)
+{
+    return unpackDataEntries(path, [d](const std::vector<unsigned char>& in, std::vector<unsigned char>& out) {
+        size_t n = 0;
+        libdeflate_deflate_decompress(d, in.data(), in.size(), out.data(), out.size(), &n);
+        return std::int64_t(n);
+    });
 }
 
 std::unique_ptr<TViewerSensorList> listFor(const QString& path, int channels)
@@ -191,6 +210,8 @@ int main(int argc, char** argv)
     // a busy spell of the machine does not fall on one side only, the best round of each counting.
     double loadSeconds = 1e30;
     double zlibSeconds = 1e30;
+    double libdeflateSeconds = 1e30;
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
     std::int64_t inflated = 0;
     std::int64_t pointBytes = 0;
     std::int64_t loadRss = 0;
@@ -211,7 +232,12 @@ int main(int argc, char** argv)
         a.reset();
         b.reset();
         zlibSeconds = std::min(zlibSeconds, seconds([&] { inflated = inflateDataEntries(big) + inflateDataEntries(eight); }));
+        libdeflateSeconds = std::min(libdeflateSeconds, seconds([&] {
+            libdeflateDataEntries(big, decompressor);
+            libdeflateDataEntries(eight, decompressor);
+        }));
     }
+    libdeflate_free_decompressor(decompressor);
     // What no loader can save: the system handing out fresh memory for the points, page by page.
     volatile int touched = 0;
     const double firstTouchSeconds = best(7, [&] {
@@ -232,6 +258,8 @@ int main(int argc, char** argv)
     std::printf("figure zlib_inflate_s %.3f s\n", zlibSeconds);
     std::printf("figure inflated_bytes %lld bytes\n", static_cast<long long>(inflated));
     std::printf("figure load_ratio %.2f x\n", loadRatio);
+    std::printf("figure libdeflate_inflate_s %.3f s\n", libdeflateSeconds);
+    std::printf("figure load_ratio_to_libdeflate %.2f x\n", loadSeconds / libdeflateSeconds);
     std::printf("figure points_first_touch_s %.3f s\n", firstTouchSeconds);
     std::printf("figure load_ratio_past_first_touch %.2f x\n", (loadSeconds - firstTouchSeconds) / zlibSeconds);
     std::printf("figure viewer_load_wall_s %.3f s\n", viewerLoadSeconds);
