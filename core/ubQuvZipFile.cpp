@@ -380,7 +380,7 @@ void ZipArchive::readEntryInto(const QString& name, qint64 maxBytes, QByteArray&
         const bool packed = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE
                          && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE
                          && (st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_CRC)
-                         && st.comp_size <= static_cast<zip_uint64_t>(ZipInflater::packedBound(st.size));
+                         && ZipInflater::takes(st.size, st.comp_size);
         if (packed)
             readPacked(name, st, out);
         else

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <mutex>
 #include <new>
@@ -84,7 +85,8 @@ void QuvZipPackAll(std::span<ZipPending* const> entries, int level)
     };
     {
         std::vector<std::jthread> helpers;
-        for (int t = 1; t < packThreads(todo); ++t)
+        const int threads = packThreads(todo);
+        for (int t = 1; t < threads; ++t)
             helpers.emplace_back(work);
         work();
     }
@@ -92,33 +94,31 @@ void QuvZipPackAll(std::span<ZipPending* const> entries, int level)
         std::rethrow_exception(failure);
 }
 
-ZipInflater::ZipInflater() : FDecompressor(libdeflate_alloc_decompressor())
-{
-    if (!FDecompressor)
-        throw std::bad_alloc();
-}
+ZipInflater::ZipInflater() : FState(std::make_unique<inflate_state>()) {}
 
-ZipInflater::~ZipInflater()
-{
-    libdeflate_free_decompressor(FDecompressor);
-}
+ZipInflater::~ZipInflater() = default;
 
 ZipInflateResult ZipInflater::unpack(std::span<const char> packed, std::uint32_t crc, QByteArray& out)
 {
-    std::size_t got = 0;
-    const auto size = static_cast<std::size_t>(out.size());
-    switch (libdeflate_deflate_decompress(FDecompressor, packed.data(), packed.size(), out.data(), size, &got)) {
-    case LIBDEFLATE_SUCCESS:
+    // One call for the whole stream (both sizes are below 4 GiB: see takes()).
+    inflate_state& st = *FState;
+    isal_inflate_init(&st);
+    st.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(packed.data()));
+    st.avail_in = static_cast<std::uint32_t>(packed.size());
+    st.next_out = reinterpret_cast<std::uint8_t*>(out.data());
+    st.avail_out = static_cast<std::uint32_t>(out.size());
+    st.crc_flag = ISAL_GZIP_NO_HDR;  // raw deflate, the CRC-32 of the bytes taken as they are made
+    switch (isal_inflate_stateless(&st)) {
+    case ISAL_DECOMP_OK:
         break;
-    case LIBDEFLATE_SHORT_OUTPUT:
-    case LIBDEFLATE_INSUFFICIENT_SPACE:
+    case ISAL_OUT_OVERFLOW:
         return ZipInflateResult::WrongSize;
     default:
         return ZipInflateResult::Damaged;
     }
-    if (got != size)
+    if (st.total_out != static_cast<std::uint32_t>(out.size()))
         return ZipInflateResult::WrongSize;
-    return QuvZipCrc32(0, out.constData(), size) == crc ? ZipInflateResult::Ok : ZipInflateResult::WrongCrc;
+    return st.crc == crc ? ZipInflateResult::Ok : ZipInflateResult::WrongCrc;
 }
 
 } // namespace quv

@@ -1,17 +1,20 @@
 #pragma once
-// Whole-entry deflate and inflate for the data file. Every entry is written and read whole, which
-// lets libdeflate work on the entire buffer at once: at the level we use it packs as small as
-// zlib's level 4 in about half the time, unpacks two to three times as fast as zlib's streaming
-// inflate, and takes the CRC-32 of the bytes in the same pass over memory that is still warm.
+// Whole-entry deflate and inflate for the data file. Every entry is written and read whole, so
+// libraries that work on an entire buffer at once serve better than zlib's streams: libdeflate
+// packs our records as small as zlib's level 4 in about half the time, and takes CRC-32s at
+// several times zlib's speed; ISA-L's inflate unpacks them faster than zlib and libdeflate alike
+// (by a quarter on records of noisy values, where libdeflate's inflate is slower than zlib's),
+// taking the CRC as it goes.
 
 #include <QByteArray>
 #include <QtGlobal>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
 struct libdeflate_compressor;
-struct libdeflate_decompressor;
+struct inflate_state;  // ISA-L's inflate state
 
 namespace quv {
 
@@ -50,7 +53,7 @@ void QuvZipPackAll(std::span<ZipPending* const> entries, int level);
 
 enum class ZipInflateResult { Ok, Damaged, WrongSize, WrongCrc };
 
-// Unpacks whole raw deflate streams into buffers of the stated size.
+// Unpacks whole raw deflate streams into buffers of the stated size, reusing its state.
 class ZipInflater {
 public:
     ZipInflater();
@@ -63,13 +66,18 @@ public:
     // Bytes after the end of the stream are ignored, as every ZIP reader does.
     ZipInflateResult unpack(std::span<const char> packed, std::uint32_t crc, QByteArray& out);
 
-    // More packed bytes than any deflate writer makes of size bytes (its worst case, stored
-    // blocks, adds 5 bytes to every 65,535): an entry claiming more is left to the streaming
+    // Whether an entry of size bytes stated to pack to packed bytes is unpacked here. Never more
+    // than any deflate writer makes of size bytes (its worst case, stored blocks, adds 5 bytes
+    // to every 65,535), and never past 4 GiB; an entry claiming more is left to the streaming
     // reader, which never holds its packed bytes whole.
-    static qint64 packedBound(qint64 size) { return 2 * size + 1024; }
+    static bool takes(std::uint64_t size, std::uint64_t packed)
+    {
+        constexpr std::uint64_t kMaxPacked = 0xFFFFFFFFu;
+        return size <= kMaxPacked / 2 && packed <= 2 * size + 1024 && packed <= kMaxPacked;
+    }
 
 private:
-    libdeflate_decompressor* FDecompressor;
+    std::unique_ptr<inflate_state> FState;  // large: kept from one entry to the next
 };
 
 // CRC-32 as ZIP and zlib define it, continuing from crc (0 to start).
