@@ -6,6 +6,7 @@
 #include "app/datafiles/uSelectedFiles.h"
 #include "app/viewer/uViewViewer.h"
 #include "app/viewer/uViewerChart.h"
+#include "bench/BenchInflate.h"
 #include "core/ubQuvZipFile.h"
 
 #include <QApplication>
@@ -18,13 +19,11 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <libdeflate.h>
 #include <malloc.h>
 #include <vector>
-#include <zip.h>
-#include <zlib.h>
 
 using namespace quv;
+using namespace quvbench;
 
 namespace {
 
@@ -60,54 +59,6 @@ void writeFile(const QString& path, int channels, std::int64_t values)
                          float(std::round((20 + 5 * std::sin(double(i) / 3600 + c) + 0.01 * double(i % 17)) * 100) / 100));
     }
     w.CloseFile();
-}
-
-using Unpack = std::function<std::int64_t(const std::vector<unsigned char>& in, std::vector<unsigned char>& out)>;
-
-// Every data entry's deflated bytes unpacked by one plain inflate; the bytes it made.
-std::int64_t unpackDataEntries(const QString& path, const Unpack& unpack)
-{
-    int code = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    std::int64_t total = 0;
-    std::vector<unsigned char> in, out(kQuvZipBlockBytes + 16);
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, zip_uint64_t(i), 0, &st);
-        if (!QByteArray(st.name).contains("ChData_"))
-            continue;
-        in.resize(st.comp_size);
-        zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), ZIP_FL_COMPRESSED);
-        zip_fread(f, in.data(), in.size());
-        zip_fclose(f);
-        total += unpack(in, out);
-    }
-    zip_close(za);
-    return total;
-}
-
-std::int64_t inflateDataEntries(const QString& path)
-{
-    return unpackDataEntries(path, [](const std::vector<unsigned char>& in, std::vector<unsigned char>& out) {
-        z_stream z{};
-        inflateInit2(&z, -MAX_WBITS);
-        z.next_in = const_cast<unsigned char*>(in.data());
-        z.avail_in = uInt(in.size());
-        z.next_out = out.data();
-        z.avail_out = uInt(out.size());
-        inflate(&z, Z_FINISH);
-        inflateEnd(&z);
-        return std::int64_t(z.total_out);
-    });
-}
-
-std::int64_t libdeflateDataEntries(const QString& path, libdeflate_decompressor* d)
-{
-    return unpackDataEntries(path, [d](const std::vector<unsigned char>& in, std::vector<unsigned char>& out) {
-        size_t n = 0;
-        libdeflate_deflate_decompress(d, in.data(), in.size(), out.data(), out.size(), &n);
-        return std::int64_t(n);
-    });
 }
 
 std::unique_ptr<TViewerSensorList> listFor(const QString& path, int channels)
@@ -211,7 +162,7 @@ int main(int argc, char** argv)
     double loadSeconds = 1e30;
     double zlibSeconds = 1e30;
     double libdeflateSeconds = 1e30;
-    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    LibdeflateInflater libdeflate;
     std::int64_t inflated = 0;
     std::int64_t pointBytes = 0;
     std::int64_t loadRss = 0;
@@ -233,11 +184,10 @@ int main(int argc, char** argv)
         b.reset();
         zlibSeconds = std::min(zlibSeconds, seconds([&] { inflated = inflateDataEntries(big) + inflateDataEntries(eight); }));
         libdeflateSeconds = std::min(libdeflateSeconds, seconds([&] {
-            libdeflateDataEntries(big, decompressor);
-            libdeflateDataEntries(eight, decompressor);
+            libdeflate.inflateDataEntries(big);
+            libdeflate.inflateDataEntries(eight);
         }));
     }
-    libdeflate_free_decompressor(decompressor);
     // What no loader can save: the system handing out fresh memory for the points, page by page.
     volatile int touched = 0;
     const double firstTouchSeconds = best(7, [&] {
