@@ -92,8 +92,9 @@ inline std::int64_t QuvZipRecordTime(const char* bytes) { return qFromLittleEndi
 inline float QuvZipRecordValue(const char* bytes) { return qFromLittleEndian<float>(bytes + 8); }
 
 // Deflate level of every entry, on libdeflate's scale (1 to 12). On sensor-like records level 4
-// packs as small as zlib's level 4 (0.2 % smaller), and as small as or smaller than libdeflate's
-// levels 3 to 9, at about half zlib's time; only levels 10 to 12 pack smaller, at many times it.
+// packs 0.2 % smaller than zlib's level 4 (the level used while zlib packed them) in about half
+// its time, and as small as or smaller than libdeflate's levels 3 to 9; only levels 10 to 12 pack
+// smaller, by under half a percent, at six to eight times the time.
 constexpr int kQuvZipDeflateLevel = 4;
 
 // Kind tags of the entry trailer; each kind checks with its own tag.

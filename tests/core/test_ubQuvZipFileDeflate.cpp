@@ -104,30 +104,34 @@ QString sha256(const QByteArray& bytes)
 }
 
 // Entries as the data file has them and the extremes around them: nothing, one byte, noise that
-// deflate cannot shrink (its stream is longer than the bytes), records, and a long repetitive run.
+// deflate cannot shrink (its stream is longer than the bytes), a long repetitive run, and blocks
+// of records, enough of them (some 5 MB) for the archive to pack them on several threads.
 std::vector<std::pair<QString, QByteArray>> writtenEntries()
 {
     std::mt19937 rng(11);
     QByteArray noise(kQuvZipBlockBytes, Qt::Uninitialized);
     for (char& c : noise)
         c = static_cast<char>(rng());
-    QByteArray records;
-    double v = 20;
-    std::normal_distribution<double> step(0, 0.01);
-    for (int i = 0; i < kQuvZipBlockValues; ++i) {
-        char b[kQuvZipValueSize];
-        v += step(rng);
-        qToLittleEndian<std::int64_t>(700'000'000'000'000'000LL + std::int64_t(i) * 1'953'000, b);
-        qToLittleEndian<float>(float(std::round(v * 100) / 100), b + 8);
-        records.append(b, sizeof b);
-    }
-    return {
+    std::vector<std::pair<QString, QByteArray>> entries = {
         {QStringLiteral("empty"), QByteArray()},
         {QStringLiteral("one"), QByteArray("x")},
         {QStringLiteral("CHANNELS\\CHANNEL_0\\noise"), noise},
-        {QStringLiteral("CHANNELS\\CHANNEL_0\\records"), records},
         {QStringLiteral("long"), QByteArray("0123456789abcdef").repeated(200000)},
     };
+    double v = 20;
+    std::normal_distribution<double> step(0, 0.01);
+    for (int k = 0; k < 40; ++k) {
+        QByteArray records;
+        for (int i = 0; i < kQuvZipBlockValues; ++i) {
+            char b[kQuvZipValueSize];
+            v += step(rng);
+            qToLittleEndian<std::int64_t>(700'000'000'000'000'000LL + std::int64_t(k * kQuvZipBlockValues + i) * 1'953'000, b);
+            qToLittleEndian<float>(float(std::round(v * 100) / 100), b + 8);
+            records.append(b, sizeof b);
+        }
+        entries.emplace_back(QStringLiteral("CHANNELS\\CHANNEL_1\\ChData_%1").arg(k), records);
+    }
+    return entries;
 }
 
 TEST(ZipArchivePacked, WrittenEntriesAreCleanToOtherReadersAndReadBack)
