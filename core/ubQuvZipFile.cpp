@@ -410,7 +410,12 @@ void ZipArchive::readPacked(const QString& name, const zip_stat_t& st, QByteArra
         fail(QStringLiteral("entry \"%1\": %2").arg(name, libzipText(ZIP_ER_EOF)));
     if (!FInflater)
         FInflater = std::make_unique<ZipInflater>();
-    switch (FInflater->unpack(std::span(FPackedBuffer.constData(), static_cast<size_t>(got)), st.crc, out)) {
+    const auto packed = std::span(FPackedBuffer.constData(), static_cast<size_t>(got));
+    const ZipInflateResult result = FInflater->unpack(packed, st.crc, out);
+    // Kept for the next block; the rare larger entry (an index, a description) gives its memory back.
+    if (FPackedBuffer.capacity() > 2 * kQuvZipBlockBytes)
+        FPackedBuffer = QByteArray();
+    switch (result) {
     case ZipInflateResult::Ok:
         return;
     case ZipInflateResult::WrongSize:
