@@ -142,14 +142,13 @@ public:
 
     // State shared with family handlers; handlers run with it held.
     std::recursive_mutex& mutex() const { return mutex_; }
-    // A family's state while this simulator serves from it, held for one full expression:
-    // sim.locked(t2)->store.startMode = 2;
+    // A family's state under this simulator's lock, held to the end of the full expression, for
+    // tests that fill or read it while the simulator serves: sim.locked(t2)->store.startMode = 2;
     template <class State>
     class Locked {
     public:
         Locked(std::recursive_mutex& mutex, State& state) : lock_(mutex), state_(state) {}
         State* operator->() const { return &state_; }
-        State& operator*() const { return state_; }
 
     private:
         std::unique_lock<std::recursive_mutex> lock_;
