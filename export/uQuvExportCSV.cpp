@@ -75,6 +75,23 @@ public:
     void endRow()
     {
         append(FLineBreak);
+        endRow(FData.get() + FSize);
+    }
+
+    // Number cells that never need quotes (nor the missing-value text, made of the same
+    // characters) can be written a whole row at a time: room for bytes at the returned place,
+    // the row's end handed to endRow. Only while plainNumbers() holds.
+    bool plainNumbers() const { return !FNumbersNeedCheck; }
+    char separator() const { return FSeparator[0]; }
+    const std::string& lineBreak() const { return FLineBreak; }
+    char* rowSpace(std::size_t bytes)
+    {
+        reserve(bytes);
+        return FData.get() + FSize;
+    }
+    void endRow(const char* end)
+    {
+        FSize = static_cast<std::size_t>(end - FData.get());
         FFirstCell = true;
         if (FSize >= kFlushBytes)
             flush();
@@ -234,6 +251,41 @@ void TQuvExportJob::ExportToCSV()
     const QString blockText = LoadLangText(ltWritingCSVDataBlocks);
     std::int32_t blocks = 0;
 
+    auto writeText = [](char* p, std::string_view text) {
+        std::memcpy(p, text.data(), text.size());
+        return p + text.size();
+    };
+    // The usual export, seconds and numbers only, goes a row at a time with no per-cell checks.
+    const bool plainRows = layout == 0 && out.plainNumbers();
+    const std::size_t rowBytes =
+        (merge.size() + 1) * (kExportNumberMaxChars + 1) + missing.size() * merge.size() + out.lineBreak().size();
+    auto plainRow = [&](std::int64_t t) {
+        const char separator = out.separator();
+        char* p = WriteSecondsFixed6(out.rowSpace(rowBytes), ExportSpan(t0, t), decimal);
+        const int loaded = merge.step(t, [&](std::size_t, const float* value) {
+            *p++ = separator;
+            p = value ? WriteExportNumber(p, static_cast<double>(*value), pattern, decimal) : writeText(p, missing);
+        });
+        out.endRow(writeText(p, out.lineBreak()));
+        return loaded;
+    };
+    auto cellRow = [&](std::int64_t t) {
+        if (layout == 0)
+            out.endNumberCell(WriteSecondsFixed6(out.beginNumberCell(), ExportSpan(t0, t), decimal));
+        else
+            timeCells.cells(ExportLocalMs(t, offset.at(t)), [&](const QString& text) { out.cell(text); });
+        const int loaded = merge.step(t, [&](std::size_t, const float* value) {
+            if (!value) {
+                out.cell(missing);
+                return;
+            }
+            out.endNumberCell(
+                WriteExportNumber(out.beginNumberCell(), static_cast<double>(*value), pattern, decimal));
+        });
+        out.endRow();
+        return loaded;
+    };
+
     for (;;) {
         if (IsCancelRequested()) {
             out.cancel();
@@ -243,23 +295,8 @@ void TQuvExportJob::ExportToCSV()
         std::int64_t t = 0;
         if (!merge.next(t) || range.after(t))
             break;
-        if (range.contains(t)) {
-            if (layout == 0) {
-                out.endNumberCell(WriteSecondsFixed6(out.beginNumberCell(), ExportSpan(t0, t), decimal));
-            } else {
-                timeCells.cells(ExportLocalMs(t, offset.at(t)), [&](const QString& text) { out.cell(text); });
-            }
-            for (std::size_t i = 0; i < merge.size(); ++i) {
-                if (!merge.hasValueAt(i, t)) {
-                    out.cell(missing);
-                    continue;
-                }
-                out.endNumberCell(
-                    WriteExportNumber(out.beginNumberCell(), static_cast<double>(merge.value(i)), pattern, decimal));
-            }
-            out.endRow();
-        }
-        for (int n = merge.advance(t); n > 0; --n) {
+        const int loaded = !range.contains(t) ? merge.advance(t) : plainRows ? plainRow(t) : cellRow(t);
+        for (int n = loaded; n > 0; --n) {
             ++blocks;
             DoProgress(blocks, total, FillPlaceholders(blockText, {QString::number(blocks), QString::number(total)}));
         }

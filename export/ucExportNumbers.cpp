@@ -182,12 +182,30 @@ char* writeWide(char* p, Wide v)
     return p + length;
 }
 
+// The digits of v, the few of a small whole part from the table.
+char* writeWhole(char* p, std::uint64_t v)
+{
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    if (v < 100) {
+        std::memcpy(p, kTriples.text[v] + 1, 2);
+        return p + 2;
+    }
+    if (v < 1000) {
+        std::memcpy(p, kTriples.text[v], 3);
+        return p + 3;
+    }
+    return writeDigits(p, v);
+}
+
 // "[-]w<sep>fff" for the count k of thousandths.
 char* writeThousandths(char* p, bool negative, std::uint64_t k, char sep)
 {
     if (negative && k != 0)
         *p++ = '-';
-    p = writeDigits(p, k / 1000);
+    p = writeWhole(p, k / 1000);
     *p++ = sep;
     std::memcpy(p, kTriples.text[k % 1000], 3);
     return p + 3;
@@ -399,7 +417,7 @@ char* WriteSecondsFixed6(char* p, TExportSpan span, char decimalSeparator)
     const std::uint64_t us = span.Ns / 1000 + (span.Ns % 1000 >= 500 ? 1 : 0);
     if (span.Negative && us != 0)
         *p++ = '-';
-    p = writeDigits(p, us / 1'000'000);
+    p = writeWhole(p, us / 1'000'000);
     *p++ = decimalSeparator;
     const std::uint64_t f = us % 1'000'000;
     std::memcpy(p, kTriples.text[f / 1000], 3);
