@@ -235,12 +235,21 @@ char* writeExactFixed3(char* p, double x, char sep)
     return writeThousandths(p, std::signbit(x), k > 3 ? roundedDivision(n, k - 3) : n * kPowers.ten[3 - k], sep);
 }
 
+// A widened single times 10^3 needs at most 34 bits: the product and its rounding are exact.
+// False (and nothing written) for any other value, NaN and the infinities among them.
+bool writeSingleFixed3(char*& p, double x, char sep)
+{
+    const double scaled = std::fabs(x) * 1000.0;
+    if (!(scaled < 0x1p50) || static_cast<double>(static_cast<float>(x)) != x)
+        return false;
+    p = writeThousandths(p, x < 0, static_cast<std::uint64_t>(scaled + 0.5), sep);
+    return true;
+}
+
 char* writeFixed3(char* p, double x, char sep)
 {
-    // A widened single times 10^3 needs at most 34 bits: the product and its rounding are exact.
-    const double scaled = std::fabs(x) * 1000.0;
-    if (static_cast<double>(static_cast<float>(x)) == x && scaled < 0x1p50)
-        return writeThousandths(p, x < 0, static_cast<std::uint64_t>(scaled + 0.5), sep);
+    if (writeSingleFixed3(p, x, sep))
+        return p;
     if (char* end = writeExactFixed3(p, x, sep))
         return end;
     // Left are values no tie can be among (ties at the third decimal are exact above).
@@ -385,6 +394,9 @@ std::uint64_t powerOfTen(int n)
 
 char* WriteExportNumber(char* p, double x, TExportNumberPattern pattern, char decimalSeparator)
 {
+    // The values of a data file are singles: the usual pattern takes them first.
+    if (pattern == TExportNumberPattern::Fixed3 && writeSingleFixed3(p, x, decimalSeparator))
+        return p;
     if (!std::isfinite(x))
         return writeNonFinite(p, x);
     switch (pattern) {
