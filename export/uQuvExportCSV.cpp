@@ -264,7 +264,7 @@ void TQuvExportJob::ExportToCSV()
         char* p = WriteSecondsFixed6(out.rowSpace(rowBytes), ExportSpan(t0, t), decimal);
         const int loaded = merge.step(t, [&](std::size_t, const float* value) {
             *p++ = separator;
-            p = value ? WriteExportNumber(p, static_cast<double>(*value), pattern, decimal) : writeText(p, missing);
+            p = value ? WriteExportSingle(p, *value, pattern, decimal) : writeText(p, missing);
         });
         out.endRow(writeText(p, out.lineBreak()));
         return loaded;
@@ -280,7 +280,7 @@ void TQuvExportJob::ExportToCSV()
                 return;
             }
             out.endNumberCell(
-                WriteExportNumber(out.beginNumberCell(), static_cast<double>(*value), pattern, decimal));
+                WriteExportSingle(out.beginNumberCell(), *value, pattern, decimal));
         });
         out.endRow();
         return loaded;

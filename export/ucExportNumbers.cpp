@@ -394,9 +394,6 @@ std::uint64_t powerOfTen(int n)
 
 char* WriteExportNumber(char* p, double x, TExportNumberPattern pattern, char decimalSeparator)
 {
-    // The values of a data file are singles: the usual pattern takes them first.
-    if (pattern == TExportNumberPattern::Fixed3 && writeSingleFixed3(p, x, decimalSeparator))
-        return p;
     if (!std::isfinite(x))
         return writeNonFinite(p, x);
     switch (pattern) {
@@ -408,6 +405,16 @@ char* WriteExportNumber(char* p, double x, TExportNumberPattern pattern, char de
         return writeGeneral15(p, x, decimalSeparator);
     }
     return p;
+}
+
+char* WriteExportSingle(char* p, float x, TExportNumberPattern pattern, char decimalSeparator)
+{
+    if (pattern == TExportNumberPattern::Fixed3) {
+        const double scaled = std::fabs(static_cast<double>(x)) * 1000.0;
+        if (scaled < 0x1p50)  // as in writeSingleFixed3, without the test for a single
+            return writeThousandths(p, x < 0, static_cast<std::uint64_t>(scaled + 0.5), decimalSeparator);
+    }
+    return WriteExportNumber(p, static_cast<double>(x), pattern, decimalSeparator);
 }
 
 void AppendExportNumber(std::string& out, double x, TExportNumberPattern pattern, char decimalSeparator)
