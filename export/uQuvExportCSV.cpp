@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quv {
 
@@ -43,7 +44,23 @@ public:
     // A cell: the text as it stands, quoted only when it holds the separator, a double quote,
     // CR or LF (which would otherwise break the table apart).
     void cell(const std::string& text) { cell(std::string_view(text)); }
-    void cell(const QString& text) { cell(text.toStdString()); }
+    // Rows repeat their date and time texts: each text cell's bytes, quoted where need be, are
+    // kept for the next row's cell at the same place.
+    void cell(const QString& text)
+    {
+        const std::size_t place = FTextCellsInRow++;
+        if (place >= FTextCells.size())
+            FTextCells.resize(place + 1);
+        TextCell& last = FTextCells[place];
+        if (last.Text != text) {
+            last.Text = text;
+            last.Bytes = text.toStdString();
+            if (needsQuotes(last.Bytes))
+                last.Bytes = quoted(last.Bytes);
+        }
+        separate();
+        append(last.Bytes);
+    }
     void cell(std::string_view text)
     {
         separate();
@@ -93,6 +110,7 @@ public:
     {
         FSize = static_cast<std::size_t>(end - FData.get());
         FFirstCell = true;
+        FTextCellsInRow = 0;
         if (FSize >= kFlushBytes)
             flush();
     }
@@ -148,11 +166,8 @@ private:
         return false;
     }
 
-    void quoteFrom(std::size_t start)
+    static std::string quoted(std::string_view text)
     {
-        const std::string_view text(FData.get() + start, FSize - start);
-        if (!needsQuotes(text))
-            return;
         std::string quoted = "\"";
         for (const char c : text) {
             quoted += c;
@@ -160,8 +175,17 @@ private:
                 quoted += '"';
         }
         quoted += '"';
+        return quoted;
+    }
+
+    void quoteFrom(std::size_t start)
+    {
+        const std::string_view text(FData.get() + start, FSize - start);
+        if (!needsQuotes(text))
+            return;
+        const std::string cell = quoted(text);
         FSize = start;
-        append(quoted);
+        append(cell);
     }
 
     void flush()
@@ -182,6 +206,11 @@ private:
         throw EQuvExport(LangTextWith(ltCannotWriteFile, {QDir::toNativeSeparators(FPath), reason}));
     }
 
+    struct TextCell {
+        QString Text;
+        std::string Bytes;
+    };
+
     QSaveFile FFile;
     QString FPath;
     bool FUtf8;
@@ -193,6 +222,8 @@ private:
     std::size_t FCellStart = 0;
     bool FFirstCell = true;
     bool FNumbersNeedCheck = true;
+    std::vector<TextCell> FTextCells;
+    std::size_t FTextCellsInRow = 0;
 };
 
 TExportNumberPattern numberPattern(int index)
@@ -255,13 +286,19 @@ void TQuvExportJob::ExportToCSV()
         std::memcpy(p, text.data(), text.size());
         return p + text.size();
     };
-    // The usual export, seconds and numbers only, goes a row at a time with no per-cell checks.
-    const bool plainRows = layout == 0 && out.plainNumbers();
+    // Where the numbers need no quotes, they go a row at a time with no per-cell checks.
+    const bool plainRows = out.plainNumbers();
     const std::size_t rowBytes =
         (merge.size() + 1) * (kExportNumberMaxChars + 1) + missing.size() * merge.size() + out.lineBreak().size();
     auto plainRow = [&](std::int64_t t) {
         const char separator = out.separator();
-        char* p = WriteSecondsFixed6(out.rowSpace(rowBytes), ExportSpan(t0, t), decimal);
+        char* p = nullptr;
+        if (layout == 0) {
+            p = WriteSecondsFixed6(out.rowSpace(rowBytes), ExportSpan(t0, t), decimal);
+        } else {
+            timeCells.cells(ExportLocalMs(t, offset.at(t)), [&](const QString& text) { out.cell(text); });
+            p = out.rowSpace(rowBytes);
+        }
         const int loaded = merge.step(t, [&](std::size_t, const float* value) {
             *p++ = separator;
             p = value ? WriteExportSingle(p, *value, pattern, decimal) : writeText(p, missing);

@@ -294,8 +294,19 @@ const QString& TExportTimeFormatter::Pattern::text(TDateTime dt)
         FText = FormatSettings().Locale.toString(QDateTime(date, time, Qt::UTC), FQt);
         FKey = key;
         FValid = FUnitMs != 0;
+        ++FVersion;
     }
     return FText;
+}
+
+const QString& TExportTimeFormatter::joined(const QString& date, const QString& time)
+{
+    if (FJoinedDate != FDate.version() || FJoinedTime != FTime.version()) {
+        FJoined = date + QLatin1Char(' ') + time;
+        FJoinedDate = FDate.version();
+        FJoinedTime = FTime.version();
+    }
+    return FJoined;
 }
 
 QString TExportTimeFormatter::milliseconds(std::int64_t ms)

@@ -186,7 +186,7 @@ public:
             sink(milliseconds(localMs));
             return;
         default:
-            sink(date + QLatin1Char(' ') + time);
+            sink(joined(date, time));
             return;
         }
     }
@@ -198,6 +198,8 @@ private:
     public:
         explicit Pattern(const QString& pattern);
         const QString& text(TDateTime dt);
+        // Counts the texts made: the same count, the same text.
+        std::uint64_t version() const { return FVersion; }
 
     private:
         QString FQt;
@@ -205,7 +207,11 @@ private:
         bool FValid = false;
         std::int64_t FKey = 0;
         QString FText;
+        std::uint64_t FVersion = 0;
     };
+
+    // "date time", made again only when either text was.
+    const QString& joined(const QString& date, const QString& time);
 
     static QString milliseconds(std::int64_t ms);
 
@@ -213,6 +219,9 @@ private:
     Pattern FDate;
     Pattern FTime;
     QChar FDecimal;
+    QString FJoined;
+    std::uint64_t FJoinedDate = 0;
+    std::uint64_t FJoinedTime = 0;
 };
 
 // The local wall-clock ms of a sample time with a fixed offset (local minus UTC) in ms.
