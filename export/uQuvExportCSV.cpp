@@ -288,8 +288,8 @@ void TQuvExportJob::ExportToCSV()
     };
     // Where the numbers need no quotes, they go a row at a time with no per-cell checks.
     const bool plainRows = out.plainNumbers();
-    const std::size_t rowBytes =
-        (merge.size() + 1) * (kExportNumberMaxChars + 1) + missing.size() * merge.size() + out.lineBreak().size();
+    // The missing-value text is shorter than any number's room.
+    const std::size_t rowBytes = (merge.size() + 1) * (kExportNumberMaxChars + 1) + out.lineBreak().size();
     auto plainRow = [&](std::int64_t t) {
         const char separator = out.separator();
         char* p = nullptr;
@@ -299,7 +299,7 @@ void TQuvExportJob::ExportToCSV()
             timeCells.cells(ExportLocalMs(t, offset.at(t)), [&](const QString& text) { out.cell(text); });
             p = out.rowSpace(rowBytes);
         }
-        const int loaded = merge.step(t, [&](std::size_t, const float* value) {
+        const int loaded = merge.step(t, [&](const float* value) {
             *p++ = separator;
             p = value ? WriteExportSingle(p, *value, pattern, decimal) : writeText(p, missing);
         });
@@ -311,13 +311,12 @@ void TQuvExportJob::ExportToCSV()
             out.endNumberCell(WriteSecondsFixed6(out.beginNumberCell(), ExportSpan(t0, t), decimal));
         else
             timeCells.cells(ExportLocalMs(t, offset.at(t)), [&](const QString& text) { out.cell(text); });
-        const int loaded = merge.step(t, [&](std::size_t, const float* value) {
+        const int loaded = merge.step(t, [&](const float* value) {
             if (!value) {
                 out.cell(missing);
                 return;
             }
-            out.endNumberCell(
-                WriteExportSingle(out.beginNumberCell(), *value, pattern, decimal));
+            out.endNumberCell(WriteExportSingle(out.beginNumberCell(), *value, pattern, decimal));
         });
         out.endRow();
         return loaded;

@@ -96,10 +96,10 @@ public:
     // Moves every channel at t to its next value; returns how many further blocks were loaded.
     int advance(std::int64_t t)
     {
-        return step(t, [](std::size_t, const float*) {});
+        return step(t, [](const float*) {});
     }
-    // The same, handing each channel's value at t to cell(channel, &value) first, or null where
-    // the channel has none at t: one pass over the channels for a whole row.
+    // The same, handing each channel's value at t to cell(&value) first, in column order, or
+    // null where the channel has none at t: one pass over the channels for a whole row.
     template <class Cell>
     int step(std::int64_t t, Cell&& cell)
     {
@@ -109,10 +109,10 @@ public:
         for (std::size_t i = 0; i < FLanes.size(); ++i) {
             Lane& lane = FLanes[i];
             if (lane.Active && lane.Time == t) {
-                cell(i, &lane.Value);
+                cell(&lane.Value);
                 blocks += readNext(i);
             } else {
-                cell(i, nullptr);
+                cell(nullptr);
             }
             if (lane.Active && (!any || lane.Time < next)) {
                 next = lane.Time;
