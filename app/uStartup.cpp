@@ -2,6 +2,7 @@
 
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
+#include "app/uQuvoraStyle.h"
 #include "gui/uQuvDlgBox.h"
 #include "app/uSplashScreen.h"
 #include "app/loggers/uViewDataloggers.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
-#include <QStyleFactory>
 #include <QThread>
 #include <QtDebug>
 #include <unistd.h>
@@ -173,7 +173,7 @@ TSingleInstance::Outcome TQuvoraStartup::acquireSingleInstance()
 
 void TQuvoraStartup::initialiseApplication()
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new QuvoraStyle);
     QuvDlg().setPresenter(std::make_unique<TMessageBoxPresenter>([this]() -> QWidget* { return FMainForm.get(); }));
 }
 
