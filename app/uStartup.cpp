@@ -13,6 +13,7 @@
 #include "setup/dialogs/ufChannelCal.h"
 #include "app/ufInternDebugView.h"
 #include "control/uControlHooks.h"
+#include "comm/ubQuvPorts.h"
 #include "control/ubController.h"
 #include "core/uApplicationSettings.h"
 #include "core/ucFiles.h"
@@ -194,6 +195,9 @@ void TQuvoraStartup::showSplash()
 
 void TQuvoraStartup::createForms()
 {
+    // The system's port list is slow to read: a worker reads it while the windows are built, and
+    // the data loggers view's port watcher starts from it.
+    QuvPortList().prefetchPorts();
     FMainForm = std::make_unique<TMainForm>();
     FSetupDialogs = std::make_unique<TSetupDialogs>(FMainForm.get());
     FInternDebug = std::make_unique<TfrmInternDebug>();
