@@ -341,7 +341,7 @@ TEST_F(WelcomeMainWindow, NoticePageShowsTheImportantMessageTestButtonOpensTheLo
     ASSERT_TRUE(main.GUIApp()->WelcomeView()->fetchQUVXInternetData());
     main.show();
     EXPECT_FALSE(main.backstagePages->item(TMainForm::bsTabImportantMessage)->isHidden());
-    EXPECT_EQ(main.memImportantMessages->toPlainText(), "<i>Service notice</i>");
+    EXPECT_EQ(main.memImportantMessages()->toPlainText(), "<i>Service notice</i>");
 
     // The welcome view's "Test" button leads to the data loggers view.
     main.GUIApp()->activateView(main.GUIApp()->WelcomeView());
