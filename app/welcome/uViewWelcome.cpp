@@ -215,12 +215,22 @@ void TViewWelcome::buildSlides(QWidget* content)
     for (int i = 1; i <= 5; ++i) {
         auto* picture = new QLabel(pnlWelcomeSlide);
         picture->setObjectName(QStringLiteral("imgWelcomeSlide%1").arg(i));
-        picture->setPixmap(svgPixmap(QStringLiteral(":/welcome/slide%1.svg").arg(i), QSize(300, 180), devicePixelRatioF()));
+        FSlidePictures.push_back(picture);
         row->addWidget(picture);
     }
     row->addStretch(1);
     pnlWelcomeSlide->hide();
     static_cast<QVBoxLayout*>(content->layout())->addWidget(pnlWelcomeSlide);
+}
+
+// Only a view wide enough shows the slides, and most screens are narrower: their pictures are
+// drawn when they are first shown.
+void TViewWelcome::drawSlides()
+{
+    for (std::size_t i = 0; i < FSlidePictures.size(); ++i)
+        FSlidePictures[i]->setPixmap(
+            svgPixmap(QStringLiteral(":/welcome/slide%1.svg").arg(i + 1), QSize(300, 180), devicePixelRatioF()));
+    FSlidePictures.clear();
 }
 
 void TViewWelcome::buildBottomRow(QWidget* content)
@@ -406,7 +416,10 @@ void TViewWelcome::downloadFailed(const QString& reason)
 void TViewWelcome::resizeEvent(QResizeEvent* event)
 {
     TQUVView::resizeEvent(event);
-    pnlWelcomeSlide->setVisible(event->size().width() >= kSlidesMinWidth);
+    const bool wide = event->size().width() >= kSlidesMinWidth;
+    if (wide)
+        drawSlides();
+    pnlWelcomeSlide->setVisible(wide);
 }
 
 bool TViewWelcome::eventFilter(QObject* watched, QEvent* event)

@@ -281,6 +281,12 @@ TEST_F(WelcomeViewTest, SlidesOnlyOnAWideView)
     view->show();
     view->resize(1900, 900);
     ASSERT_TRUE(quvtest::spinUntil([&] { return !view->pnlWelcomeSlide->isHidden(); }, 5000));
+    // Each slide shows its picture (drawn when the slides first appear).
+    for (int i = 1; i <= 5; ++i) {
+        const auto* picture = view->findChild<QLabel*>(QStringLiteral("imgWelcomeSlide%1").arg(i));
+        ASSERT_NE(picture, nullptr) << i;
+        EXPECT_EQ(picture->pixmap().deviceIndependentSize().toSize(), QSize(300, 180)) << i;
+    }
     view->resize(1849, 900);
     ASSERT_TRUE(quvtest::spinUntil([&] { return view->pnlWelcomeSlide->isHidden(); }, 5000));
     host.hide();
