@@ -65,6 +65,7 @@ private:
     void buildNotifications(QWidget* content);
     void buildSlides(QWidget* content);
     void drawSlides();
+    void showHelpPicture(QToolButton* button, bool visible);
     void buildBottomRow(QWidget* content);
     void renderInternetData();
     void showDownloadProgress(qint64 received, qint64 total);

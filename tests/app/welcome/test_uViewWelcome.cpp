@@ -110,12 +110,14 @@ TEST_F(WelcomeViewTest, MessageSetOnceGermanFallsBackToEnglishNewVersionShown)
     EXPECT_EQ(view->getImportantMessageText(), "Wichtig");
     EXPECT_FALSE(view->imgFAQDe->isHidden());
     EXPECT_TRUE(view->imgFAQ->isHidden());
+    EXPECT_EQ(view->imgFAQDe->icon().availableSizes(), QList<QSize>{QSize(300, 72)}) << "the shown picture is drawn";
 
     // The language choice changes the registry at once: the next activation follows it.
     RegistryConfig.iRegLanguage = langEnglish;
     view->updateView(viewACTIVATE);
     EXPECT_TRUE(view->imgFAQDe->isHidden());
     EXPECT_FALSE(view->imgFAQ->isHidden());
+    EXPECT_EQ(view->imgFAQ->icon().availableSizes(), QList<QSize>{QSize(300, 72)});
     EXPECT_EQ(view->getImportantMessageText(), "Important");
 }
 
