@@ -1,6 +1,7 @@
 // Start-up in process, offscreen, up to the main window shown (the 200 ms pause included, no
 // web request): the time and the resident memory afterwards, and the time of each step, the
-// application object's construction first.
+// application object's construction first. Each step's processor time on the GUI thread is
+// printed beside it: on a loaded machine the two part, and the gap is time spent waiting.
 // bench-links: quv_app
 
 #include "app/uMain.h"
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -29,10 +31,18 @@ double residentMiB()
     return 0;
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // The program's start-up with each step's time taken.
 class TimedStartup : public quv::TQuvoraStartup {
 public:
     std::vector<std::pair<const char*, double>> steps;
+    std::vector<std::pair<const char*, double>> cpuSteps;
 
     void initialiseApplication() override
     {
@@ -52,9 +62,11 @@ private:
     void timed(const char* name, Step step)
     {
         QElapsedTimer t;
+        const double cpuBefore = threadCpuMs();
         t.start();
         step();
         steps.emplace_back(name, static_cast<double>(t.nsecsElapsed()) / 1e6);
+        cpuSteps.emplace_back(name, threadCpuMs() - cpuBefore);
     }
 };
 
@@ -78,19 +90,27 @@ int main(int argc, char** argv)
     int code = 0;
     double ms = 0;
     double rss = 0;
+    double firstPaintMs = 0; // the events after the window is shown: its first paint above all
     std::vector<std::pair<const char*, double>> steps;
+    std::vector<std::pair<const char*, double>> cpuSteps;
     {
         TimedStartup startup;
         code = quv::RunStartup(startup, false);
+        const qint64 shownNs = clock.nsecsElapsed();
         QApplication::processEvents();
+        firstPaintMs = static_cast<double>(clock.nsecsElapsed() - shownNs) / 1e6;
         ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         rss = residentMiB();
         steps = startup.steps;
+        cpuSteps = startup.cpuSteps;
         startup.finish();
     }
     std::printf("figure startup_step_application %.1f ms\n", appMs);
     for (const auto& [name, stepMs] : steps)
         std::printf("figure startup_step_%s %.1f ms\n", name, stepMs);
+    for (const auto& [name, cpuMs] : cpuSteps)
+        std::printf("figure startup_step_%s_cpu %.1f ms\n", name, cpuMs);
+    std::printf("figure startup_step_first_paint %.1f ms\n", firstPaintMs);
     std::printf("figure startup_time %.1f ms\n", ms);
     // The start-up order waits a fixed 200 ms for the first port probes before the window may
     // appear: what is left of the goal for everything else.
