@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 #include <thread>
+#include <utility>
 
 namespace quv {
 namespace {
