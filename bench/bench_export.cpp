@@ -197,12 +197,14 @@ int main(int argc, char** argv)
 
     if (!inChild(argc, argv, [&] { return makeInput(input); }).ok)
         return 1;
-    // "bench_export csv" or "bench_export xlsx" runs only that phase (for a profiler).
-    if (argc > 1 && (std::string(argv[1]) == "csv" || std::string(argv[1]) == "xlsx")) {
+    // "bench_export csv", "bench_export csv-dates" or "bench_export xlsx" runs only that phase (for
+    // a profiler).
+    const std::string phase = argc > 1 ? argv[1] : "";
+    if (phase == "csv" || phase == "csv-dates" || phase == "xlsx") {
         QCoreApplication app(argc, argv);
-        const bool isCsv = std::string(argv[1]) == "csv";
+        const bool isCsv = phase != "xlsx";
         const double cpu0 = cpuSeconds();
-        const bool ok = runExport(isCsv ? qefCSV : qefXLSX, input, isCsv ? csv : ours);
+        const bool ok = runExport(isCsv ? qefCSV : qefXLSX, input, isCsv ? csv : ours, phase == "csv-dates" ? 2 : 0);
         std::printf("%s %.2f s cpu\n", argv[1], cpuSeconds() - cpu0);
         return ok ? 0 : 1;
     }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quv {
 
@@ -43,7 +44,23 @@ public:
     // A cell: the text as it stands, quoted only when it holds the separator, a double quote,
     // CR or LF (which would otherwise break the table apart).
     void cell(const std::string& text) { cell(std::string_view(text)); }
-    void cell(const QString& text) { cell(text.toStdString()); }
+    // Rows repeat their date and time texts: each text cell's bytes, quoted where need be, are
+    // kept for the next row's cell at the same place.
+    void cell(const QString& text)
+    {
+        const std::size_t place = FTextCellsInRow++;
+        if (place >= FTextCells.size())
+            FTextCells.resize(place + 1);
+        TextCell& last = FTextCells[place];
+        if (last.Text != text) {
+            last.Text = text;
+            last.Bytes = text.toStdString();
+            if (needsQuotes(last.Bytes))
+                last.Bytes = quoted(last.Bytes);
+        }
+        separate();
+        append(last.Bytes);
+    }
     void cell(std::string_view text)
     {
         separate();
@@ -75,7 +92,25 @@ public:
     void endRow()
     {
         append(FLineBreak);
+        endRow(FData.get() + FSize);
+    }
+
+    // Number cells that never need quotes (nor the missing-value text, made of the same
+    // characters) can be written a whole row at a time: room for bytes at the returned place,
+    // the row's end handed to endRow. Only while plainNumbers() holds.
+    bool plainNumbers() const { return !FNumbersNeedCheck; }
+    char separator() const { return FSeparator[0]; }
+    const std::string& lineBreak() const { return FLineBreak; }
+    char* rowSpace(std::size_t bytes)
+    {
+        reserve(bytes);
+        return FData.get() + FSize;
+    }
+    void endRow(const char* end)
+    {
+        FSize = static_cast<std::size_t>(end - FData.get());
         FFirstCell = true;
+        FTextCellsInRow = 0;
         if (FSize >= kFlushBytes)
             flush();
     }
@@ -131,11 +166,8 @@ private:
         return false;
     }
 
-    void quoteFrom(std::size_t start)
+    static std::string quoted(std::string_view text)
     {
-        const std::string_view text(FData.get() + start, FSize - start);
-        if (!needsQuotes(text))
-            return;
         std::string quoted = "\"";
         for (const char c : text) {
             quoted += c;
@@ -143,8 +175,17 @@ private:
                 quoted += '"';
         }
         quoted += '"';
+        return quoted;
+    }
+
+    void quoteFrom(std::size_t start)
+    {
+        const std::string_view text(FData.get() + start, FSize - start);
+        if (!needsQuotes(text))
+            return;
+        const std::string cell = quoted(text);
         FSize = start;
-        append(quoted);
+        append(cell);
     }
 
     void flush()
@@ -165,6 +206,11 @@ private:
         throw EQuvExport(LangTextWith(ltCannotWriteFile, {QDir::toNativeSeparators(FPath), reason}));
     }
 
+    struct TextCell {
+        QString Text;
+        std::string Bytes;
+    };
+
     QSaveFile FFile;
     QString FPath;
     bool FUtf8;
@@ -176,6 +222,8 @@ private:
     std::size_t FCellStart = 0;
     bool FFirstCell = true;
     bool FNumbersNeedCheck = true;
+    std::vector<TextCell> FTextCells;
+    std::size_t FTextCellsInRow = 0;
 };
 
 TExportNumberPattern numberPattern(int index)
@@ -234,6 +282,46 @@ void TQuvExportJob::ExportToCSV()
     const QString blockText = LoadLangText(ltWritingCSVDataBlocks);
     std::int32_t blocks = 0;
 
+    auto writeText = [](char* p, std::string_view text) {
+        std::memcpy(p, text.data(), text.size());
+        return p + text.size();
+    };
+    // Where the numbers need no quotes, they go a row at a time with no per-cell checks.
+    const bool plainRows = out.plainNumbers();
+    // The missing-value text is shorter than any number's room.
+    const std::size_t rowBytes = (merge.size() + 1) * (kExportNumberMaxChars + 1) + out.lineBreak().size();
+    auto plainRow = [&](std::int64_t t) {
+        const char separator = out.separator();
+        char* p = nullptr;
+        if (layout == 0) {
+            p = WriteSecondsFixed6(out.rowSpace(rowBytes), ExportSpan(t0, t), decimal);
+        } else {
+            timeCells.cells(ExportLocalMs(t, offset.at(t)), [&](const QString& text) { out.cell(text); });
+            p = out.rowSpace(rowBytes);
+        }
+        const int loaded = merge.step(t, [&](const float* value) {
+            *p++ = separator;
+            p = value ? WriteExportSingle(p, *value, pattern, decimal) : writeText(p, missing);
+        });
+        out.endRow(writeText(p, out.lineBreak()));
+        return loaded;
+    };
+    auto cellRow = [&](std::int64_t t) {
+        if (layout == 0)
+            out.endNumberCell(WriteSecondsFixed6(out.beginNumberCell(), ExportSpan(t0, t), decimal));
+        else
+            timeCells.cells(ExportLocalMs(t, offset.at(t)), [&](const QString& text) { out.cell(text); });
+        const int loaded = merge.step(t, [&](const float* value) {
+            if (!value) {
+                out.cell(missing);
+                return;
+            }
+            out.endNumberCell(WriteExportSingle(out.beginNumberCell(), *value, pattern, decimal));
+        });
+        out.endRow();
+        return loaded;
+    };
+
     for (;;) {
         if (IsCancelRequested()) {
             out.cancel();
@@ -243,23 +331,8 @@ void TQuvExportJob::ExportToCSV()
         std::int64_t t = 0;
         if (!merge.next(t) || range.after(t))
             break;
-        if (range.contains(t)) {
-            if (layout == 0) {
-                out.endNumberCell(WriteSecondsFixed6(out.beginNumberCell(), ExportSpan(t0, t), decimal));
-            } else {
-                timeCells.cells(ExportLocalMs(t, offset.at(t)), [&](const QString& text) { out.cell(text); });
-            }
-            for (std::size_t i = 0; i < merge.size(); ++i) {
-                if (!merge.hasValueAt(i, t)) {
-                    out.cell(missing);
-                    continue;
-                }
-                out.endNumberCell(
-                    WriteExportNumber(out.beginNumberCell(), static_cast<double>(merge.value(i)), pattern, decimal));
-            }
-            out.endRow();
-        }
-        for (int n = merge.advance(t); n > 0; --n) {
+        const int loaded = !range.contains(t) ? merge.advance(t) : plainRows ? plainRow(t) : cellRow(t);
+        for (int n = loaded; n > 0; --n) {
             ++blocks;
             DoProgress(blocks, total, FillPlaceholders(blockText, {QString::number(blocks), QString::number(total)}));
         }

@@ -206,69 +206,36 @@ std::int64_t TExportRangeMs::floorMs(std::int64_t ns)
 // ---- merge
 
 TExportMerge::TExportMerge(std::vector<TExportChannelRef>& channels)
-    : FChannels(channels),
-      FRecords(channels.size()),
-      FActive(channels.size(), 0),
-      FTime(channels.size(), 0),
-      FValue(channels.size(), 0.0f)
+    : FChannels(channels), FLanes(channels.size())
 {
 }
 
-bool TExportMerge::read(std::size_t channel, bool& newBlock)
+bool TExportMerge::readBlock(std::size_t channel)
 {
-    std::span<const char>& records = FRecords[channel];
-    newBlock = records.empty();
-    if (newBlock) {
-        try {
-            FActive[channel] = FChannels[channel].Channel->GetNextRecords(records);
-        } catch (const EQuv& e) {
-            throw EQuvExport(LangTextWith(ltCannotReadFile, {nativePath(FChannels[channel].FilePath), e.message()}));
-        }
-        if (!FActive[channel])
-            return false;
+    Lane& lane = FLanes[channel];
+    try {
+        lane.Active = FChannels[channel].Channel->GetNextRecords(lane.Records);
+    } catch (const EQuv& e) {
+        throw EQuvExport(LangTextWith(ltCannotReadFile, {nativePath(FChannels[channel].FilePath), e.message()}));
     }
-    FTime[channel] = QuvZipRecordTime(records.data());
-    FValue[channel] = QuvZipRecordValue(records.data());
-    records = records.subspan(kQuvZipValueSize);
+    if (!lane.Active)
+        return false;
+    decode(lane);
     return true;
 }
 
 bool TExportMerge::start()
 {
-    bool any = false;
-    for (std::size_t i = 0; i < FChannels.size(); ++i) {
-        bool newBlock = false;
-        if (!read(i, newBlock))
+    FAny = false;
+    for (std::size_t i = 0; i < FLanes.size(); ++i) {
+        FLanes[i].Records = {};
+        if (!readBlock(i))
             continue;
-        FFirst = any ? std::min(FFirst, FTime[i]) : FTime[i];
-        any = true;
+        FNext = FAny ? std::min(FNext, FLanes[i].Time) : FLanes[i].Time;
+        FAny = true;
     }
-    return any;
-}
-
-bool TExportMerge::next(std::int64_t& t) const
-{
-    bool any = false;
-    for (std::size_t i = 0; i < FActive.size(); ++i) {
-        if (!FActive[i] || (any && FTime[i] >= t))
-            continue;
-        t = FTime[i];
-        any = true;
-    }
-    return any;
-}
-
-int TExportMerge::advance(std::int64_t t)
-{
-    int blocks = 0;
-    for (std::size_t i = 0; i < FActive.size(); ++i) {
-        if (!hasValueAt(i, t))
-            continue;
-        bool newBlock = false;
-        if (read(i, newBlock) && newBlock)
-            ++blocks;
-    }
-    return blocks;
+    FFirst = FNext;
+    return FAny;
 }
 
 // ---- time cells
@@ -327,8 +294,19 @@ const QString& TExportTimeFormatter::Pattern::text(TDateTime dt)
         FText = FormatSettings().Locale.toString(QDateTime(date, time, Qt::UTC), FQt);
         FKey = key;
         FValid = FUnitMs != 0;
+        ++FVersion;
     }
     return FText;
+}
+
+const QString& TExportTimeFormatter::joined(const QString& date, const QString& time)
+{
+    if (FJoinedDate != FDate.version() || FJoinedTime != FTime.version()) {
+        FJoined = date + QLatin1Char(' ') + time;
+        FJoinedDate = FDate.version();
+        FJoinedTime = FTime.version();
+    }
+    return FJoined;
 }
 
 QString TExportTimeFormatter::milliseconds(std::int64_t ms)

@@ -83,23 +83,80 @@ public:
     // Reads the first value of every channel; false when no channel has any.
     bool start();
     // The smallest current time stamp; false when no channel is active.
-    bool next(std::int64_t& t) const;
-    bool hasValueAt(std::size_t channel, std::int64_t t) const { return FActive[channel] && FTime[channel] == t; }
-    float value(std::size_t channel) const { return FValue[channel]; }
+    bool next(std::int64_t& t) const
+    {
+        t = FNext;
+        return FAny;
+    }
+    bool hasValueAt(std::size_t channel, std::int64_t t) const
+    {
+        return FLanes[channel].Active && FLanes[channel].Time == t;
+    }
+    float value(std::size_t channel) const { return FLanes[channel].Value; }
     // Moves every channel at t to its next value; returns how many further blocks were loaded.
-    int advance(std::int64_t t);
-    std::size_t size() const { return FChannels.size(); }
+    int advance(std::int64_t t)
+    {
+        return step(t, [](const float*) {});
+    }
+    // The same, handing each channel's value at t to cell(&value) first, in column order, or
+    // null where the channel has none at t: one pass over the channels for a whole row.
+    template <class Cell>
+    int step(std::int64_t t, Cell&& cell)
+    {
+        int blocks = 0;
+        bool any = false;
+        std::int64_t next = 0;
+        for (std::size_t i = 0; i < FLanes.size(); ++i) {
+            Lane& lane = FLanes[i];
+            if (lane.Active && lane.Time == t) {
+                cell(&lane.Value);
+                blocks += readNext(i);
+            } else {
+                cell(nullptr);
+            }
+            if (lane.Active && (!any || lane.Time < next)) {
+                next = lane.Time;
+                any = true;
+            }
+        }
+        FAny = any;
+        FNext = next;
+        return blocks;
+    }
+    std::size_t size() const { return FLanes.size(); }
     std::int64_t firstTime() const { return FFirst; }
 
 private:
-    // The channel's next value into FTime and FValue; newBlock when a block had to be read.
-    bool read(std::size_t channel, bool& newBlock);
+    struct Lane {
+        std::span<const char> Records;  // the undecoded rest of the channel's block
+        std::int64_t Time = 0;
+        float Value = 0;
+        bool Active = false;
+    };
+
+    // The channel's next value into its lane; 1 when a further block was loaded for it.
+    int readNext(std::size_t channel)
+    {
+        Lane& lane = FLanes[channel];
+        if (lane.Records.empty())
+            return readBlock(channel) ? 1 : 0;
+        decode(lane);
+        return 0;
+    }
+    static void decode(Lane& lane)
+    {
+        lane.Time = QuvZipRecordTime(lane.Records.data());
+        lane.Value = QuvZipRecordValue(lane.Records.data());
+        lane.Records = lane.Records.subspan(kQuvZipValueSize);
+    }
+    // Loads the channel's next block and decodes its first value; false (and the channel
+    // inactive) at its end.
+    bool readBlock(std::size_t channel);
 
     std::vector<TExportChannelRef>& FChannels;
-    std::vector<std::span<const char>> FRecords;  // the undecoded rest of each channel's block
-    std::vector<char> FActive;
-    std::vector<std::int64_t> FTime;
-    std::vector<float> FValue;
+    std::vector<Lane> FLanes;
+    bool FAny = false;
+    std::int64_t FNext = 0;
     std::int64_t FFirst = 0;
 };
 
@@ -129,7 +186,7 @@ public:
             sink(milliseconds(localMs));
             return;
         default:
-            sink(date + QLatin1Char(' ') + time);
+            sink(joined(date, time));
             return;
         }
     }
@@ -141,6 +198,8 @@ private:
     public:
         explicit Pattern(const QString& pattern);
         const QString& text(TDateTime dt);
+        // Counts the texts made: the same count, the same text.
+        std::uint64_t version() const { return FVersion; }
 
     private:
         QString FQt;
@@ -148,7 +207,11 @@ private:
         bool FValid = false;
         std::int64_t FKey = 0;
         QString FText;
+        std::uint64_t FVersion = 0;
     };
+
+    // "date time", made again only when either text was.
+    const QString& joined(const QString& date, const QString& time);
 
     static QString milliseconds(std::int64_t ms);
 
@@ -156,6 +219,9 @@ private:
     Pattern FDate;
     Pattern FTime;
     QChar FDecimal;
+    QString FJoined;
+    std::uint64_t FJoinedDate = 0;
+    std::uint64_t FJoinedTime = 0;
 };
 
 // The local wall-clock ms of a sample time with a fixed offset (local minus UTC) in ms.

@@ -182,12 +182,30 @@ char* writeWide(char* p, Wide v)
     return p + length;
 }
 
+// The digits of v, the few of a small whole part from the table.
+char* writeWhole(char* p, std::uint64_t v)
+{
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    if (v < 100) {
+        std::memcpy(p, kTriples.text[v] + 1, 2);
+        return p + 2;
+    }
+    if (v < 1000) {
+        std::memcpy(p, kTriples.text[v], 3);
+        return p + 3;
+    }
+    return writeDigits(p, v);
+}
+
 // "[-]w<sep>fff" for the count k of thousandths.
 char* writeThousandths(char* p, bool negative, std::uint64_t k, char sep)
 {
     if (negative && k != 0)
         *p++ = '-';
-    p = writeDigits(p, k / 1000);
+    p = writeWhole(p, k / 1000);
     *p++ = sep;
     std::memcpy(p, kTriples.text[k % 1000], 3);
     return p + 3;
@@ -217,12 +235,21 @@ char* writeExactFixed3(char* p, double x, char sep)
     return writeThousandths(p, std::signbit(x), k > 3 ? roundedDivision(n, k - 3) : n * kPowers.ten[3 - k], sep);
 }
 
+// A widened single times 10^3 needs at most 34 bits: the product and its rounding are exact.
+// False (and nothing written) for any other value, NaN and the infinities among them.
+bool writeSingleFixed3(char*& p, double x, char sep)
+{
+    const double scaled = std::fabs(x) * 1000.0;
+    if (!(scaled < 0x1p50) || static_cast<double>(static_cast<float>(x)) != x)
+        return false;
+    p = writeThousandths(p, x < 0, static_cast<std::uint64_t>(scaled + 0.5), sep);
+    return true;
+}
+
 char* writeFixed3(char* p, double x, char sep)
 {
-    // A widened single times 10^3 needs at most 34 bits: the product and its rounding are exact.
-    const double scaled = std::fabs(x) * 1000.0;
-    if (static_cast<double>(static_cast<float>(x)) == x && scaled < 0x1p50)
-        return writeThousandths(p, x < 0, static_cast<std::uint64_t>(scaled + 0.5), sep);
+    if (writeSingleFixed3(p, x, sep))
+        return p;
     if (char* end = writeExactFixed3(p, x, sep))
         return end;
     // Left are values no tie can be among (ties at the third decimal are exact above).
@@ -380,6 +407,16 @@ char* WriteExportNumber(char* p, double x, TExportNumberPattern pattern, char de
     return p;
 }
 
+char* WriteExportSingle(char* p, float x, TExportNumberPattern pattern, char decimalSeparator)
+{
+    if (pattern == TExportNumberPattern::Fixed3) {
+        const double scaled = std::fabs(static_cast<double>(x)) * 1000.0;
+        if (scaled < 0x1p50)  // as in writeSingleFixed3, without the test for a single
+            return writeThousandths(p, x < 0, static_cast<std::uint64_t>(scaled + 0.5), decimalSeparator);
+    }
+    return WriteExportNumber(p, static_cast<double>(x), pattern, decimalSeparator);
+}
+
 void AppendExportNumber(std::string& out, double x, TExportNumberPattern pattern, char decimalSeparator)
 {
     char buf[kExportNumberMaxChars];
@@ -399,7 +436,7 @@ char* WriteSecondsFixed6(char* p, TExportSpan span, char decimalSeparator)
     const std::uint64_t us = span.Ns / 1000 + (span.Ns % 1000 >= 500 ? 1 : 0);
     if (span.Negative && us != 0)
         *p++ = '-';
-    p = writeDigits(p, us / 1'000'000);
+    p = writeWhole(p, us / 1'000'000);
     *p++ = decimalSeparator;
     const std::uint64_t f = us % 1'000'000;
     std::memcpy(p, kTriples.text[f / 1000], 3);

@@ -22,6 +22,8 @@ constexpr std::size_t kExportNumberMaxChars = 400;
 void AppendExportNumber(std::string& out, double x, TExportNumberPattern pattern, char decimalSeparator);
 // The same text written at p, which has room for kExportNumberMaxChars; returns its end.
 char* WriteExportNumber(char* p, double x, TExportNumberPattern pattern, char decimalSeparator);
+// The same for a single, as a data file stores its values, by the shortest road.
+char* WriteExportSingle(char* p, float x, TExportNumberPattern pattern, char decimalSeparator);
 
 // The signed distance between two time stamps in nanoseconds. Two stamps can lie up to 2^64 - 1 ns
 // apart, which no signed 64-bit count holds: the magnitude is kept unsigned beside its sign.

@@ -167,6 +167,29 @@ TEST(ExportCSV, CellsThatWouldBreakTheTableAreQuoted)
     EXPECT_TRUE(bytes.contains("SEKUNDEN,\"Temp; \"\"inner\"\"\r\nline\",plain\r\n")) << bytes.toStdString();
 }
 
+// Rows within one second repeat their date and time texts: each of them is quoted, not just the
+// first, where the column separator is a character of the time.
+TEST(ExportCSV, RepeatedTimeCellsAreQuotedInEveryRow)
+{
+    quvtest::ScopedTimeZone zone("Europe/Berlin");
+    CsvRig rig;
+    const std::int64_t ms = kSecond / 1000;
+    quvtest::writeDataFile(rig.fileA, {{QStringLiteral("T"), QString(),
+                                        {{kT0, 1.0f}, {kT0 + 100 * ms, 2.0f}, {kT0 + 200 * ms, 3.0f}, {kT0 + kSecond, 4.0f}}}});
+    quvtest::writeDataFile(rig.fileB, {{QStringLiteral("P"), QString(), {{kT0 + 100 * ms, 5.0f}}}});
+    TQuvExportOptions o = rig.options();
+    o.CSV.ColumnSeparator = QLatin1Char(':');
+    o.TimeColumnIndex = 3;
+    o.DateFormat = QStringLiteral("yyyy-mm-dd");
+    o.TimeFormat = QStringLiteral("hh:nn:ss");
+    const auto rows = rig.run(o, QStringLiteral(":"));
+    ASSERT_EQ(rows.size(), 23u);
+    EXPECT_EQ(rows[19], row({"2026-01-10", "09:00:00", "1.000", ""}));
+    EXPECT_EQ(rows[20], row({"2026-01-10", "09:00:00", "2.000", "5.000"}));
+    EXPECT_EQ(rows[21], row({"2026-01-10", "09:00:00", "3.000", ""}));
+    EXPECT_EQ(rows[22], row({"2026-01-10", "09:00:01", "4.000", ""}));
+}
+
 TEST(ExportCSV, GermanSeparatorsThroughTheTool)
 {
     CsvRig rig;

@@ -24,6 +24,15 @@ std::string text(double x, TExportNumberPattern p, char sep = '.')
     return out;
 }
 
+constexpr TExportNumberPattern kPatterns[] = {TExportNumberPattern::Fixed3, TExportNumberPattern::Sci3,
+                                              TExportNumberPattern::General15};
+
+std::string singleText(float x, TExportNumberPattern p, char sep = '.')
+{
+    char buf[quv::kExportNumberMaxChars];
+    return std::string(buf, quv::WriteExportSingle(buf, x, p, sep));
+}
+
 TEST(ExportNumbers, Examples)
 {
     const struct {
@@ -56,6 +65,10 @@ TEST(ExportNumbers, Examples)
         EXPECT_EQ(text(c.x, c.p), c.expected);
     }
     EXPECT_EQ(text(21.3f, TExportNumberPattern::Fixed3, ','), "21,300");
+    EXPECT_EQ(singleText(-21.3f, TExportNumberPattern::Fixed3, ','), "-21,300");
+    EXPECT_EQ(singleText(-0.0004f, TExportNumberPattern::Fixed3), "0.000");
+    EXPECT_EQ(singleText(std::nanf(""), TExportNumberPattern::Fixed3), "NaN");
+    EXPECT_EQ(singleText(-std::numeric_limits<float>::infinity(), TExportNumberPattern::Fixed3), "-INF");
     EXPECT_EQ(text(21.3f, TExportNumberPattern::General15, ','), "21,2999992370605");
 }
 
@@ -192,6 +205,16 @@ for line in open(sys.argv[1]).read().split():
             if (got[k] == expected[k].toStdString())
                 continue;
             ADD_FAILURE() << "value " << x << ": " << got[k] << " expected " << expected[k].toStdString();
+            ++failures;
+        }
+        if (i >= values.size())
+            continue;
+        // The writer for singles takes its own road to the same texts.
+        for (int k = 0; k < 3; ++k) {
+            const std::string single = singleText(values[i], kPatterns[k]);
+            if (single == expected[k].toStdString())
+                continue;
+            ADD_FAILURE() << "single " << values[i] << ": " << single << " expected " << expected[k].toStdString();
             ++failures;
         }
     }
