@@ -5,7 +5,11 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
+#include <utility>
 
 namespace quv {
 
@@ -26,6 +30,10 @@ TDataFilesGrid::TDataFilesGrid(QWidget* parent) : QTreeView(parent)
     setPalette(p);
     header()->setStretchLastSection(true);
     header()->setSectionsClickable(true);
+    FPendingLayout = new QTimer(this);
+    FPendingLayout->setSingleShot(true);
+    FPendingLayout->setInterval(0);
+    QObject::connect(FPendingLayout, &QTimer::timeout, this, [this] { layOutPendingGroups(); });
 }
 
 void TDataFilesGrid::setFilterModel(TDataFilesFilterProxy* proxy)
@@ -153,18 +161,76 @@ void TDataFilesGrid::selectAllRows(bool on)
         OnSelectionChanged();
 }
 
+bool TDataFilesGrid::isGroupRow(int row) const
+{
+    return FProxy->groupModel()->isGroup(FProxy->mapToSource(model()->index(row, 0)));
+}
+
+void TDataFilesGrid::spanGroups(int groups, bool on)
+{
+    for (int g = 0; g < groups && isGroupRow(g); ++g)
+        setFirstColumnSpanned(g, QModelIndex(), on);
+}
+
+int TDataFilesGrid::groupsLaidOutFirst(int groups) const
+{
+    const int precision = header()->resizeContentsPrecision();
+    if (precision < 0)
+        return groups;
+    // Counted in view rows, with a pixel for a row's height: the screen may still grow to its full
+    // height. The fitting reads `precision` data rows; at worst every other view row is a group.
+    const int screenHeight = screen() ? screen()->geometry().height() : 0;
+    const qint64 needed = qint64(verticalScrollBar()->value()) + std::max(viewport()->height(), screenHeight)
+        + 2 * qint64(precision) + 2;
+    qint64 rows = 0;
+    for (int g = 0; g < groups; ++g) {
+        rows += 1 + model()->rowCount(model()->index(g, 0));
+        if (rows >= needed)
+            return g + 1;
+    }
+    return groups;
+}
+
 void TDataFilesGrid::expandAllGroups()
 {
+    FPendingGroups = false;
+    FPendingLayout->stop();
     const int top = model() ? model()->rowCount() : 0;
-    const auto isGroupRow = [this](int row) {
-        return FProxy->groupModel()->isGroup(FProxy->mapToSource(model()->index(row, 0)));
-    };
-    setRootIsDecorated(top > 0 && isGroupRow(0));
+    const bool grouped = top > 0 && isGroupRow(0);
+    setRootIsDecorated(grouped);
+    const int first = grouped ? groupsLaidOutFirst(top) : top;
+    if (first < top) {
+        // Expanding while a layout is due only notes the group, and the one layout that follows
+        // walks the rows of these groups alone.
+        scheduleDelayedItemsLayout();
+        for (int g = 0; g < first; ++g)
+            expand(model()->index(g, 0));
+        executeDelayedItemsLayout();
+        spanGroups(first, true);
+        FFirstGroups = first;
+        FPendingGroups = true;
+        return;
+    }
     // Laid out before the captions span their rows: a layout with spanning rows looks each of
     // its rows up among them, while a span set afterwards changes only its own row.
     expandAll();
-    for (int g = 0; g < top && isGroupRow(g); ++g)
-        setFirstColumnSpanned(g, QModelIndex(), true);
+    spanGroups(top, true);
+}
+
+void TDataFilesGrid::layOutPendingGroups()
+{
+    if (!std::exchange(FPendingGroups, false))
+        return;
+    spanGroups(FFirstGroups, false);
+    expandAll();
+    spanGroups(model()->rowCount(), true);
+}
+
+void TDataFilesGrid::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (FPendingGroups && !FPendingLayout->isActive())
+        FPendingLayout->start();
 }
 
 void TDataFilesGrid::focusFirstRow()

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeView>
 #include <functional>
 #include <vector>
@@ -26,8 +27,12 @@ public:
     bool hasSelectedRows() const;
     // Selects or clears every row the filter shows.
     void selectAllRows(bool on);
-    // Expands every group and lets its caption span the row.
+    // Expands every group and lets its caption span the row. Of many groups, those the first
+    // screen shows and the columns are fitted to are laid out at once, the others right after that
+    // screen is painted.
     void expandAllGroups();
+    // Whether groups still wait to be laid out after the next paint.
+    bool groupsPending() const { return FPendingGroups; }
     void focusFirstRow();
 
     // The check state of a row as its box shows it (a group: partly when some rows are selected).
@@ -36,7 +41,16 @@ public:
 
     std::function<void()> OnSelectionChanged;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    bool isGroupRow(int row) const;
+    // How many groups from the top cover the screen and, below it, the rows the column fitting
+    // reads, from where the grid is scrolled to.
+    int groupsLaidOutFirst(int groups) const;
+    void spanGroups(int groups, bool on);
+    void layOutPendingGroups();
     void carrySelection(const QItemSelection& selected, const QItemSelection& deselected);
     // The selection by record, kept over a reset of the rows.
     void rememberSelection();
@@ -45,6 +59,9 @@ private:
     TDataFilesFilterProxy* FProxy = nullptr;
     bool FCarrying = false;
     QSet<qint64> FSelectedIds;
+    int FFirstGroups = 0;
+    bool FPendingGroups = false;
+    QTimer* FPendingLayout = nullptr;
 };
 
 // Draws the check box of the first column.
