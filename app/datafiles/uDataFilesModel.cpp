@@ -64,8 +64,31 @@ QStringView columnView(sqlite3_stmt* s, int column)
     return QStringView(text, sqlite3_column_bytes16(s, column) / 2);
 }
 
-// A text column; the same text as in the row before shares that row's storage (the channels of
-// a file, and the files of a logger, repeat theirs).
+// A text column whose few distinct texts (serial numbers, names, models, channels, units) are
+// each made once and shared by every row that holds them.
+class TSharedTexts {
+public:
+    const QString& of(QStringView text)
+    {
+        if (text == FLast)
+            return FLast;
+        auto it = FTexts.constFind(text);
+        if (it == FTexts.cend()) {
+            QString made = text.toString();
+            // The key views the stored text's own characters, which never move or change.
+            it = FTexts.insert(QStringView(made), made);
+        }
+        FLast = it.value();
+        return FLast;
+    }
+
+private:
+    QHash<QStringView, QString> FTexts;
+    QString FLast;
+};
+
+// The same text as in the row before shares that row's storage (the channels of a file repeat
+// their file's path).
 QString columnText(sqlite3_stmt* s, int column, QString& previous)
 {
     const QStringView text = columnView(s, column);
@@ -87,11 +110,26 @@ std::size_t rowCountOf(sqlite3* handle)
     return static_cast<std::size_t>(std::max<sqlite3_int64>(0, sqlite3_column_int64(raw, 0)));
 }
 
-std::int64_t columnTime(sqlite3_stmt* s, int column)
-{
-    std::int64_t ns = 0;
-    return CacheTimeToNs2000(columnView(s, column), ns) ? ns : kNoCacheTime;
-}
+// A time column: the channels of a file repeat its times, which are then read once.
+class TTimeColumn {
+public:
+    std::int64_t of(QStringView text)
+    {
+        if (text.size() == FSize && std::equal(text.begin(), text.end(), FText.begin()))
+            return FTime;
+        std::int64_t ns = 0;
+        FTime = CacheTimeToNs2000(text, ns) ? ns : kNoCacheTime;
+        FSize = text.size() <= qsizetype(FText.size()) ? text.size() : -1;
+        if (FSize >= 0)
+            std::copy(text.begin(), text.end(), FText.begin());
+        return FTime;
+    }
+
+private:
+    std::array<QChar, 24> FText{};
+    qsizetype FSize = -1;
+    std::int64_t FTime = kNoCacheTime;
+};
 
 } // namespace
 
@@ -158,22 +196,24 @@ QString TDataFilesTableModel::readRecords(const QSqlDatabase& db, std::vector<TD
         return sqliteError(handle);
     const TStatement statement(raw);
     records.reserve(rowCountOf(handle));
-    std::array<QString, 6> previous;
+    std::array<TSharedTexts, 5> shared;
+    QString previousPath;
+    std::array<TTimeColumn, 4> times;
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
         TDataFilesRecord& r = records.emplace_back();
         r.id = sqlite3_column_int64(raw, 0);
-        r.serial_number = columnText(raw, 1, previous[0]);
-        r.logger_name = columnText(raw, 2, previous[1]);
-        r.model = columnText(raw, 3, previous[2]);
-        r.channel = columnText(raw, 4, previous[3]);
-        r.channel_unit = columnText(raw, 5, previous[4]);
-        r.data_file_path = columnText(raw, 6, previous[5]);
+        r.serial_number = shared[0].of(columnView(raw, 1));
+        r.logger_name = shared[1].of(columnView(raw, 2));
+        r.model = shared[2].of(columnView(raw, 3));
+        r.channel = shared[3].of(columnView(raw, 4));
+        r.channel_unit = shared[4].of(columnView(raw, 5));
+        r.data_file_path = columnText(raw, 6, previousPath);
         r.recorded_values = sqlite3_column_int64(raw, 7);
-        r.record_start_time = columnTime(raw, 8);
-        r.record_end_time = columnTime(raw, 9);
-        r.channel_start_time = columnTime(raw, 10);
-        r.channel_end_time = columnTime(raw, 11);
+        r.record_start_time = times[0].of(columnView(raw, 8));
+        r.record_end_time = times[1].of(columnView(raw, 9));
+        r.channel_start_time = times[2].of(columnView(raw, 10));
+        r.channel_end_time = times[3].of(columnView(raw, 11));
     }
     return step == SQLITE_DONE ? QString() : sqliteError(handle);
 }
