@@ -16,7 +16,10 @@ namespace quv {
 TDataFilesGrid::TDataFilesGrid(QWidget* parent) : QTreeView(parent)
 {
     setHeader(new TDataFilesHeader(this));
-    setItemDelegateForColumn(0, new TDataFilesCheckDelegate(this));
+    FDelegate = new TDataFilesDelegate(this);
+    FCheckDelegate = new TDataFilesCheckDelegate(this);
+    setItemDelegate(FDelegate);
+    setItemDelegateForColumn(0, FCheckDelegate);
     setSelectionMode(QAbstractItemView::MultiSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -239,6 +242,17 @@ void TDataFilesGrid::focusFirstRow()
         selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
+void TDataFilesGrid::fitColumnsToContents()
+{
+    FDelegate->setMeasuringOnce(true);
+    FCheckDelegate->setMeasuringOnce(true);
+    for (int c = 0; c < header()->count(); ++c)
+        if (!header()->isSectionHidden(c))
+            resizeColumnToContents(c);
+    FDelegate->setMeasuringOnce(false);
+    FCheckDelegate->setMeasuringOnce(false);
+}
+
 Qt::CheckState TDataFilesGrid::rowCheckState(const QModelIndex& index) const
 {
     const QModelIndex first = index.sibling(index.row(), 0);
@@ -267,7 +281,25 @@ Qt::CheckState TDataFilesGrid::headerCheckState() const
 
 // ---------------------------------------------------------------------------------------------
 
-TDataFilesCheckDelegate::TDataFilesCheckDelegate(TDataFilesGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+void TDataFilesDelegate::setMeasuringOnce(bool on)
+{
+    FMeasuringOnce = on;
+    FSizes.clear();
+}
+
+QSize TDataFilesDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!FMeasuringOnce)
+        return QStyledItemDelegate::sizeHint(option, index);
+    // One delegate may serve several columns.
+    const QString key = QString::number(index.column()) + QLatin1Char('|') + index.data().toString();
+    auto it = FSizes.constFind(key);
+    if (it == FSizes.cend())
+        it = FSizes.insert(key, QStyledItemDelegate::sizeHint(option, index));
+    return it.value();
+}
+
+TDataFilesCheckDelegate::TDataFilesCheckDelegate(TDataFilesGrid* grid) : TDataFilesDelegate(grid), FGrid(grid) {}
 
 void TDataFilesCheckDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {

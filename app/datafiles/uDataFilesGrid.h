@@ -3,6 +3,7 @@
 // click and shows as check boxes on the data rows, the group rows and the column header, and a
 // group row's selection carried to its rows.
 
+#include <QHash>
 #include <QHeaderView>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -13,6 +14,8 @@
 
 namespace quv {
 
+class TDataFilesCheckDelegate;
+class TDataFilesDelegate;
 class TDataFilesFilterProxy;
 
 class TDataFilesGrid : public QTreeView {
@@ -34,6 +37,8 @@ public:
     // Whether groups still wait to be laid out after the next paint.
     bool groupsPending() const { return FPendingGroups; }
     void focusFirstRow();
+    // Fits every shown column to its contents.
+    void fitColumnsToContents();
 
     // The check state of a row as its box shows it (a group: partly when some rows are selected).
     Qt::CheckState rowCheckState(const QModelIndex& index) const;
@@ -62,10 +67,25 @@ private:
     int FFirstGroups = 0;
     bool FPendingGroups = false;
     QTimer* FPendingLayout = nullptr;
+    TDataFilesDelegate* FDelegate = nullptr;
+    TDataFilesCheckDelegate* FCheckDelegate = nullptr;
+};
+
+// The cells' delegate. While a fitting runs, a cell's size is measured once per column and text:
+// the rows of a column share few texts, and every cell looks alike but for its text.
+class TDataFilesDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setMeasuringOnce(bool on);
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    bool FMeasuringOnce = false;
+    mutable QHash<QString, QSize> FSizes;
 };
 
 // Draws the check box of the first column.
-class TDataFilesCheckDelegate : public QStyledItemDelegate {
+class TDataFilesCheckDelegate : public TDataFilesDelegate {
 public:
     explicit TDataFilesCheckDelegate(TDataFilesGrid* grid);
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

@@ -534,10 +534,7 @@ void TViewDataFiles::applyColumnSettings()
 
 void TViewDataFiles::fitColumns()
 {
-    QHeaderView* header = qgrDBDataFilesTableView->header();
-    for (int c = 0; c < dfcColumnCount; ++c)
-        if (!header->isSectionHidden(c))
-            qgrDBDataFilesTableView->resizeColumnToContents(c);
+    qgrDBDataFilesTableView->fitColumnsToContents();
 }
 
 void TViewDataFiles::applySearchText()
