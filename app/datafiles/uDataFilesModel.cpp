@@ -14,8 +14,11 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <optional>
+#include <limits>
 #include <map>
+#include <optional>
+#include <string>
+#include <thread>
 
 namespace quv {
 
@@ -97,17 +100,16 @@ QString columnText(sqlite3_stmt* s, int column, QString& previous)
     return previous;
 }
 
-// The rows the select will step through, so that 100,000 of them are stored without growing the
-// array as they come; 0 when the count fails (the select then reports why).
-std::size_t rowCountOf(sqlite3* handle)
+// One integer the statement answers; 0 when it fails.
+sqlite3_int64 integerOf(sqlite3* handle, const char* sql)
 {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle, "select count(*) from quv_data_files", -1, &raw, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK)
         return 0;
     const TStatement statement(raw);
     if (sqlite3_step(raw) != SQLITE_ROW)
         return 0;
-    return static_cast<std::size_t>(std::max<sqlite3_int64>(0, sqlite3_column_int64(raw, 0)));
+    return sqlite3_column_int64(raw, 0);
 }
 
 // A time column: the channels of a file repeat its times, which are then read once.
@@ -129,6 +131,94 @@ private:
     std::array<QChar, 24> FText{};
     qsizetype FSize = -1;
     std::int64_t FTime = kNoCacheTime;
+};
+
+// Steps through the rows with ids in [from, to], in id order, into records; SQLITE_DONE when
+// every row was read.
+int readRows(sqlite3* handle, sqlite3_int64 from, sqlite3_int64 to, std::vector<TDataFilesRecord>& records)
+{
+    sqlite3_stmt* raw = nullptr;
+    const char16_t* sql = u"select id, serial_number, logger_name, model, channel, channel_unit, data_file_path, "
+                          u"recorded_values, record_start_time, record_end_time, channel_start_time, "
+                          u"channel_end_time from quv_data_files where id between ?1 and ?2 order by id";
+    const int prepared = sqlite3_prepare16_v2(handle, sql, -1, &raw, nullptr);
+    if (prepared != SQLITE_OK)
+        return prepared;
+    const TStatement statement(raw);
+    sqlite3_bind_int64(raw, 1, from);
+    sqlite3_bind_int64(raw, 2, to);
+    std::array<TSharedTexts, 5> shared;
+    QString previousPath;
+    std::array<TTimeColumn, 4> times;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+        TDataFilesRecord& r = records.emplace_back();
+        r.id = sqlite3_column_int64(raw, 0);
+        r.serial_number = shared[0].of(columnView(raw, 1));
+        r.logger_name = shared[1].of(columnView(raw, 2));
+        r.model = shared[2].of(columnView(raw, 3));
+        r.channel = shared[3].of(columnView(raw, 4));
+        r.channel_unit = shared[4].of(columnView(raw, 5));
+        r.data_file_path = columnText(raw, 6, previousPath);
+        r.recorded_values = sqlite3_column_int64(raw, 7);
+        r.record_start_time = times[0].of(columnView(raw, 8));
+        r.record_end_time = times[1].of(columnView(raw, 9));
+        r.channel_start_time = times[2].of(columnView(raw, 10));
+        r.channel_end_time = times[3].of(columnView(raw, 11));
+    }
+    return step;
+}
+
+// Below this many rows a second reader costs more than it saves.
+constexpr sqlite3_int64 kRowsForTwoReaders = 20'000;
+// As long as the cache's writers wait for one another.
+constexpr int kReaderBusyTimeoutMs = 10'000;
+
+// The upper half of the ids read on a thread of its own, over a read-only connection of its own,
+// while the caller reads the lower half.
+class TUpperHalfReader {
+public:
+    TUpperHalfReader(const char* file, sqlite3_int64 from, sqlite3_int64 to, std::size_t rows)
+        : FFile(file), FFrom(from), FTo(to)
+    {
+        FRecords.reserve(rows);
+        FThread = std::thread([this] { read(); });
+    }
+    ~TUpperHalfReader()
+    {
+        if (FThread.joinable())
+            FThread.join();
+    }
+    TUpperHalfReader(const TUpperHalfReader&) = delete;
+    TUpperHalfReader& operator=(const TUpperHalfReader&) = delete;
+
+    // The rows, or nothing when the read failed.
+    std::optional<std::vector<TDataFilesRecord>> take()
+    {
+        FThread.join();
+        if (!FRead)
+            return std::nullopt;
+        return std::move(FRecords);
+    }
+
+private:
+    void read()
+    {
+        sqlite3* handle = nullptr;
+        // The connection serves this thread alone.
+        if (sqlite3_open_v2(FFile.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(handle, kReaderBusyTimeoutMs);
+            FRead = readRows(handle, FFrom, FTo, FRecords) == SQLITE_DONE;
+        }
+        sqlite3_close(handle);
+    }
+
+    const std::string FFile;
+    const sqlite3_int64 FFrom;
+    const sqlite3_int64 FTo;
+    std::vector<TDataFilesRecord> FRecords;
+    bool FRead = false;
+    std::thread FThread;
 };
 
 } // namespace
@@ -188,34 +278,28 @@ QString TDataFilesTableModel::readRecords(const QSqlDatabase& db, std::vector<TD
     sqlite3* handle = sqliteHandle(db);
     if (!handle)
         return QStringLiteral("the cache connection is no SQLite connection");
-    sqlite3_stmt* raw = nullptr;
-    const char16_t* sql = u"select id, serial_number, logger_name, model, channel, channel_unit, data_file_path, "
-                          u"recorded_values, record_start_time, record_end_time, channel_start_time, "
-                          u"channel_end_time from quv_data_files order by id";
-    if (sqlite3_prepare16_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK)
-        return sqliteError(handle);
-    const TStatement statement(raw);
-    records.reserve(rowCountOf(handle));
-    std::array<TSharedTexts, 5> shared;
-    QString previousPath;
-    std::array<TTimeColumn, 4> times;
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
-        TDataFilesRecord& r = records.emplace_back();
-        r.id = sqlite3_column_int64(raw, 0);
-        r.serial_number = shared[0].of(columnView(raw, 1));
-        r.logger_name = shared[1].of(columnView(raw, 2));
-        r.model = shared[2].of(columnView(raw, 3));
-        r.channel = shared[3].of(columnView(raw, 4));
-        r.channel_unit = shared[4].of(columnView(raw, 5));
-        r.data_file_path = columnText(raw, 6, previousPath);
-        r.recorded_values = sqlite3_column_int64(raw, 7);
-        r.record_start_time = times[0].of(columnView(raw, 8));
-        r.record_end_time = times[1].of(columnView(raw, 9));
-        r.channel_start_time = times[2].of(columnView(raw, 10));
-        r.channel_end_time = times[3].of(columnView(raw, 11));
+    constexpr sqlite3_int64 all[] = {std::numeric_limits<sqlite3_int64>::min(), std::numeric_limits<sqlite3_int64>::max()};
+    // Sized from the count, so that 100,000 rows are stored without growing the array as they come.
+    const sqlite3_int64 rows = integerOf(handle, "select count(*) from quv_data_files");
+    const sqlite3_int64 first = integerOf(handle, "select min(id) from quv_data_files");
+    const sqlite3_int64 last = integerOf(handle, "select max(id) from quv_data_files");
+    const char* file = sqlite3_db_filename(handle, "main");
+    records.reserve(static_cast<std::size_t>(std::max<sqlite3_int64>(0, rows)));
+    if (rows >= kRowsForTwoReaders && file && *file && last > first) {
+        // Many rows: two readers, each over half the ids. The halves fit together only when no
+        // other connection wrote between them; then the version stays as it was.
+        const sqlite3_int64 version = integerOf(handle, "pragma data_version");
+        const sqlite3_int64 split = first + (last - first) / 2;
+        TUpperHalfReader upper(file, split + 1, last, static_cast<std::size_t>(std::min(last - split, rows)));
+        const int lower = readRows(handle, all[0], split, records);
+        std::optional<std::vector<TDataFilesRecord>> rest = upper.take();
+        if (lower == SQLITE_DONE && rest && integerOf(handle, "pragma data_version") == version) {
+            records.insert(records.end(), std::make_move_iterator(rest->begin()), std::make_move_iterator(rest->end()));
+            return {};
+        }
+        records.clear();
     }
-    return step == SQLITE_DONE ? QString() : sqliteError(handle);
+    return readRows(handle, all[0], all[1], records) == SQLITE_DONE ? QString() : sqliteError(handle);
 }
 
 void TDataFilesTableModel::clear()
