@@ -15,7 +15,9 @@
 #include <array>
 #include <memory>
 #include <limits>
+#include <iterator>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -39,6 +41,25 @@ const char* const kFields[dfcColumnCount] = {
 bool isTimeColumn(int column)
 {
     return column >= dfcChannelStartTime && column <= dfcRecordEndTime;
+}
+
+// The columns whose text is the one stored.
+bool isStoredText(int column)
+{
+    return column == dfcSerialNumber || column == dfcLoggerName || column == dfcChannel || column == dfcChannelUnit
+        || column == dfcModel || column == dfcDataFilePath;
+}
+
+const QString& storedText(const TDataFilesRecord& r, int column)
+{
+    switch (column) {
+    case dfcSerialNumber: return r.serial_number;
+    case dfcLoggerName: return r.logger_name;
+    case dfcChannel: return r.channel;
+    case dfcChannelUnit: return r.channel_unit;
+    case dfcModel: return r.model;
+    default: return r.data_file_path;
+    }
 }
 
 // The rows are read through the connection's own SQLite handle: at 100,000 rows a value object
@@ -446,23 +467,24 @@ void TDataFilesGroupModel::rebuild()
         return;
     // Groups in ascending order of the stored value (times compare as times, counts as numbers).
     const auto& records = FSource->records();
+    const int column = FGroupColumn;
+    const int rows = static_cast<int>(records.size());
+    // The cache's own texts group as they are stored (paths in full); the others as shown.
+    if (isStoredText(column)) {
+        groupByText([&](int row) -> const QString& { return storedText(records[static_cast<size_t>(row)], column); },
+                    rows);
+        return;
+    }
+    std::vector<QString> keys(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        keys[i] = FSource->displayText(records[i], column);
+    if (column != dfcRecordedValues && !isTimeColumn(column)) {
+        groupByText([&](int row) -> const QString& { return keys[static_cast<size_t>(row)]; }, rows);
+        return;
+    }
     std::vector<int> order(records.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
-    const int column = FGroupColumn;
-    const auto key = [&](int row) -> QString {
-        const TDataFilesRecord& r = records[static_cast<size_t>(row)];
-        if (column == dfcDataFilePath)
-            return r.data_file_path;
-        return FSource->displayText(r, column);
-    };
-    std::vector<QString> keys(records.size());
-    for (size_t i = 0; i < records.size(); ++i)
-        keys[i] = key(static_cast<int>(i));
-    if (column != dfcRecordedValues && !isTimeColumn(column)) {
-        groupByText(keys);
-        return;
-    }
     const auto less = [&](int a, int b) {
         const TDataFilesRecord& ra = records[static_cast<size_t>(a)];
         const TDataFilesRecord& rb = records[static_cast<size_t>(b)];
@@ -486,29 +508,48 @@ void TDataFilesGroupModel::rebuild()
     }
 }
 
-void TDataFilesGroupModel::groupByText(const std::vector<QString>& keys)
+void TDataFilesGroupModel::groupByText(const std::function<const QString&(int row)>& keyOf, int rows)
 {
-    // Texts order alone: each distinct text is sorted once, however many rows share it (the
-    // channels of a file stand one after another and are matched without a look-up).
-    QHash<QString, int> groupOf;
-    groupOf.reserve(static_cast<qsizetype>(keys.size()));
+    // Texts order alone: each distinct text is sorted once, however many rows share it. Rows are
+    // matched by the storage of their text, which the rows of one text share as they are read
+    // (the channels of a file stand one after another and are matched without a look-up); texts
+    // alike in storages of their own are joined after the sorting.
+    std::unordered_map<const QChar*, int> groupOf;
     int previous = -1;
-    for (size_t row = 0; row < keys.size(); ++row) {
-        const QString& k = keys[row];
-        if (previous < 0 || FGroups[static_cast<size_t>(previous)].key != k) {
-            const auto found = groupOf.constFind(k);
-            if (found != groupOf.cend()) {
-                previous = found.value();
+    for (int row = 0; row < rows; ++row) {
+        const QString& k = keyOf(row);
+        const auto same = [&](int g) {
+            const QString& other = FGroups[static_cast<size_t>(g)].key;
+            return other.constData() == k.constData() && other.size() == k.size();
+        };
+        if (previous < 0 || !same(previous)) {
+            const auto found = groupOf.find(k.constData());
+            if (found != groupOf.end() && same(found->second)) {
+                previous = found->second;
             } else {
                 previous = static_cast<int>(FGroups.size());
-                groupOf.insert(k, previous);
+                groupOf[k.constData()] = previous;
                 FGroups.push_back({k, {}});
             }
         }
-        FGroups[static_cast<size_t>(previous)].rows.push_back(static_cast<int>(row));
+        FGroups[static_cast<size_t>(previous)].rows.push_back(row);
     }
     std::sort(FGroups.begin(), FGroups.end(),
               [](const Group& a, const Group& b) { return QString::compare(a.key, b.key) < 0; });
+    std::vector<Group> joined;
+    joined.reserve(FGroups.size());
+    for (Group& g : FGroups) {
+        if (joined.empty() || joined.back().key != g.key) {
+            joined.push_back(std::move(g));
+            continue;
+        }
+        std::vector<int> both;
+        both.reserve(joined.back().rows.size() + g.rows.size());
+        std::merge(joined.back().rows.begin(), joined.back().rows.end(), g.rows.begin(), g.rows.end(),
+                   std::back_inserter(both));
+        joined.back().rows = std::move(both);
+    }
+    FGroups = std::move(joined);
 }
 
 int TDataFilesGroupModel::sourceRow(const QModelIndex& index) const

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -134,7 +135,7 @@ private:
     };
     void rebuild();
     // Groups by the rows' texts, one group per distinct text in ascending order.
-    void groupByText(const std::vector<QString>& keys);
+    void groupByText(const std::function<const QString&(int row)>& keyOf, int rows);
     void repaintAll(const QList<int>& roles);
 
     TDataFilesTableModel* FSource;

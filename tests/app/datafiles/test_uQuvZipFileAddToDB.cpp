@@ -440,6 +440,28 @@ TEST_F(CacheFixture, ManyRowsAreReadAsTheShellReadsThem)
     EXPECT_TRUE(lines.join(QLatin1Char('\n')) == shell);
     EXPECT_EQ(lines.first(), shell.section(QLatin1Char('\n'), 0, 0));
     EXPECT_EQ(lines.last(), shell.section(QLatin1Char('\n'), -1));
+
+    // Grouped, each text is one group with all its rows, whichever reader read them.
+    TDataFilesGroupModel groups(&model);
+    const auto text = [](const TDataFilesRecord& r, int column) {
+        return column == dfcLoggerName ? r.logger_name : column == dfcModel ? r.model : r.data_file_path;
+    };
+    for (const int column : {int(dfcLoggerName), int(dfcDataFilePath), int(dfcModel)}) {
+        SCOPED_TRACE(column);
+        groups.setGroupColumn(column);
+        const QString field = DataFilesColumnField(column);
+        const QString counts = sqlite(db(), {QStringLiteral("select %1, count(*), min(id) from quv_data_files "
+                                                            "group by %1 order by %1").arg(field)});
+        QStringList shown;
+        for (int g = 0; g < groups.rowCount(); ++g) {
+            const QModelIndex group = groups.index(g, 0);
+            const TDataFilesRecord& first = model.record(groups.sourceRow(groups.index(0, 0, group)));
+            shown << QStringList{text(first, column), QString::number(groups.rowCount(group)),
+                                 QString::number(first.id)}
+                         .join(QLatin1Char('|'));
+        }
+        EXPECT_TRUE(shown.join(QLatin1Char('\n')) == counts) << shown.size() << " groups";
+    }
 }
 
 TEST(CacheTime, TextsAndRounding)
