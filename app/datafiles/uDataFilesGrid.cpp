@@ -33,6 +33,7 @@ TDataFilesGrid::TDataFilesGrid(QWidget* parent) : QTreeView(parent)
     setPalette(p);
     header()->setStretchLastSection(true);
     header()->setSectionsClickable(true);
+    QObject::connect(this, &QTreeView::collapsed, this, [this] { FAllExpanded = false; });
     FPendingLayout = new QTimer(this);
     FPendingLayout->setSingleShot(true);
     FPendingLayout->setInterval(0);
@@ -45,7 +46,10 @@ void TDataFilesGrid::setFilterModel(TDataFilesFilterProxy* proxy)
     setModel(proxy);
     QObject::connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
                      [this](const QItemSelection& s, const QItemSelection& d) { carrySelection(s, d); });
-    QObject::connect(proxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] { rememberSelection(); });
+    QObject::connect(proxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        FAllExpanded = false;
+        rememberSelection();
+    });
     QObject::connect(proxy, &QAbstractItemModel::modelReset, this, [this] { restoreSelection(); });
 }
 
@@ -196,6 +200,9 @@ int TDataFilesGrid::groupsLaidOutFirst(int groups) const
 
 void TDataFilesGrid::expandAllGroups()
 {
+    // Laying out 100,000 rows again would change nothing.
+    if (FAllExpanded)
+        return;
     FPendingGroups = false;
     FPendingLayout->stop();
     const int top = model() ? model()->rowCount() : 0;
@@ -218,6 +225,7 @@ void TDataFilesGrid::expandAllGroups()
     // its rows up among them, while a span set afterwards changes only its own row.
     expandAll();
     spanGroups(top, true);
+    FAllExpanded = true;
 }
 
 void TDataFilesGrid::layOutPendingGroups()
@@ -227,6 +235,7 @@ void TDataFilesGrid::layOutPendingGroups()
     spanGroups(FFirstGroups, false);
     expandAll();
     spanGroups(model()->rowCount(), true);
+    FAllExpanded = true;
 }
 
 void TDataFilesGrid::paintEvent(QPaintEvent* event)

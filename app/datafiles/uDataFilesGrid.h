@@ -66,6 +66,8 @@ private:
     QSet<qint64> FSelectedIds;
     int FFirstGroups = 0;
     bool FPendingGroups = false;
+    // Every group expanded and spanning since the rows last changed, none collapsed since.
+    bool FAllExpanded = false;
     QTimer* FPendingLayout = nullptr;
     TDataFilesDelegate* FDelegate = nullptr;
     TDataFilesCheckDelegate* FCheckDelegate = nullptr;

@@ -121,16 +121,22 @@ QString columnText(sqlite3_stmt* s, int column, QString& previous)
     return previous;
 }
 
-// One integer the statement answers; 0 when it fails.
-sqlite3_int64 integerOf(sqlite3* handle, const char* sql)
+// One integer the statement answers; nothing when it fails.
+std::optional<sqlite3_int64> integerOf(sqlite3* handle, const char* sql)
 {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK)
-        return 0;
+        return std::nullopt;
     const TStatement statement(raw);
     if (sqlite3_step(raw) != SQLITE_ROW)
-        return 0;
+        return std::nullopt;
     return sqlite3_column_int64(raw, 0);
+}
+
+// SQLite's count of the writes other connections made.
+std::optional<sqlite3_int64> dataVersionOf(sqlite3* handle)
+{
+    return integerOf(handle, "pragma data_version");
 }
 
 // A time column: the channels of a file repeat its times, which are then read once.
@@ -281,6 +287,8 @@ QString DataFilesTimeText(std::int64_t ns2000)
 bool TDataFilesTableModel::load(const QSqlDatabase& db, QString* error)
 {
     std::vector<TDataFilesRecord> records;
+    // Taken before the rows: a write while they are read makes them out of date.
+    const std::optional<std::int64_t> version = dataVersion(db);
     const QString failure = readRecords(db, records);
     if (!failure.isEmpty()) {
         if (error)
@@ -290,8 +298,20 @@ bool TDataFilesTableModel::load(const QSqlDatabase& db, QString* error)
     beginResetModel();
     FRecords = std::move(records);
     FTimeTexts.clear();
+    FVersion = version;
     endResetModel();
     return true;
+}
+
+std::optional<std::int64_t> TDataFilesTableModel::dataVersion(const QSqlDatabase& db)
+{
+    sqlite3* handle = sqliteHandle(db);
+    return handle ? dataVersionOf(handle) : std::nullopt;
+}
+
+bool TDataFilesTableModel::isCurrent(const QSqlDatabase& db) const
+{
+    return FVersion && dataVersion(db) == FVersion;
 }
 
 QString TDataFilesTableModel::readRecords(const QSqlDatabase& db, std::vector<TDataFilesRecord>& records)
@@ -301,20 +321,20 @@ QString TDataFilesTableModel::readRecords(const QSqlDatabase& db, std::vector<TD
         return QStringLiteral("the cache connection is no SQLite connection");
     constexpr sqlite3_int64 all[] = {std::numeric_limits<sqlite3_int64>::min(), std::numeric_limits<sqlite3_int64>::max()};
     // Sized from the count, so that 100,000 rows are stored without growing the array as they come.
-    const sqlite3_int64 rows = integerOf(handle, "select count(*) from quv_data_files");
-    const sqlite3_int64 first = integerOf(handle, "select min(id) from quv_data_files");
-    const sqlite3_int64 last = integerOf(handle, "select max(id) from quv_data_files");
+    const sqlite3_int64 rows = integerOf(handle, "select count(*) from quv_data_files").value_or(0);
+    const sqlite3_int64 first = integerOf(handle, "select min(id) from quv_data_files").value_or(0);
+    const sqlite3_int64 last = integerOf(handle, "select max(id) from quv_data_files").value_or(0);
     const char* file = sqlite3_db_filename(handle, "main");
     records.reserve(static_cast<std::size_t>(std::max<sqlite3_int64>(0, rows)));
     if (rows >= kRowsForTwoReaders && file && *file && last > first) {
         // Many rows: two readers, each over half the ids. The halves fit together only when no
         // other connection wrote between them; then the version stays as it was.
-        const sqlite3_int64 version = integerOf(handle, "pragma data_version");
+        const std::optional<sqlite3_int64> version = dataVersionOf(handle);
         const sqlite3_int64 split = first + (last - first) / 2;
         TUpperHalfReader upper(file, split + 1, last, static_cast<std::size_t>(std::min(last - split, rows)));
         const int lower = readRows(handle, all[0], split, records);
         std::optional<std::vector<TDataFilesRecord>> rest = upper.take();
-        if (lower == SQLITE_DONE && rest && integerOf(handle, "pragma data_version") == version) {
+        if (lower == SQLITE_DONE && rest && version && dataVersionOf(handle) == version) {
             records.insert(records.end(), std::make_move_iterator(rest->begin()), std::make_move_iterator(rest->end()));
             return {};
         }
@@ -327,6 +347,7 @@ void TDataFilesTableModel::clear()
 {
     beginResetModel();
     FRecords.clear();
+    FVersion.reset();
     FTimeTexts.clear();
     endResetModel();
 }

@@ -502,6 +502,34 @@ TEST_F(ViewFixture, FolderCheckReadsTheCacheAgainOnlyAfterAnImport)
     EXPECT_EQ(view->LoadingOverlay(), nullptr);
 }
 
+TEST_F(ViewFixture, ShowingTheViewAgainReadsTheCacheOnlyAfterAWrite)
+{
+    insertRows({{"/x/a.qrec", "T1", 1, "2024-01-01 10:00:00.000"}, {"/x/a.qrec", "T2", 1, "2024-01-01 10:00:00.000"}});
+    auto view = makeView();
+    ASSERT_EQ(view->TableModel()->rowCount(), 2);
+    int reads = 0;
+    QObject::connect(view->TableModel(), &QAbstractItemModel::modelReset, [&] { ++reads; });
+    TDataFilesGrid* grid = view->qgrDBDataFilesTableView;
+
+    // Nothing written: the rows stay, and a group the user closed opens again as on every showing.
+    grid->collapse(grid->model()->index(0, 0));
+    view->updateView(viewACTIVATE);
+    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(grid->isExpanded(grid->model()->index(0, 0)));
+    // Rows added and removed by another program are read.
+    insertRows({{"/x/b.qrec", "T1", 1, "2024-01-01 10:00:00.000"}});
+    view->updateView(viewACTIVATE);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(view->TableModel()->rowCount(), 3);
+    view->updateView(viewACTIVATE);
+    EXPECT_EQ(reads, 1);
+    sqlite(db(), {QStringLiteral("delete from quv_data_files where data_file_path = '/x/a.qrec'")});
+    view->updateView(viewACTIVATE);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(view->TableModel()->rowCount(), 1);
+    expectSpanningCaptions(*view);
+}
+
 TEST_F(ViewFixture, DamagedFileIsNamedOnceAndSkipped)
 {
     // Garbage, and a file whose 200 descriptions would unfold to 200 MiB: both are skipped, the
