@@ -379,16 +379,13 @@ void TDataFilesTableModel::setShowFullPath(bool on)
 QString TDataFilesTableModel::displayText(const TDataFilesRecord& r, int column) const
 {
     switch (column) {
-    case dfcSerialNumber: return r.serial_number;
-    case dfcLoggerName: return r.logger_name;
-    case dfcChannel: return r.channel;
-    case dfcChannelUnit: return r.channel_unit;
-    case dfcModel: return r.model;
     case dfcRecordedValues: return QString::number(r.recorded_values);
     case dfcDataFilePath: return FShowFullPath ? r.data_file_path : ExtractFileName(r.data_file_path);
     case dfcId: return QString::number(r.id);
     default: break;
     }
+    if (isStoredText(column))
+        return storedText(r, column);
     if (isTimeColumn(column))
         return timeText(r.time(static_cast<TDataFilesColumn>(column)));
     return {};
