@@ -1,6 +1,7 @@
 // bench-links: quv_control quv_core
 // Readout without the link: page decoding into the data-file writer, and the data-file writing
-// itself against plain zlib deflate of the same record bytes at the same level, side by side.
+// itself against plain zlib deflate of the same record bytes at the level the writer used with
+// zlib, and against plain libdeflate at the writer's own level, side by side.
 #include "control/uPageDecode.h"
 #include "core/ubQuvZipFile.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <libdeflate.h>
 #include <random>
 #include <time.h>
 #include <vector>
@@ -23,6 +25,9 @@ using namespace quv;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The level the writer used while zlib packed its entries: the goal is stated against it.
+constexpr int kZlibLevel = 4;
 
 double bestSeconds(int rounds, const std::function<void()>& fn)
 {
@@ -84,12 +89,13 @@ std::vector<std::pair<std::int64_t, float>> makeRecords(int count)
     return records;
 }
 
-// The processor time of this thread alone: what the writing costs whatever else the machine runs
-// (the flush to disk at the end, waiting rather than working, is left out of it).
-double threadCpuSeconds()
+// The processor time of this process, every thread of it: what the writing costs whatever else
+// the machine runs, the writer's packing threads included (the flush to disk at the end, waiting
+// rather than working, is left out of it).
+double cpuSeconds()
 {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
@@ -135,13 +141,14 @@ int main(int argc, char** argv)
     // The two in turn, round after round. The figure is the middle one of the rounds' own ratios:
     // a busy spell of a shared machine that slows a round slows both of its halves alike, and
     // the rounds it spoils on one side only fall at the ends.
-    double writeSeconds = 0, zlibSeconds = 0;
-    qint64 fileBytes = 0, zlibBytes = 0;
+    double writeSeconds = 0, zlibSeconds = 0, libdeflateSeconds = 0;
+    qint64 fileBytes = 0, zlibBytes = 0, libdeflateBytes = 0;
     std::vector<Bytef> out(compressBound(kQuvZipBlockBytes));
     double writeCpu = 1e30, zlibCpu = 1e30;
-    std::vector<double> roundRatios;
+    std::vector<double> roundRatios, libdeflateRatios;
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(kQuvZipDeflateLevel);
     for (int round = 0; round < 11; ++round) {
-        const double cpu0 = threadCpuSeconds();
+        const double cpu0 = cpuSeconds();
         const double w = bestSeconds(1, [&] {
             TQuvZipWriteFile file;
             file.OpenFile(path);
@@ -150,25 +157,36 @@ int main(int argc, char** argv)
                 file.AddChannelValue(0, t, v);
             file.CloseFile();
         });
-        const double cpu1 = threadCpuSeconds();
+        const double cpu1 = cpuSeconds();
         const double z = bestSeconds(1, [&] {
             zlibBytes = 0;
             for (const auto& block : blocks) {
                 uLongf n = uLongf(out.size());
                 compress2(out.data(), &n, reinterpret_cast<const Bytef*>(block.constData()), uLong(block.size()),
-                          kQuvZipDeflateLevel);
+                          kZlibLevel);
                 zlibBytes += qint64(n);
             }
         });
-        const double cpu2 = threadCpuSeconds();
+        const double cpu2 = cpuSeconds();
+        // The same with libdeflate's zlib format, checksum and all, as compress2 makes it.
+        const double d = bestSeconds(1, [&] {
+            libdeflateBytes = 0;
+            for (const auto& block : blocks)
+                libdeflateBytes += qint64(libdeflate_zlib_compress(compressor, block.constData(), size_t(block.size()),
+                                                                   out.data(), out.size()));
+        });
         writeCpu = std::min(writeCpu, cpu1 - cpu0);
         zlibCpu = std::min(zlibCpu, cpu2 - cpu1);
         roundRatios.push_back(w / z);
+        libdeflateRatios.push_back(w / d);
         writeSeconds = round ? std::min(writeSeconds, w) : w;
         zlibSeconds = round ? std::min(zlibSeconds, z) : z;
+        libdeflateSeconds = round ? std::min(libdeflateSeconds, d) : d;
     }
+    libdeflate_free_compressor(compressor);
     fileBytes = QFileInfo(path).size();
     std::sort(roundRatios.begin(), roundRatios.end());
+    std::sort(libdeflateRatios.begin(), libdeflateRatios.end());
     const double ratio = roundRatios[roundRatios.size() / 2];
 
     std::printf("figure decode_write_pages_per_s %.0f pages/s\n", pagesPerSecond);
@@ -178,9 +196,12 @@ int main(int argc, char** argv)
     std::printf("figure zlib_deflate_s %.4f s\n", zlibSeconds);
     std::printf("figure datafile_bytes %lld bytes\n", static_cast<long long>(fileBytes));
     std::printf("figure zlib_bytes %lld bytes\n", static_cast<long long>(zlibBytes));
+    std::printf("figure libdeflate_deflate_s %.4f s\n", libdeflateSeconds);
+    std::printf("figure libdeflate_bytes %lld bytes\n", static_cast<long long>(libdeflateBytes));
     std::printf("figure datafile_write_ratio %.3f x\n", ratio);
     std::printf("figure datafile_write_best_ratio %.3f x\n", writeSeconds / zlibSeconds);
     std::printf("figure datafile_write_cpu_ratio %.3f x\n", writeCpu / zlibCpu);
+    std::printf("figure datafile_write_ratio_to_libdeflate %.3f x\n", libdeflateRatios[libdeflateRatios.size() / 2]);
     std::printf("goal decode_write_pages_per_s >= 50000 %s\n", pagesPerSecond >= 50000 ? "met" : "missed");
     std::printf("goal datafile_write_ratio <= 1.10 %s\n", ratio <= 1.10 ? "met" : "missed");
     return 0;

@@ -3,7 +3,9 @@
 // Export of eight channels of one million values each, side by side in one run: the CSV writer
 // (values per second on one core), and the XLSX writer against libxlsxwriter in its
 // constant-memory mode writing the same cells from the same data file. Every phase runs in a
-// child process of its own, so that its peak memory is its own.
+// child process of its own, so that its peak memory is its own. Beside them, the data entries
+// inflated by plain zlib and by plain libdeflate, with nothing of ours in between.
+#include "bench/BenchInflate.h"
 #include "core/ubQuvZipFile.h"
 #include "core/ubQuvZipFileRead.h"
 #include "export/uQuvExport.h"
@@ -226,7 +228,10 @@ int main(int argc, char** argv)
     const qint64 csvBytes = QFileInfo(csv).size();
     const PhaseResult f = fastest([&] { return runUnpackAndWrite(input, floorFile, csvBytes); });
     const PhaseResult u = fastest([&] { return runUnpackAndWrite(input, dir.filePath(QStringLiteral("none.bin")), 0); });
-    if (!c.ok || !d.ok || !x.ok || !l.ok || !f.ok || !u.ok)
+    const std::int64_t entryBytes = std::int64_t(kChannels) * kValues * kQuvZipValueSize;
+    const PhaseResult z = fastest([&] { return quvbench::inflateDataEntries(input) == entryBytes; });
+    const PhaseResult ld = fastest([&] { return quvbench::LibdeflateInflater().inflateDataEntries(input) == entryBytes; });
+    if (!c.ok || !d.ok || !x.ok || !l.ok || !f.ok || !u.ok || !z.ok || !ld.ok)
         return 1;
 
     // Rates per CPU second: the machine may be shared, and the goals are about one core.
@@ -243,11 +248,14 @@ int main(int argc, char** argv)
     line("xlsx libxlsxwriter", l, theirs);
     line("unpack and write alone", f, floorFile);
     std::printf("unpack alone: %.2f s wall, %.2f s cpu\n", u.seconds, u.cpuSeconds);
+    std::printf("plain zlib inflate: %.2f s cpu, plain libdeflate inflate: %.2f s cpu\n", z.cpuSeconds, ld.cpuSeconds);
     figure("csv_values_per_s", csvValues / 1e6, "Mvalues/s");
     figure("csv_values_per_s_dates", kChannels * double(kValues) / d.cpuSeconds / 1e6, "Mvalues/s");
     figure("csv_values_per_s_wall", kChannels * double(kValues) / c.seconds / 1e6, "Mvalues/s");
     figure("csv_ceiling_unpack_and_write_per_s", kChannels * double(kValues) / f.cpuSeconds / 1e6, "Mvalues/s");
     figure("csv_ceiling_unpack_per_s", kChannels * double(kValues) / u.cpuSeconds / 1e6, "Mvalues/s");
+    figure("zlib_inflate_values_per_s", kChannels * double(kValues) / z.cpuSeconds / 1e6, "Mvalues/s");
+    figure("libdeflate_inflate_values_per_s", kChannels * double(kValues) / ld.cpuSeconds / 1e6, "Mvalues/s");
     figure("xlsx_cells_per_s", oursCells / 1e6, "Mcells/s");
     figure("libxlsxwriter_cells_per_s", theirCells / 1e6, "Mcells/s");
     figure("xlsx_ratio_to_libxlsxwriter", oursCells / theirCells, "x");

@@ -1,11 +1,12 @@
 // The viewer on large data files: one file of 10 million values in one channel and one of eight
 // channels of 1 million each. Loading through the viewer's loader against plain zlib inflating
-// of the same data entries, side by side; a redraw after a zoom and a pan; the cursor following
-// the mouse; the memory the loaded points take.
+// of the same data entries, and against plain libdeflate, side by side; a redraw after a zoom and
+// a pan; the cursor following the mouse; the memory the loaded points take.
 #include "app/viewer/uQuvZipFileAddToViewer.h"
 #include "app/datafiles/uSelectedFiles.h"
 #include "app/viewer/uViewViewer.h"
 #include "app/viewer/uViewerChart.h"
+#include "bench/BenchInflate.h"
 #include "core/ubQuvZipFile.h"
 
 #include <QApplication>
@@ -20,10 +21,9 @@
 #include <functional>
 #include <malloc.h>
 #include <vector>
-#include <zip.h>
-#include <zlib.h>
 
 using namespace quv;
+using namespace quvbench;
 
 namespace {
 
@@ -59,36 +59,6 @@ void writeFile(const QString& path, int channels, std::int64_t values)
                          float(std::round((20 + 5 * std::sin(double(i) / 3600 + c) + 0.01 * double(i % 17)) * 100) / 100));
     }
     w.CloseFile();
-}
-
-// Every data entry's deflated bytes inflated with zlib alone.
-std::int64_t inflateDataEntries(const QString& path)
-{
-    int code = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    std::int64_t total = 0;
-    std::vector<unsigned char> in, out(kQuvZipBlockBytes + 16);
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, zip_uint64_t(i), 0, &st);
-        if (!QByteArray(st.name).contains("ChData_"))
-            continue;
-        in.resize(st.comp_size);
-        zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), ZIP_FL_COMPRESSED);
-        zip_fread(f, in.data(), in.size());
-        zip_fclose(f);
-        z_stream z{};
-        inflateInit2(&z, -MAX_WBITS);
-        z.next_in = in.data();
-        z.avail_in = uInt(in.size());
-        z.next_out = out.data();
-        z.avail_out = uInt(out.size());
-        inflate(&z, Z_FINISH);
-        total += std::int64_t(z.total_out);
-        inflateEnd(&z);
-    }
-    zip_close(za);
-    return total;
 }
 
 std::unique_ptr<TViewerSensorList> listFor(const QString& path, int channels)
@@ -191,6 +161,8 @@ int main(int argc, char** argv)
     // a busy spell of the machine does not fall on one side only, the best round of each counting.
     double loadSeconds = 1e30;
     double zlibSeconds = 1e30;
+    double libdeflateSeconds = 1e30;
+    LibdeflateInflater libdeflate;
     std::int64_t inflated = 0;
     std::int64_t pointBytes = 0;
     std::int64_t loadRss = 0;
@@ -211,6 +183,10 @@ int main(int argc, char** argv)
         a.reset();
         b.reset();
         zlibSeconds = std::min(zlibSeconds, seconds([&] { inflated = inflateDataEntries(big) + inflateDataEntries(eight); }));
+        libdeflateSeconds = std::min(libdeflateSeconds, seconds([&] {
+            libdeflate.inflateDataEntries(big);
+            libdeflate.inflateDataEntries(eight);
+        }));
     }
     // What no loader can save: the system handing out fresh memory for the points, page by page.
     volatile int touched = 0;
@@ -232,6 +208,8 @@ int main(int argc, char** argv)
     std::printf("figure zlib_inflate_s %.3f s\n", zlibSeconds);
     std::printf("figure inflated_bytes %lld bytes\n", static_cast<long long>(inflated));
     std::printf("figure load_ratio %.2f x\n", loadRatio);
+    std::printf("figure libdeflate_inflate_s %.3f s\n", libdeflateSeconds);
+    std::printf("figure load_ratio_to_libdeflate %.2f x\n", loadSeconds / libdeflateSeconds);
     std::printf("figure points_first_touch_s %.3f s\n", firstTouchSeconds);
     std::printf("figure load_ratio_past_first_touch %.2f x\n", (loadSeconds - firstTouchSeconds) / zlibSeconds);
     std::printf("figure viewer_load_wall_s %.3f s\n", viewerLoadSeconds);

@@ -39,12 +39,14 @@ TQUVN4& TTaskQUVN4::work() const
     return *model;
 }
 
-const TQUVN4& TTaskQUVN4::live() const
+std::unique_ptr<const TQUVN4> TTaskQUVN4::live() const
 {
-    auto* model = dynamic_cast<TQUVN4*>(controller().QUV());
+    std::unique_ptr<TQUV> snapshot = copies().liveSnapshot();
+    auto* model = dynamic_cast<const TQUVN4*>(snapshot.get());
     if (!model)
         throw EQuv(tecSETUP_READ_FAILED, QStringLiteral("No second-family model"));
-    return *model;
+    snapshot.release();
+    return std::unique_ptr<const TQUVN4>(model);
 }
 
 bool TTaskQUVN4::Execute(TOrder order)
@@ -330,10 +332,10 @@ bool TTaskQUVN4::ReadCfgDevice()
     readGeneralInfo();
     readChannelDetails();
     readDisplayViews();
-    const TQUVN4& l = live();
-    if ((l.hasBLE() || l.hasWLAN()) && !readModuleSettings())
+    const std::unique_ptr<const TQUVN4> l = live();
+    if ((l->hasBLE() || l->hasWLAN()) && !readModuleSettings())
         return false;
-    if (l.hasWLAN() && !readWLANModuleConfig())
+    if (l->hasWLAN() && !readWLANModuleConfig())
         return false;
     return true;
 }
@@ -342,10 +344,10 @@ bool TTaskQUVN4::ReadCfgRecord()
 {
     readGeneralInfo();
     readChannelDetails();
-    const TQUVN4& l = live();
-    if (l.hasLimits())
+    const std::unique_ptr<const TQUVN4> l = live();
+    if (l->hasLimits())
         readLimits();
-    if (l.hasBLE() || l.hasWLAN())
+    if (l->hasBLE() || l->hasWLAN())
         return readModuleSettings();
     return true;
 }

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quv {
@@ -84,8 +85,9 @@ public:
 private:
     TCommandQUVN4& cmd() const;
     TQUVN4& work() const;
-    // The live copy: the section reads and writes ask it for the capabilities.
-    const TQUVN4& live() const;
+    // A copy of the live copy, taken under the copies' lock (the GUI thread writes the live copy
+    // itself): the section reads and writes ask it for the capabilities.
+    std::unique_ptr<const TQUVN4> live() const;
 
     void readGeneralInfo();
     void readName();

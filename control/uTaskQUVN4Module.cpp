@@ -185,8 +185,8 @@ std::optional<bool> TTaskQUVN4::runModuleOrder(TOrder order)
     case orderUpdateKE: return onLink([this] { return controlModule(kModuleUpdate); });
     case orderReadCfgKE: return onLink([this] { return readModule(); });
     case orderWriteSettingsKE: {
-        // Asked first: once the order's findings settle, the live copy is the GUI thread's.
-        const bool wlan = live().hasWLAN();
+        // Asked before the write: the waits are for the module the logger had when the order began.
+        const bool wlan = live()->hasWLAN();
         const bool result = onLink([this] { return writeModule(); });
         if (wlan)
             for (const int ms : kModuleRestartWaitsMs)
@@ -216,7 +216,7 @@ bool TTaskQUVN4::onLink(const std::function<bool()>& steps)
 bool TTaskQUVN4::controlModule(std::uint8_t command)
 {
     // A BLE module may be started, stopped and asked while the logger records; a WLAN module not.
-    if (live().hasWLAN())
+    if (live()->hasWLAN())
         refuseWhileRecording();
     // The module's state is for the live copy: the connection test's own copy keeps its entries.
     copies().startRefresh();

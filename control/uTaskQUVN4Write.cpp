@@ -203,10 +203,10 @@ bool TTaskQUVN4::SaveCfgDevice()
     writeDeviceGroup();
     writeChannelSections();
     writeDisplayViews();
-    const TQUVN4& l = live();
-    if (l.hasWLAN() || l.hasBLE())
+    const std::unique_ptr<const TQUVN4> l = live();
+    if (l->hasWLAN() || l->hasBLE())
         writeModuleSettings();
-    if (l.hasWLAN())
+    if (l->hasWLAN())
         writeWLANModuleConfig();
     return true;
 }
@@ -218,10 +218,10 @@ bool TTaskQUVN4::SaveCfgRecord()
     writeCfgTime();
     resetLogger();
     writeChannelSections();
-    const TQUVN4& l = live();
-    if (l.hasLimits())
+    const std::unique_ptr<const TQUVN4> l = live();
+    if (l->hasLimits())
         writeLimits();
-    if (l.hasWLAN() || l.hasBLE())
+    if (l->hasWLAN() || l->hasBLE())
         writeModuleSettings();
     return true;
 }

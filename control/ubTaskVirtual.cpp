@@ -82,15 +82,18 @@ bool TTaskVirtual::storeConfiguration()
 
 void TTaskVirtual::readInitialInfo()
 {
-    TController& c = controller();
-    TBaseQUV* live = c.TBaseController::QUV();
-    if (!live)
+    // As a real logger's identity is read: into the refresh copy, from which every copy starts
+    // once it settles on the GUI thread (the views read the live copy meanwhile).
+    copies().startRefresh();
+    TQUV* model = copies().orderModel();
+    if (!model)
         return;
-    const TQuvPort& port = c.QuvPort();
-    live->ID.MCLASS = port.id_class;
-    live->ID.VER = port.id_version;
-    live->ID.VER_PC = port.id_ver_pc;
-    live->SN = port.id_sn;
+    const TQuvPort& port = controller().QuvPort();
+    model->ID.MCLASS = port.id_class;
+    model->ID.VER = port.id_version;
+    model->ID.VER_PC = port.id_ver_pc;
+    model->SN = port.id_sn;
+    controller().refreshEnded(true);
 }
 
 double TTaskVirtual::RandomValueForUnit(const QString& unit) const

@@ -1,6 +1,7 @@
 #include "core/ubQuvZipFile.h"
 
 #include "core/ubExceptions.h"
+#include "core/ubQuvZipFileDeflate.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,8 +10,9 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <vector>
 #include <zip.h>
-#include <zlib.h>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -109,16 +111,93 @@ bool syncFileAndFolder(const QString& path)
 
 } // namespace
 
+// One entry as libzip reads it at commit, packed by then: libzip copies its bytes as they are,
+// since the source states the method, both sizes and the CRC, and neither packs them again nor
+// takes their CRC a second time.
+struct ZipArchive::EntrySource {
+    ZipPending Pending;
+    qsizetype At = 0;  // next byte libzip reads
+    zip_error_t Error{};
+
+    EntrySource() { zip_error_init(&Error); }
+    ~EntrySource() { zip_error_fini(&Error); }
+    EntrySource(const EntrySource&) = delete;
+    EntrySource& operator=(const EntrySource&) = delete;
+
+    static zip_int64_t serve(void* self, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        return static_cast<EntrySource*>(self)->command(data, len, cmd);
+    }
+
+    // Packs the entry should libzip ask before commit has packed it; no exception may pass libzip.
+    const ZipPacked* packed()
+    {
+        if (!Pending.Packed) {
+            try {
+                ZipPending* one = &Pending;
+                QuvZipPackAll(std::span(&one, 1), kQuvZipDeflateLevel);
+            } catch (...) {
+                zip_error_set(&Error, ZIP_ER_MEMORY, 0);
+                return nullptr;
+            }
+        }
+        return &*Pending.Packed;
+    }
+
+    zip_int64_t command(void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            At = 0;
+            return packed() ? 0 : -1;
+        case ZIP_SOURCE_READ: {
+            const ZipPacked* entry = packed();
+            if (!entry)
+                return -1;
+            const auto n = static_cast<qsizetype>(std::min<zip_uint64_t>(len, entry->Packed.size() - At));
+            std::copy_n(entry->Packed.constData() + At, n, static_cast<char*>(data));
+            At += n;
+            return n;
+        }
+        case ZIP_SOURCE_STAT: {
+            const ZipPacked* entry = packed();
+            if (!entry)
+                return -1;
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
+                      | ZIP_STAT_ENCRYPTION_METHOD;
+            st->size = entry->Size;
+            st->comp_size = static_cast<zip_uint64_t>(entry->Packed.size());
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->encryption_method = ZIP_EM_NONE;
+            st->crc = entry->Crc;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&Error, data, len);
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:  // the archive owns the entry
+            return 0;
+        default:
+            return -1;
+        }
+    }
+};
+
 // ---- check value
 
 std::uint32_t QuvZipCheckValue(std::span<const std::uint8_t> bytes, TQuvZipKind kind)
 {
     const auto tag = static_cast<std::uint8_t>(kind);
     const std::uint8_t tail[5] = {tag, kCheckFixed[0], kCheckFixed[1], kCheckFixed[2], tag};
-    // zlib inverts at both ends; undoing the final inversion leaves the raw register.
-    uLong crc = crc32_z(0, bytes.data(), bytes.size());
-    crc = crc32_z(crc, tail, sizeof tail);
-    return static_cast<std::uint32_t>(crc ^ 0xFFFFFFFFu);
+    // The CRC inverts at both ends; undoing the final inversion leaves the raw register.
+    std::uint32_t crc = QuvZipCrc32(0, bytes.data(), bytes.size());
+    crc = QuvZipCrc32(crc, tail, sizeof tail);
+    return crc ^ 0xFFFFFFFFu;
 }
 
 std::uint32_t QuvZipCheckValue(const QByteArray& bytes, TQuvZipKind kind)
@@ -215,18 +294,17 @@ void ZipArchive::addEntry(const QString& name, QByteArray bytes)
         fail(QStringLiteral("the archive is closed"));
     FIndexed = false;
     FIndex.clear();
-    FKeep.push_back(std::move(bytes));
-    const QByteArray& kept = FKeep.back();
-    zip_source_t* src = zip_source_buffer(FZip, kept.constData(), static_cast<zip_uint64_t>(kept.size()), 0);
+    // Packed at commit, all entries together.
+    auto entry = std::make_unique<EntrySource>();
+    entry->Pending.Bytes = std::move(bytes);
+    zip_source_t* src = zip_source_function(FZip, &EntrySource::serve, entry.get());
     if (!src)
         fail(QString::fromUtf8(zip_strerror(FZip)));
-    const zip_int64_t index = zip_file_add(FZip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
+    FKeep.push_back(std::move(entry));
+    if (zip_file_add(FZip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
         zip_source_free(src);
         fail(QStringLiteral("entry \"%1\": %2").arg(name, QString::fromUtf8(zip_strerror(FZip))));
     }
-    if (zip_set_file_compression(FZip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kQuvZipDeflateLevel) != 0)
-        fail(QString::fromUtf8(zip_strerror(FZip)));
 }
 
 std::int64_t ZipArchive::locate(const QString& name) const
@@ -296,10 +374,65 @@ void ZipArchive::readEntryInto(const QString& name, qint64 maxBytes, QByteArray&
     if (st.size > static_cast<zip_uint64_t>(maxBytes))
         fail(QStringLiteral("entry \"%1\" is too large (%2 bytes)").arg(name).arg(st.size));
 
-    zip_file_t* file = zip_fopen_index(FZip, static_cast<zip_uint64_t>(index), 0);
+    out.resize(static_cast<qsizetype>(st.size));
+    try {
+        // Our own entries, and most others, are deflated: unpacked whole, at once, into place.
+        const bool packed = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE
+                         && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE
+                         && (st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_CRC)
+                         && ZipInflater::takes(st.size, st.comp_size);
+        if (packed)
+            readPacked(name, st, out);
+        else
+            readStreamed(name, st, out);
+    } catch (...) {
+        out.resize(0);
+        throw;
+    }
+}
+
+void ZipArchive::readPacked(const QString& name, const zip_stat_t& st, QByteArray& out) const
+{
+    zip_file_t* file = zip_fopen_index(FZip, st.index, ZIP_FL_COMPRESSED);
     if (!file)
         fail(QStringLiteral("entry \"%1\": %2").arg(name, QString::fromUtf8(zip_strerror(FZip))));
-    out.resize(static_cast<qsizetype>(st.size));
+    FPackedBuffer.resize(static_cast<qsizetype>(st.comp_size));
+    qsizetype got = 0;
+    zip_int64_t n = 1;
+    while (got < FPackedBuffer.size()
+           && (n = zip_fread(file, FPackedBuffer.data() + got, FPackedBuffer.size() - got)) > 0)
+        got += n;
+    const QString error = QString::fromUtf8(zip_file_strerror(file));
+    zip_fclose(file);
+    if (n < 0)
+        fail(QStringLiteral("entry \"%1\": %2").arg(name, error));
+    if (got != FPackedBuffer.size())
+        fail(QStringLiteral("entry \"%1\": %2").arg(name, libzipText(ZIP_ER_EOF)));
+    if (!FInflater)
+        FInflater = std::make_unique<ZipInflater>();
+    const auto packed = std::span(FPackedBuffer.constData(), static_cast<size_t>(got));
+    const ZipInflateResult result = FInflater->unpack(packed, st.crc, out);
+    // Kept for the next block; the rare larger entry (an index, a description) gives its memory back.
+    if (FPackedBuffer.capacity() > 2 * kQuvZipBlockBytes)
+        FPackedBuffer = QByteArray();
+    switch (result) {
+    case ZipInflateResult::Ok:
+        return;
+    case ZipInflateResult::WrongSize:
+        fail(QStringLiteral("entry \"%1\" does not match its stated size").arg(name));
+    case ZipInflateResult::WrongCrc:
+        fail(QStringLiteral("entry \"%1\": %2").arg(name, libzipText(ZIP_ER_CRC)));
+    case ZipInflateResult::Damaged:
+        break;
+    }
+    fail(QStringLiteral("entry \"%1\": %2").arg(name, libzipText(ZIP_ER_COMPRESSED_DATA)));
+}
+
+void ZipArchive::readStreamed(const QString& name, const zip_stat_t& st, QByteArray& out) const
+{
+    zip_file_t* file = zip_fopen_index(FZip, st.index, 0);
+    if (!file)
+        fail(QStringLiteral("entry \"%1\": %2").arg(name, QString::fromUtf8(zip_strerror(FZip))));
     qsizetype got = 0;
     zip_int64_t n = 1;
     while (got < out.size() && (n = zip_fread(file, out.data() + got, out.size() - got)) > 0)
@@ -309,12 +442,9 @@ void ZipArchive::readEntryInto(const QString& name, qint64 maxBytes, QByteArray&
     const zip_int64_t tail = n < 0 ? n : zip_fread(file, &extra, 1);
     const QString error = QString::fromUtf8(zip_file_strerror(file));
     zip_fclose(file);
-    const bool whole = got == out.size() && tail == 0;
-    if (n < 0 || tail < 0 || !whole)
-        out.resize(0);
     if (n < 0 || tail < 0)
         fail(QStringLiteral("entry \"%1\": %2").arg(name, error));
-    if (!whole)
+    if (got != out.size() || tail != 0)
         fail(QStringLiteral("entry \"%1\" does not match its stated size").arg(name));
 }
 
@@ -322,6 +452,15 @@ void ZipArchive::commit()
 {
     if (!FZip)
         fail(QStringLiteral("the archive is closed"));
+    try {
+        std::vector<ZipPending*> entries;
+        for (const auto& entry : FKeep)
+            entries.push_back(&entry->Pending);
+        QuvZipPackAll(entries, kQuvZipDeflateLevel);
+    } catch (const std::exception& e) {
+        discard();
+        fail(QStringLiteral("cannot be written: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
     if (zip_close(FZip) != 0) {
         const QString error = QString::fromUtf8(zip_strerror(FZip));
         discard();

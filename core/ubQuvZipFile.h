@@ -18,12 +18,15 @@
 #include <utility>
 #include <vector>
 
-struct zip;  // libzip's archive handle
+struct zip;       // libzip's archive handle
+struct zip_stat;  // libzip's facts of one entry
 
 namespace quv {
 
+class ZipInflater;
+
 // A ZIP archive opened for writing or reading; every error is raised as EQuv with a clear text.
-// Entries added for writing are kept in memory until commit().
+// Entries added for writing are kept in memory until commit() packs and writes them.
 class ZipArchive {
 public:
     ~ZipArchive();  // discards what is not committed
@@ -60,10 +63,18 @@ private:
     [[noreturn]] void fail(const QString& what) const;
     // The index of the entry of that name, ignoring case; -1 when there is none.
     std::int64_t locate(const QString& name) const;
+    // The entry's packed bytes read raw and unpacked whole into out, sized already.
+    void readPacked(const QString& name, const ::zip_stat& st, QByteArray& out) const;
+    // The entry through libzip's streaming reader into out, sized already.
+    void readStreamed(const QString& name, const ::zip_stat& st, QByteArray& out) const;
+
+    struct EntrySource;  // one entry as libzip reads it at commit
 
     ::zip* FZip;
     QString FPath;
-    std::vector<QByteArray> FKeep;  // libzip reads the entry bytes only at commit
+    std::vector<std::unique_ptr<EntrySource>> FKeep;  // libzip reads the entries only at commit
+    mutable std::unique_ptr<ZipInflater> FInflater;   // made for the first packed entry read
+    mutable QByteArray FPackedBuffer;                 // packed bytes of the entry read, reused
     mutable QHash<QByteArray, std::int64_t> FIndex;  // folded entry names, built at the first lookup
     mutable bool FIndexed = false;
     mutable std::optional<TReadBound> FHeld;  // none while writing
@@ -80,8 +91,10 @@ constexpr int kQuvZipDataInfoSize = 56;
 inline std::int64_t QuvZipRecordTime(const char* bytes) { return qFromLittleEndian<std::int64_t>(bytes); }
 inline float QuvZipRecordValue(const char* bytes) { return qFromLittleEndian<float>(bytes + 8); }
 
-// Deflate level of every entry. On sensor-like records level 4 packs within 1 % of levels 6 to 9
-// at under half the time of level 6 and a twentieth of level 9 (libzip's own default).
+// Deflate level of every entry, on libdeflate's scale (1 to 12). On sensor-like records level 4
+// packs 0.2 % smaller than zlib's level 4 (the level used while zlib packed them) in about half
+// its time, and as small as or smaller than libdeflate's levels 3 to 9; only levels 10 to 12 pack
+// smaller, by under half a percent, at six to eight times the time.
 constexpr int kQuvZipDeflateLevel = 4;
 
 // Kind tags of the entry trailer; each kind checks with its own tag.

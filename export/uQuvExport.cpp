@@ -2,6 +2,7 @@
 
 #include "core/ucFiles.h"
 #include "export/uQuvExportTexts.h"
+#include "platform/QueuedCall.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -86,16 +87,13 @@ public:
 
     void post(std::function<void(TQuvExportJob*)> call)
     {
-        QMetaObject::invokeMethod(
-            this,
-            [this, call = std::move(call)] {
-                if (!job)
-                    return;
-                ++dispatching;
-                call(job);
-                --dispatching;
-            },
-            Qt::QueuedConnection);
+        queueCall(this, [this, call = std::move(call)] {
+            if (!job)
+                return;
+            ++dispatching;
+            call(job);
+            --dispatching;
+        });
     }
 };
 

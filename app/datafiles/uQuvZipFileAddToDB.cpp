@@ -2,6 +2,7 @@
 
 #include "core/ubQuvZipFileRead.h"
 #include "core/utOrder.h"
+#include "platform/QueuedCall.h"
 
 #include <QMutexLocker>
 #include <QSqlError>
@@ -191,10 +192,14 @@ TQuvZipFileAddToDB::TQuvZipFileAddToDB(WindowHandle aHandle, QString aFilePath, 
     : FFilePath(std::move(aFilePath)), FHandle(aHandle), FPool(aPool)
 {
     setAutoDelete(true);
+    // The pool's queue puts run() after what the starting thread did, with a lock of Qt's that
+    // ThreadSanitizer cannot see: told here and in run().
+    handOver(this);
 }
 
 void TQuvZipFileAddToDB::run()
 {
+    takeOver(this);
     FPool.import(FHandle, FFilePath);
 }
 

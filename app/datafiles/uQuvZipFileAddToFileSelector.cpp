@@ -2,6 +2,7 @@
 
 #include "core/ubQuvZipFileRead.h"
 #include "core/utOrder.h"
+#include "platform/QueuedCall.h"
 
 #include <QThreadPool>
 #include <exception>
@@ -13,6 +14,9 @@ TQuvZipFileAddToFileSelector::TQuvZipFileAddToFileSelector(WindowHandle aHandle,
     : FFilePath(std::move(aFilePath)), FHandle(aHandle), FNames(std::move(names)), FResult(std::move(result))
 {
     setAutoDelete(true);
+    // The pool's queue puts run() after what the starting thread did, with a lock of Qt's that
+    // ThreadSanitizer cannot see: told here and in run().
+    handOver(this);
 }
 
 void TQuvZipFileAddToFileSelector::start(WindowHandle aHandle, const QString& aFilePath, const QStringList& names,
@@ -54,6 +58,7 @@ bool TQuvZipFileAddToFileSelector::readBlocks(const QString& path, const QString
 
 void TQuvZipFileAddToFileSelector::run()
 {
+    takeOver(this);
     const bool ok = readBlocks(FFilePath, FNames, *FResult);
     if (!FResult->stop)
         postWindowMessage(FHandle, WM_QUV_LOADER_NOTIFY, ok ? 0 : 2, 0);

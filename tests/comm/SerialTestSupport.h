@@ -121,6 +121,9 @@ protected:
         return {f.begin(), f.begin() + 7};
     }
 
+    // The simulated logger's state, under the simulator's lock: its thread serves from it.
+    quvsim::SimLogger::Locked<Family> state() { return sim->locked(*logger); }
+
     std::unique_ptr<quvsim::SimLogger> sim;
     std::unique_ptr<Family> logger;
     quv::TTransferCom link;

@@ -38,11 +38,7 @@ using Req = std::vector<std::uint8_t>;
 
 class N4Test : public quvtest::CommandFixture<quvsim::SimQUVN4, TCommandQUVN4> {
 protected:
-    void SetUp() override
-    {
-        CommandFixture::SetUp();
-        n4 = logger.get();
-    }
+    quvsim::SimLogger::Locked<quvsim::SimQUVN4> n4() { return state(); }
 
     // Answers (code, sub) with fixed data bytes b1..b6, whatever the simulated logger keeps.
     void answer(int code, int sub, quvsim::Bytes d = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66})
@@ -55,8 +51,6 @@ protected:
         for (const auto& e : sim->commands())
             EXPECT_TRUE(e.note.empty()) << int(e.code()) << "/" << int(e.sub()) << ": " << e.note;
     }
-
-    quvsim::SimQUVN4* n4 = nullptr;
 };
 
 struct RequestCase {
@@ -71,8 +65,8 @@ struct RequestCase {
 TEST_F(N4Test, RequestFrames)
 {
     const quvtest::ScopedTimeZone utc("UTC");
-    n4->store.channels.resize(3);
-    n4->store.tasks.resize(2);
+    n4()->store.channels.resize(3);
+    n4()->store.tasks.resize(2);
     const TDateTime day2 = EncodeDateTime(2000, 1, 2); // 86400 s = 80 51 01 00
     const std::uint32_t g = bits(-2.5f);
     const std::uint8_t g0 = g & 0xFF, g1 = (g >> 8) & 0xFF, g2 = (g >> 16) & 0xFF, g3 = g >> 24;
@@ -204,7 +198,7 @@ TEST_F(N4Test, RequestFrames)
 TEST_F(N4Test, SendOnlyRequests)
 {
     const std::uint8_t lo = firmware::kResetGuard & 0xFF, hi = firmware::kResetGuard >> 8;
-    n4->keType = 1; // BLE: no module takes the line
+    n4()->keType = 1; // BLE: no module takes the line
     cmd.F2_48_selectTransparentMode(1);
     cmd.F2_128_reset();
     std::uint16_t cfg = 0, accu = 0;
@@ -214,8 +208,8 @@ TEST_F(N4Test, SendOnlyRequests)
     EXPECT_EQ(Req(cmds[0].bytes.begin(), cmds[0].bytes.begin() + 7), (Req{0x82, 48, 1, 0, 0, 0, 0}));
     EXPECT_EQ(Req(cmds[1].bytes.begin(), cmds[1].bytes.begin() + 7), (Req{0x82, 128, 0, lo, hi, 0, 0}));
     EXPECT_FALSE(cmds[0].answered);
-    EXPECT_EQ(n4->transparentRequests, 1);
-    EXPECT_EQ(n4->resets, 1) << "the simulator accepted the guard word";
+    EXPECT_EQ(n4()->transparentRequests, 1);
+    EXPECT_EQ(n4()->resets, 1) << "the simulator accepted the guard word";
     EXPECT_EQ(cfg, 0x0024);
     EXPECT_EQ(accu, 2600);
 
@@ -536,7 +530,7 @@ TEST_F(N4Test, ClockAndZoneUnderSeveralTimeZones)
 
     // The logger's own +5:45 (23 quarter hours) reads as +5:30: the read keeps half hours.
     // (Writes outside a section bracket take effect at once in the simulated logger.)
-    n4->n4.utcQuarterHours = 23;
+    n4()->n4.utcQuarterHours = 23;
     std::int16_t read = 0;
     std::uint8_t rule = 0;
     bool sync = false;
@@ -547,15 +541,15 @@ TEST_F(N4Test, ClockAndZoneUnderSeveralTimeZones)
 TEST_F(N4Test, UnsetTimesLeaveTheOutputAlone)
 {
     const quvtest::ScopedTimeZone berlin("Europe/Berlin");
-    n4->store.rtcStart = kErased;
-    n4->n4.varCfgTime = kErased;
+    n4()->store.rtcStart = kErased;
+    n4()->n4.varCfgTime = kErased;
     TDateTime t = 1234.5;
     EXPECT_FALSE(cmd.F3_17_getRtcStartTimeLocal(t));
     EXPECT_EQ(t, 1234.5);
     EXPECT_FALSE(cmd.F3_1_1_getVarCfgTimeLocal(t));
     EXPECT_EQ(t, 1234.5);
     // 0 s is 01:00 local in Berlin: after the epoch, so valid.
-    n4->store.cfgTime = 0;
+    n4()->store.cfgTime = 0;
     EXPECT_TRUE(cmd.F3_1_0_getCfgTimeLocal(t));
     EXPECT_EQ(DateTimeToMs(t), DateTimeToMs(EncodeDateTime(2000, 1, 1, 1, 0, 0)));
     // A start inside the hour skipped in spring is refused before anything is sent.
@@ -569,7 +563,7 @@ TEST_F(N4Test, UnsetTimesLeaveTheOutputAlone)
 TEST_F(N4Test, CalendarFieldClockOfOlderFirmware)
 {
     const quvtest::ScopedTimeZone berlin("Europe/Berlin");
-    n4->utcClock = false;
+    n4()->utcClock = false;
     const TDateTime when = EncodeDateTime(2025, 3, 9, 14, 7, 45);
     cmd.F4_16_setRtcTime(when);
     TDateTime back = 0;
@@ -589,12 +583,12 @@ TEST_F(N4Test, CalendarFieldClockOfOlderFirmware)
 TEST_F(N4Test, NamesAndTextsWithoutTerminator)
 {
     // Six characters fill the answer: no terminator, nothing read beyond.
-    std::copy_n("ABCDEFGHIJKLMNOPQRSTUVWX", 24, n4->store.quvName.begin());
+    std::copy_n("ABCDEFGHIJKLMNOPQRSTUVWX", 24, n4()->store.quvName.begin());
     EXPECT_EQ(cmd.F3_13_getQuvName(18), "STUVWX");
-    n4->store.cfgName[0] = 0x07;
-    n4->store.cfgName[1] = 'x';
+    n4()->store.cfgName[0] = 0x07;
+    n4()->store.cfgName[1] = 'x';
     EXPECT_EQ(cmd.F3_12_getCfgName(0), QString::fromLatin1(" x\xFF\xFF\xFF\xFF")) << "control characters blank, not trimmed";
-    n4->intInfo[0] = 0x01;
+    n4()->intInfo[0] = 0x01;
     EXPECT_EQ(cmd.F1_64_getIntInfo(0).at(0), QChar(1)) << "taken as received";
     EXPECT_EQ(BlePasswordToWord("AB"), 0x20204241u);
     EXPECT_EQ(BlePasswordToWord("951734"), BlePasswordToWord("9517")) << "the first four characters";
@@ -604,9 +598,9 @@ TEST_F(N4Test, NamesAndTextsWithoutTerminator)
 // Erased floats read as NaN keep their bits when written back, and any NaN stays that NaN.
 TEST_F(N4Test, ErasedAndNaNValuesKeepTheirBits)
 {
-    n4->store.channels.resize(2);
-    n4->store.channels[1].calP1I = kErased;
-    n4->store.channels[1].level[1].ofs = 0x7FC12345;
+    n4()->store.channels.resize(2);
+    n4()->store.channels[1].calP1I = kErased;
+    n4()->store.channels[1].level[1].ofs = 0x7FC12345;
     float p1i = 0, ofs = 0;
     cmd.F7_33_GetChannelCalP1I(1, p1i);
     bool enabled = false;
@@ -646,13 +640,13 @@ TEST_F(N4Test, SharedGroupsAgainstTheLogger)
     task.channelCount = 2;
     task.rate = 1024;
     task.name = {'F', 'l', 'o', 'w', 0x00, ' ', ' ', ' '};
-    n4->store.tasks = {task};
+    n4()->store.tasks = {task};
     quvsim::T2Channel ch;
     ch.ctrlWord = 0xA007; // enabled, plug-in sensor of the first kind
     ch.measValue = bits(21.5f);
-    n4->store.channels = {ch};
-    n4->flexSerials = {0x01020304};
-    n4->raw = {-5};
+    n4()->store.channels = {ch};
+    n4()->flexSerials = {0x01020304};
+    n4()->raw = {-5};
 
     std::uint8_t count = 0;
     cmd.F5_0_GetTasks(count);
@@ -693,7 +687,7 @@ TEST_F(N4Test, SharedGroupsAgainstTheLogger)
 
     // Memory: the format, the erase guard and a page of the second family's ring.
     const std::uint8_t eLo = firmware::kEraseGuard & 0xFF, eHi = firmware::kEraseGuard >> 8;
-    n4->busyPolls = 1;
+    n4()->busyPolls = 1;
     cmd.F10_1_WakeUp();
     cmd.F10_6_EraseSector(2);
     EXPECT_EQ(lastRequest(), (Req{0x8A, 6, 1, 2, 0, eLo, eHi}));
@@ -701,8 +695,8 @@ TEST_F(N4Test, SharedGroupsAgainstTheLogger)
     EXPECT_TRUE(cmd.F10_3_IsBusy());
     EXPECT_LE(quvtest::pollsUntilReady(cmd), 2);
     cmd.F10_2_Sleep();
-    n4->pages[100][0] = 0x20;
-    n4->ramPage.assign(1056, 0x5A);
+    n4()->pages[100][0] = 0x20;
+    n4()->ramPage.assign(1056, 0x5A);
     cmd.setMemoryPageSize(1056);
     cmd.readMemoryPage(100);
     EXPECT_EQ(cmd.getMemoryPagePointer()[0], 0x20);
@@ -723,7 +717,7 @@ TEST_F(N4Test, FactoryGroupTakesTheConfiguredAccessCode)
     TCommandQUVN4 fresh;
     fresh.setTransfer(&link);
     fresh.F15_0_ActivateFactoryMode();
-    EXPECT_TRUE(n4->factoryMode());
+    EXPECT_TRUE(n4()->factoryMode());
     fresh.F15_12_setIntInfo(0, "AB");
     EXPECT_EQ(lastRequest(), (Req{0x8F, 12, 0, 'A', 'B', ' ', ' '}));
 }
@@ -779,7 +773,7 @@ TEST_F(N4Test, BadAnswers)
     EXPECT_EQ(std::vector<int>({recError, taError, state}), std::vector<int>({7, 0, 0x0304}));
     onT2.F1_4_getCfg(cfg, accu);
     EXPECT_EQ(std::vector<int>({cfg, accu}), std::vector<int>({0x1001, 0x0203}));
-    t2.startRes = 5;
+    t2sim->locked(t2)->startRes = 5;
     onT2.F2_8_startRecord(res);
     EXPECT_EQ(res, 0) << "the first family's result byte is b2";
     TPacket ram(1058);

@@ -28,13 +28,7 @@ std::array<std::uint8_t, 6> text6(const char* s)
 
 class T2Test : public quvtest::CommandFixture<quvsim::SimQUVT2, TCommandQUVT2> {
 protected:
-    void SetUp() override
-    {
-        CommandFixture::SetUp();
-        t2 = logger.get();
-    }
-
-    quvsim::SimQUVT2* t2 = nullptr;
+    quvsim::SimLogger::Locked<quvsim::SimQUVT2> t2() { return state(); }
 };
 
 struct RequestCase {
@@ -57,13 +51,13 @@ void expectRequests(T2Test* t, const std::vector<RequestCase>& cases,
 
 TEST_F(T2Test, IdentityAndStateAnswers)
 {
-    t2->store.channels.resize(3);
-    t2->store.channels[2].measStat = 5;
-    t2->store.channels[2].measValue = kErased;
-    t2->store.channels[1].measValue = bits(21.5f);
-    t2->recCap = 42;
-    t2->recPage = 0x1234;
-    t2->recPos = 0x0056;
+    t2()->store.channels.resize(3);
+    t2()->store.channels[2].measStat = 5;
+    t2()->store.channels[2].measValue = kErased;
+    t2()->store.channels[1].measValue = bits(21.5f);
+    t2()->recCap = 42;
+    t2()->recPage = 0x1234;
+    t2()->recPos = 0x0056;
 
     std::uint8_t baud = 0;
     cmd.F1_2_GetMaxBaudrate(baud);
@@ -102,8 +96,8 @@ TEST_F(T2Test, IdentityAndStateAnswers)
     cmd.F1_48_GetMeasurement(1, stat, value);
     EXPECT_EQ(value, 21.5f);
 
-    t2->intInfo[0] = 0x01;
-    t2->intInfo[1] = 'Q';
+    t2()->intInfo[0] = 0x01;
+    t2()->intInfo[1] = 'Q';
     EXPECT_EQ(cmd.F1_64_getIntInfo(0), QString::fromLatin1("\x01Q\xFF\xFF\xFF\xFF", 6)) << "kept as received";
 }
 
@@ -127,7 +121,7 @@ TEST_F(T2Test, ControlRequestsAndGuardWords)
     cmd.F2_128_Reset();
     ASSERT_TRUE(sim->waitFor([](const auto& log) { return quvtest::countCommands(log, 2, 128) == 1; }, 1000));
     EXPECT_EQ(lastRequest(), (std::vector<std::uint8_t>{0x82, 128, 0, resetLo, resetHi, 0, 0}));
-    EXPECT_EQ(t2->resets, 1) << "the simulator accepted the guard word";
+    EXPECT_EQ(t2()->resets, 1) << "the simulator accepted the guard word";
     EXPECT_TRUE(sim->commands().back().note.empty()) << sim->commands().back().note;
 }
 
@@ -207,12 +201,12 @@ TEST_F(T2Test, NamePaddingAndControlCharacters)
     cmd.F4_12_SetCfgName(0, QString::fromLatin1("\xE4\xF6"));
     EXPECT_EQ(lastRequest(), (std::vector<std::uint8_t>{0x84, 12, 0, 0xE4, 0xF6, ' ', ' '}));
 
-    t2->store.cfgName[0] = 'A';
-    t2->store.cfgName[1] = 0x07;
-    t2->store.cfgName[2] = ' ';
-    t2->store.cfgName[3] = 0xE4;
-    t2->store.cfgName[4] = 0x00;
-    t2->store.cfgName[5] = ' ';
+    t2()->store.cfgName[0] = 'A';
+    t2()->store.cfgName[1] = 0x07;
+    t2()->store.cfgName[2] = ' ';
+    t2()->store.cfgName[3] = 0xE4;
+    t2()->store.cfgName[4] = 0x00;
+    t2()->store.cfgName[5] = ' ';
     EXPECT_EQ(cmd.F3_12_GetCfgName(0), QString::fromLatin1("A  \xE4  ")) << "blanks kept, not trimmed";
 }
 
@@ -227,7 +221,7 @@ TEST_F(T2Test, TaskRequests)
     task.rate = 0x01020304;
     task.rateMin = 16;
     task.name = {'T', 'e', 0x01, 'p', 'A', 0xFF, 0xFF, 0xFF};
-    t2->store.tasks = {quvsim::T2Task{}, task};
+    t2()->store.tasks = {quvsim::T2Task{}, task};
 
     std::uint8_t count = 0, base = 0, chCount = 0;
     cmd.F5_0_GetTasks(count);
@@ -278,7 +272,7 @@ TEST_F(T2Test, ChannelReadsOnTheirLevels)
     ch.recMask = 0x0F;
     ch.rateL = 0x0201;
     ch.rateH = 0x0403;
-    t2->store.channels = {quvsim::T2Channel{}, ch};
+    t2()->store.channels = {quvsim::T2Channel{}, ch};
 
     QString s;
     cmd.F7_2_GetChannelName(1, s);
@@ -294,7 +288,7 @@ TEST_F(T2Test, ChannelReadsOnTheirLevels)
     // Only blanks are trimmed: no-break space (0xA0) and NEL (0x85) are characters of the name.
     {
         const std::lock_guard lock(sim->mutex());
-        t2->store.channels[1].level[1].name = {' ', 0xA0, 'A', 0x85, ' ', ' '};
+        t2()->store.channels[1].level[1].name = {' ', 0xA0, 'A', 0x85, ' ', ' '};
     }
     cmd.F7_10_GetChannelBaseName(1, s);
     EXPECT_EQ(s, QString::fromLatin1("\xA0" "A" "\x85"));
@@ -345,7 +339,7 @@ TEST_F(T2Test, ChannelReadsOnTheirLevels)
 
 TEST_F(T2Test, ChannelWrites)
 {
-    t2->store.channels.resize(2);
+    t2()->store.channels.resize(2);
     const std::uint32_t g = bits(1.25f);
     const std::uint8_t g0 = g & 0xFF, g1 = (g >> 8) & 0xFF, g2 = (g >> 16) & 0xFF, g3 = g >> 24;
     const std::vector<RequestCase> cases = {
@@ -370,7 +364,7 @@ TEST_F(T2Test, ChannelWrites)
 TEST_F(T2Test, MemoryControlEraseAndPages)
 {
     const std::uint8_t eLo = firmware::kEraseGuard & 0xFF, eHi = firmware::kEraseGuard >> 8;
-    t2->busyPolls = 2;
+    t2()->busyPolls = 2;
     cmd.F10_1_WakeUp();
     EXPECT_EQ(cmd.F10_5_GetFormatType(), 1);
     cmd.F10_6_EraseBlock(0x0102);
@@ -388,7 +382,7 @@ TEST_F(T2Test, MemoryControlEraseAndPages)
         EXPECT_TRUE(e.note.empty()) << e.note;
 
     for (int i = 0; i < 1056; ++i)
-        t2->pages[8191][static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7);
+        t2()->pages[8191][static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7);
     cmd.setMemoryPageSize(1056);
     cmd.readMemoryPage(8191);
     EXPECT_EQ(lastRequest(), (std::vector<std::uint8_t>{0x8B, 0, 0, 0xFF, 0x1F, 0x20, 0x04}));
@@ -404,8 +398,8 @@ TEST_F(T2Test, MemoryControlEraseAndPages)
 
 TEST_F(T2Test, FactoryAndService)
 {
-    t2->store.tasks.resize(3);
-    t2->store.channels.resize(1);
+    t2()->store.tasks.resize(3);
+    t2()->store.channels.resize(1);
     const std::uint8_t sLo = firmware::kServiceGuard & 0xFF, sHi = firmware::kServiceGuard >> 8;
 
     cmd.F15_9_SetCfg(0x0102);
@@ -413,7 +407,7 @@ TEST_F(T2Test, FactoryAndService)
 
     cmd.F15_0_ActivateFactoryMode();
     EXPECT_EQ(lastRequest(), (std::vector<std::uint8_t>{0x8F, 0, 0, 0xD8, 0xC9, 0, 0})) << "51672 low byte first";
-    EXPECT_TRUE(t2->factoryMode());
+    EXPECT_TRUE(t2()->factoryMode());
     const std::vector<RequestCase> cases = {
         {"set SN", [](auto& c) { c.F15_5_SetSN(0x01020304); }, {0x8F, 5, 0, 4, 3, 2, 1}},
         {"activate section", [](auto& c) { c.F15_6_ActivateSection(2); }, {0x8F, 6, 2, sLo, sHi, 0, 0}},
@@ -444,7 +438,7 @@ TEST_F(T2Test, FactoryAndService)
 
     cmd.setFactoryAccessCode(12345);
     cmd.F15_0_DeactivateFactoryMode();
-    EXPECT_FALSE(t2->factoryMode());
+    EXPECT_FALSE(t2()->factoryMode());
     cmd.F15_0_ActivateFactoryMode();
     EXPECT_EQ(lastRequest(), (std::vector<std::uint8_t>{0x8F, 0, 0, 0x39, 0x30, 0, 0})) << "the set code, not the default";
     EXPECT_EQ(sim->commands().back().note, "wrong access code");
@@ -625,8 +619,8 @@ TEST_F(T2Test, AnswerFieldsAtTheirBytePositions)
 TEST_F(T2Test, RemainingRequestLayouts)
 {
     const quvtest::ScopedTimeZone utc("UTC");
-    t2->store.tasks.resize(3);
-    t2->store.channels.resize(2);
+    t2()->store.tasks.resize(3);
+    t2()->store.channels.resize(2);
     const TDateTime day2 = EncodeDateTime(2000, 1, 2); // 86400 s = 80 51 01 00
     const std::uint32_t g = bits(-2.5f);
     const std::uint8_t g0 = g & 0xFF, g1 = (g >> 8) & 0xFF, g2 = (g >> 16) & 0xFF, g3 = g >> 24;
@@ -699,15 +693,15 @@ protected:
     {
         T2Test::SetUp();
         std::lock_guard lock(sim->mutex());
-        t2->setClock(clock);
-        t2->rtcNow = kNow;
-        t2->store.channels.resize(2);
-        t2->store.channels[0].recMask = 1;
-        t2->store.channels[0].measValue = bits(12.0f);
+        t2()->setClock(clock);
+        t2()->rtcNow = kNow;
+        t2()->store.channels.resize(2);
+        t2()->store.channels[0].recMask = 1;
+        t2()->store.channels[0].measValue = bits(12.0f);
         quvsim::T2Task task;
         task.channelCount = 2; // the second channel is not recorded
         task.rate = 512;
-        t2->store.tasks = {task};
+        t2()->store.tasks = {task};
     }
     // A fresh logger for the next case; the family goes before the line it answers on.
     void restart()
@@ -728,7 +722,7 @@ protected:
     std::pair<double, double> span()
     {
         std::lock_guard lock(sim->mutex());
-        const auto& made = t2->recordings();
+        const auto& made = t2()->recordings();
         if (made.empty() || made.back().samples.empty())
             return {-1, -1};
         const auto at = [](const quvsim::MemSample& s) { return (s.timeNs - std::int64_t{kNow} * 1000000000) / 1e9; };
@@ -759,10 +753,10 @@ TEST_F(T2RecordingTest, StartAndStopModes)
         restart();
         {
             std::lock_guard lock(sim->mutex());
-            t2->store.startMode = c.startMode;
-            t2->store.stopMode = c.stopMode;
-            t2->store.rtcStart = kNow + static_cast<std::uint32_t>(c.startIn);
-            t2->store.rtcStop = kNow + static_cast<std::uint32_t>(c.stopIn);
+            t2()->store.startMode = c.startMode;
+            t2()->store.stopMode = c.stopMode;
+            t2()->store.rtcStart = kNow + static_cast<std::uint32_t>(c.startIn);
+            t2()->store.rtcStop = kNow + static_cast<std::uint32_t>(c.stopIn);
         }
         std::uint8_t res = 0xEE;
         cmd.F2_8_StartRecord(res);
@@ -775,7 +769,7 @@ TEST_F(T2RecordingTest, StartAndStopModes)
         cmd.F2_9_StopRecord();
         ASSERT_TRUE(sim->waitFor([](const auto& log) { return log.back().code() == 2 && log.back().sub() == 9; }, 5000));
         std::lock_guard lock(sim->mutex());
-        EXPECT_EQ(t2->recCtrl & 0x03, 0);
+        EXPECT_EQ(t2()->recCtrl & 0x03, 0);
     }
 }
 
@@ -790,9 +784,9 @@ TEST_F(T2RecordingTest, FullMemoryAndRefusedStart)
             std::lock_guard lock(sim->mutex());
             std::vector<quvsim::MemPage> pages(quvsim::kMemPages, quvsim::MemPage(quvsim::kMemPageSize, 0xFF));
             pages[3][0] = 0x00; // an older recording's page
-            quvsim::installMemory(*t2, std::move(pages), 0, false);
-            t2->store.startMode = 1;
-            t2->store.recordOptions = ring ? 0x0000 : 0x0001;
+            quvsim::installMemory(*logger, std::move(pages), 0, false);
+            t2()->store.startMode = 1;
+            t2()->store.recordOptions = ring ? 0x0000 : 0x0001;
         }
         std::uint8_t res = 0;
         cmd.F2_8_StartRecord(res);
@@ -801,7 +795,7 @@ TEST_F(T2RecordingTest, FullMemoryAndRefusedStart)
         std::uint16_t page = 0, pos = 0;
         cmd.F1_32_GetRecordState(c, page, pos);
         std::lock_guard lock(sim->mutex());
-        const auto& made = t2->recordings();
+        const auto& made = t2()->recordings();
         ASSERT_EQ(made.size(), 1u);
         EXPECT_EQ(made[0].startPage, 0u);
         EXPECT_EQ(c, ring ? 0x03 : 0x00);
@@ -810,7 +804,7 @@ TEST_F(T2RecordingTest, FullMemoryAndRefusedStart)
         EXPECT_EQ(pos, ring ? 8 + 4 * (3601 - 13 * 262) : quvsim::kMemPageSize);
     }
     restart();
-    t2->startRes = 4;
+    t2()->startRes = 4;
     std::uint8_t res = 0;
     cmd.F2_8_StartRecord(res);
     EXPECT_EQ(res, 4);

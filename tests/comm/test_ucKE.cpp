@@ -32,14 +32,15 @@ protected:
         sim = quvtest::startSim();
         ASSERT_TRUE(sim);
         n4 = std::make_unique<quvsim::SimQUVN4>(*sim);
-        module().quietMs = 100;
+        module()->quietMs = 100;
         link.setTiming(quvtest::fastTiming());
         link.openComport(QString::fromStdString(sim->slavePath()));
         cmd.setTransfer(&link);
         ke.setTiming({1500, 1});
     }
 
-    quvsim::SimWlanModule& module() { return n4->wlanModule; }
+    // The simulated module's state, under the simulator's lock: its thread serves from it.
+    quvsim::SimLogger::Locked<quvsim::SimWlanModule> module() { return sim->locked(n4->wlanModule); }
 
     // Transparent mode, then the port at 57600 for the module client.
     void enterModule()
@@ -131,13 +132,13 @@ TEST_F(KETest, WritesAndReadsTheSettingsThroughTransparentMode)
     const QString host = QStringLiteral("cloud.example.invalid:8443/quv/upload"); // 37 characters
     ke.writeCfg(por, "Cellar-Net", "secret key 42", host, true);
     EXPECT_EQ(por, "v2.07  : CL1 PF2 PR3 V2 B7 [QUV WLAN V2 B7]");
-    EXPECT_TRUE(module().closed());
-    EXPECT_EQ(module().events(), (std::vector<std::string>{"enter", "banner", "ack", "write 40", "write 42", "write 50",
-                                                           "write 51", "close"}));
-    EXPECT_EQ(module().host, host.toStdString());
+    EXPECT_TRUE(module()->closed());
+    EXPECT_EQ(module()->events(), (std::vector<std::string>{"enter", "banner", "ack", "write 40", "write 42",
+                                                            "write 50", "write 51", "close"}));
+    EXPECT_EQ(module()->host, host.toStdString());
     auto keyWithTerminator = bytesOf("secret key 42");
     keyWithTerminator.push_back(0);
-    EXPECT_EQ(module().key, keyWithTerminator);
+    EXPECT_EQ(module()->key, keyWithTerminator);
     leaveModule();
 
     // A second session reads them back.
@@ -171,7 +172,7 @@ TEST_F(KETest, HostAndValueLengthBoundaries)
         enterModule();
         QString por;
         ke.writeCfg(por, "n", "", host, false);
-        auto events = module().events();
+        auto events = module()->events();
         std::vector<std::string> hostWrites;
         std::copy_if(events.begin(), events.end(), std::back_inserter(hostWrites), [](const std::string& e) { return e.rfind("write 5", 0) == 0; });
         EXPECT_EQ(hostWrites, c.writes);
@@ -196,10 +197,10 @@ TEST_F(KETest, HostAndValueLengthBoundaries)
     } catch (const EQuv& e) {
         EXPECT_FALSE(QString::fromUtf8(e.what()).contains(key29)) << "the key never stands in an error";
     }
-    EXPECT_FALSE(module().sawAck());
+    EXPECT_FALSE(module()->sawAck());
     // 28 characters are written whole, without a terminator.
     ke.writeCfg(por, "n", QString(28, QChar(u'k')), "h", true);
-    EXPECT_EQ(module().key, quvsim::Bytes(28, 'k'));
+    EXPECT_EQ(module()->key, quvsim::Bytes(28, 'k'));
     leaveModule();
 }
 
@@ -226,7 +227,7 @@ TEST_F(KETest, NamesAndKeysReachTheModuleAsUtf8Bytes)
         if (c.bytes.empty()) {
             expectKE([&] { ke.writeCfg(por, c.value, "", "h", false); }, tecKE_ERROR);
             expectKE([&] { ke.writeCfg(por, "n", c.value, "h", true); }, tecKE_ERROR);
-            EXPECT_FALSE(module().sawAck()) << "refused before the module is asked";
+            EXPECT_FALSE(module()->sawAck()) << "refused before the module is asked";
             leaveModule();
             continue;
         }
@@ -234,8 +235,8 @@ TEST_F(KETest, NamesAndKeysReachTheModuleAsUtf8Bytes)
         auto terminated = c.bytes;
         if (terminated.size() < 28)
             terminated.push_back(0);
-        EXPECT_EQ(module().ssid, terminated);
-        EXPECT_EQ(module().key, terminated);
+        EXPECT_EQ(module()->ssid, terminated);
+        EXPECT_EQ(module()->key, terminated);
         leaveModule();
         enterModule();
         QString mac, ssid, pwd, host;
@@ -249,20 +250,20 @@ TEST_F(KETest, NamesAndKeysReachTheModuleAsUtf8Bytes)
 TEST_F(KETest, BannerVariants)
 {
     // Twelve bytes: the B byte would be the check; shown as bytes.
-    module().bannerData = {0x01, 0, 1, 0, 2, 0, 3, 0, 2};
+    module()->bannerData = {0x01, 0, 1, 0, 2, 0, 3, 0, 2};
     enterModule();
     QString por, mac, ssid, pwd, host;
     ASSERT_NO_THROW(ke.readCfg(por, mac, ssid, pwd, host));
     EXPECT_TRUE(por.startsWith("POR12: 08 09 01 00 ")) << por.toStdString();
     leaveModule();
-    module().bannerData = {0x01, 0, 1, 0, 2, 0, 3, 0, 2, 9};
+    module()->bannerData = {0x01, 0, 1, 0, 2, 0, 3, 0, 2, 9};
     enterModule();
     ASSERT_NO_THROW(ke.readCfg(por, mac, ssid, pwd, host));
     EXPECT_EQ(por, "v2.09  : CL1 PF2 PR3 V2 B9 []");
     leaveModule();
-    module().bannerData.clear();
-    module().mac = {1, 2, 3, 4};
-    module().fault = ModuleFault::LongAnswers;
+    module()->bannerData.clear();
+    module()->mac = {1, 2, 3, 4};
+    module()->fault = ModuleFault::LongAnswers;
     enterModule();
     ASSERT_NO_THROW(ke.readCfg(por, mac, ssid, pwd, host));
     EXPECT_EQ(mac, "? 4");
@@ -284,7 +285,7 @@ TEST_F(KETest, MisbehavingModules)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        module().fault = c.fault;
+        module()->fault = c.fault;
         enterModule();
         QElapsedTimer clock;
         clock.start();
@@ -294,7 +295,7 @@ TEST_F(KETest, MisbehavingModules)
         leaveModule();
     }
     // Garbage: a check error or the limit, never a crash or an over-read.
-    module().fault = ModuleFault::Garbage;
+    module()->fault = ModuleFault::Garbage;
     enterModule();
     QString por, mac, ssid, pwd, host;
     try {
@@ -308,9 +309,9 @@ TEST_F(KETest, MisbehavingModules)
 
 TEST_F(KETest, AFrameArrivingInPiecesIsReadWhole)
 {
-    module().fault = ModuleFault::SplitAnswer;
-    module().splitPauseMs = 700; // longer than one port read
-    module().ssid = quvsim::Bytes(bytesOf("Split"));
+    module()->fault = ModuleFault::SplitAnswer;
+    module()->splitPauseMs = 700; // longer than one port read
+    module()->ssid = quvsim::Bytes(bytesOf("Split"));
     enterModule();
     QString por, mac, ssid, pwd, host;
     ke.readCfg(por, mac, ssid, pwd, host);
@@ -327,7 +328,7 @@ TEST_F(KETest, AReopenBeforeTheAcknowledgementKeepsTheModuleOnTheLine)
         const char* name;
         int atFastRateMs; // before the port is closed again
     } cases[] = {{"before the banner", 40}, {"banner sent", 300}};
-    module().ssid = quvsim::Bytes(bytesOf("Home"));
+    module()->ssid = quvsim::Bytes(bytesOf("Home"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         enterModule();

@@ -11,7 +11,6 @@
 #include "sim/SimQUVN4.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -125,18 +124,16 @@ TEST(ConfigFileN4, ToolStoresAndLoadsTheSecondFamily)
     const QString tool = qEnvironmentVariable("QUV_TEST_BINARY_DIR") + QStringLiteral("/tests/quvconfig");
     {
         N4Rig rig;
-        QProcess store;
-        store.start(tool, {QStringLiteral("store"), QString::fromStdString(rig.sim->slavePath()), file});
-        ASSERT_TRUE(store.waitForFinished(90000));
-        ASSERT_EQ(store.exitCode(), 0) << store.readAllStandardError().toStdString();
+        const QStringList args{QStringLiteral("store"), QString::fromStdString(rig.sim->slavePath()), file};
+        const quvtest::ProgramRun store = quvtest::runProgram(tool, args, 90000);
+        ASSERT_EQ(store.exitCode, 0) << store.err.toStdString();
     }
     EXPECT_TRUE(quvtest::readConfigWithPython(file).crcOk());
 
     N4Rig other;
     other.withLogger([](quvsim::SimQUVN4& n4) { n4.store.quvName = quvtest::padded<24>("Attic"); });
-    QProcess load;
-    load.start(tool, {QStringLiteral("load"), QString::fromStdString(other.sim->slavePath()), file});
-    ASSERT_TRUE(load.waitForFinished(90000));
-    ASSERT_EQ(load.exitCode(), 0) << load.readAllStandardError().toStdString();
+    const QStringList args{QStringLiteral("load"), QString::fromStdString(other.sim->slavePath()), file};
+    const quvtest::ProgramRun load = quvtest::runProgram(tool, args, 90000);
+    ASSERT_EQ(load.exitCode, 0) << load.err.toStdString();
     other.withLogger([](quvsim::SimQUVN4& n4) { EXPECT_EQ(nameOf(n4), "Boiler room"); });
 }

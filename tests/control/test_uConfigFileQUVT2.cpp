@@ -10,7 +10,6 @@
 #include "core/uLangText.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -205,11 +204,10 @@ struct ToolRun {
 
 ToolRun quvconfig(const QStringList& args)
 {
-    QProcess tool;
-    tool.start(qEnvironmentVariable("QUV_TEST_BINARY_DIR") + QStringLiteral("/tests/quvconfig"), args);
-    EXPECT_TRUE(tool.waitForFinished(90000));
-    return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardOutput()),
-            QString::fromLocal8Bit(tool.readAllStandardError())};
+    const QString program = qEnvironmentVariable("QUV_TEST_BINARY_DIR") + QStringLiteral("/tests/quvconfig");
+    const quvtest::ProgramRun tool = quvtest::runProgram(program, args, 90000);
+    EXPECT_GE(tool.exitCode, 0) << "quvconfig ended by itself";
+    return {tool.exitCode, QString::fromLocal8Bit(tool.out), QString::fromLocal8Bit(tool.err)};
 }
 
 QString portOf(T2Rig& rig)

@@ -49,10 +49,10 @@ public:
     std::vector<TOrder> done;
     bool event(QEvent* e) override
     {
-        const auto* m = dynamic_cast<WindowMessageEvent*>(e);
-        if (!m || m->message() != WM_QUV_ORDER_DONE)
+        // Through windowMessageOf: it tells ThreadSanitizer that the worker's post comes first.
+        if (windowMessageOf(e) != WM_QUV_ORDER_DONE)
             return QObject::event(e);
-        done.push_back(UnpackOrderMessage(m->lParam()).order);
+        done.push_back(UnpackOrderMessage(static_cast<const WindowMessageEvent*>(e)->lParam()).order);
         if (controller)
             controller->finishOrder();
         return true;

@@ -20,6 +20,7 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace quv;
@@ -158,6 +159,48 @@ TEST(LoggerN4, EachSectionIsWrittenInsideItsBrackets)
         });
         EXPECT_FALSE(rig.sim->transparent());
     }
+}
+
+// The live copy is the GUI thread's, which writes it while orders run (a view's change, what an
+// order left settling): the section reads and writes that ask it for the logger's module take
+// it under the copies' lock. ThreadSanitizer tells when they do not.
+TEST(LoggerN4, SectionsAskTheLiveCopyForTheModuleWhileTheGUIThreadWritesIt)
+{
+    N4Rig rig;
+    rig.expectSuccess(orderReadInitialInfo);
+    const auto runWhileWritingLive = [&rig](TOrder order) {
+        rig.log.clear();
+        rig.sim->clearLog();
+        rig.controller->startOrder(order, rig.respond.handle());
+        quvtest::spinUntil(
+            [&rig] {
+                // The very fields the module and the limits depend on, written as they are.
+                rig.controller->Copies().editLive([](TQUV& live) {
+                    auto& n4 = dynamic_cast<TQUVN4&>(live);
+                    n4.ID = TQuvID(n4.ID);
+                    n4.KE_TYPE = std::uint16_t(n4.KE_TYPE);
+                });
+                return !rig.controller->isOrderBusy();
+            },
+            60000);
+        const auto done = std::find_if(rig.log.begin(), rig.log.end(),
+                                       [](const Message& m) { return m.message == WM_QUV_ORDER_DONE; });
+        ASSERT_NE(done, rig.log.end());
+        EXPECT_EQ(done->kind, kOrderSucceeded) << OrderText(order).toStdString();
+    };
+
+    runWhileWritingLive(orderReadAllSections);
+    EXPECT_EQ(rig.requests(2, 48), 1) << "the WLAN module's configuration was read";
+    EXPECT_EQ(rig.requests(7, 21), 2) << "the limits of both channels were read";
+    EXPECT_EQ(rig.stored().WLAN_CFG_SSID, "Home");
+
+    rig.stored().WLAN_CFG_SSID = QStringLiteral("Plant-Net");
+    for (const TOrder section : {orderReadCfgDevice, orderReadCfgRecord})
+        rig.section(section).enqWrite = true;
+    runWhileWritingLive(orderApplyConfig);
+    rig.withLogger([](quvsim::SimQUVN4& n4) {
+        EXPECT_EQ(n4.wlanModule.ssid, quvsim::Bytes({'P', 'l', 'a', 'n', 't', '-', 'N', 'e', 't', 0}));
+    });
 }
 
 TEST(LoggerN4, DeviceAndRecordInOneApplyWriteEachLoggerSectionOnce)

@@ -38,12 +38,13 @@ public:
         : name_(name), log_(log), finishing_(finishing) {}
     bool event(QEvent* e) override
     {
-        const auto* m = dynamic_cast<WindowMessageEvent*>(e);
-        if (!m)
+        // Through windowMessageOf: it tells ThreadSanitizer that the worker's post comes first.
+        const int message = windowMessageOf(e);
+        if (message == 0)
             return QObject::event(e);
-        const UnpackedOrderMessage u = UnpackOrderMessage(m->lParam());
+        const UnpackedOrderMessage u = UnpackOrderMessage(static_cast<const WindowMessageEvent*>(e)->lParam());
         log_.push_back({name_, u.kind, u.value});
-        if (m->message() == WM_QUV_ORDER_DONE && finishing_)
+        if (message == WM_QUV_ORDER_DONE && finishing_)
             finishing_->finishOrder();
         return true;
     }

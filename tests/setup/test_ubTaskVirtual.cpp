@@ -77,6 +77,26 @@ TEST(VirtualLogger, TakesItsIdentityFromThePortRecordAndNeverOpensAPort)
     EXPECT_FALSE(rig.controller->Transfer()->isPortOpen());
 }
 
+// The identity settles into the copies on the GUI thread, as a real logger's does: the views
+// read the live copy while the order runs (here through the copies' lock), and every copy starts
+// from the identity. ThreadSanitizer tells when the worker writes the live copy itself.
+TEST(VirtualLogger, ItsIdentitySettlesIntoEveryCopyOnTheGUIThread)
+{
+    VirtualRig rig;
+    rig.log.clear();
+    rig.controller->startOrder(orderReadInitialInfo, rig.respond.handle());
+    quvtest::spinUntil([&rig] {
+        const std::unique_ptr<TQUV> live = rig.controller->Copies().liveSnapshot();
+        EXPECT_NE(live, nullptr);
+        return !rig.controller->isOrderBusy();
+    });
+    for (const TBaseQUV* model : {rig.controller->TBaseController::QUV(), rig.controller->TBaseController::QUVStored(),
+                                  rig.controller->TBaseController::QUVWork()}) {
+        EXPECT_EQ(model->SN, 90210u);
+        EXPECT_EQ(model->ID.VER, MakeID(6, 2));
+    }
+}
+
 TEST(VirtualLogger, HoldsItsFilesConfigurationSavesItAndRefusesAWrite)
 {
     const QTemporaryDir dir;

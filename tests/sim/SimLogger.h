@@ -142,6 +142,23 @@ public:
 
     // State shared with family handlers; handlers run with it held.
     std::recursive_mutex& mutex() const { return mutex_; }
+    // A family's state under this simulator's lock, held to the end of the full expression, for
+    // tests that fill or read it while the simulator serves: sim.locked(t2)->store.startMode = 2;
+    template <class State>
+    class Locked {
+    public:
+        Locked(std::recursive_mutex& mutex, State& state) : lock_(mutex), state_(state) {}
+        State* operator->() const { return &state_; }
+
+    private:
+        std::unique_lock<std::recursive_mutex> lock_;
+        State& state_;
+    };
+    template <class State>
+    Locked<State> locked(State& state) const
+    {
+        return {mutex_, state};
+    }
     // Adds a note to the entry of the request being answered (wrong guard word and the like).
     void noteCurrent(const std::string& note);
     // Blanks frame bytes first..last of that entry, for requests that carry a secret.
