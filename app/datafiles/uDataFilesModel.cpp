@@ -13,14 +13,14 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <array>
-#include <memory>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <map>
-#include <unordered_map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 namespace quv {
 
