@@ -144,16 +144,18 @@ double viewOpenSeconds(const TCacheConnectionParams& params, const QString& empt
     quvtest::spinUntil([&] { return !view->qgrDBDataFilesTableView->groupsPending(); }, 60000);
     laidOutSeconds = double(t.nsecsElapsed()) / 1e9;
     quvtest::spinUntil([&] { return view->Initialized(); }, 60000);
-    // A search over every row, as the search bar runs it on each keystroke.
-    QElapsedTimer s;
-    s.start();
-    view->edSearch->setText(QStringLiteral("Logger 7"));
-    view->applySearchText();
-    firstSearchSeconds = double(s.nsecsElapsed()) / 1e9;
-    s.restart();
-    view->edSearch->setText(QStringLiteral("Logger 17"));
-    view->applySearchText();
-    searchSeconds = double(s.nsecsElapsed()) / 1e9;
+    // A search over every row, as the search bar runs it on each keystroke, until every group it
+    // leaves is laid out.
+    const auto searchSecondsFor = [&](const QString& text) {
+        QElapsedTimer s;
+        s.start();
+        view->edSearch->setText(text);
+        view->applySearchText();
+        quvtest::spinUntil([&] { return !view->qgrDBDataFilesTableView->groupsPending(); }, 60000);
+        return double(s.nsecsElapsed()) / 1e9;
+    };
+    firstSearchSeconds = searchSecondsFor(QStringLiteral("Logger 7"));
+    searchSeconds = searchSecondsFor(QStringLiteral("Logger 17"));
     return seconds;
 }
 
