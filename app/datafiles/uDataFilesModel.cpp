@@ -196,28 +196,29 @@ int readRows(sqlite3* handle, sqlite3_int64 from, sqlite3_int64 to, std::vector<
     return step;
 }
 
-// Below this many rows a second reader costs more than it saves.
-constexpr sqlite3_int64 kRowsForTwoReaders = 20'000;
+// Below this many rows more readers cost more than they save; above it, three save the most.
+constexpr sqlite3_int64 kRowsForReaders = 20'000;
+constexpr int kReaders = 3;
 // As long as the cache's writers wait for one another.
 constexpr int kReaderBusyTimeoutMs = 10'000;
 
-// The upper half of the ids read on a thread of its own, over a read-only connection of its own,
-// while the caller reads the lower half.
-class TUpperHalfReader {
+// A part of the ids read on a thread of its own, over a read-only connection of its own, while
+// the caller reads another part.
+class TPartReader {
 public:
-    TUpperHalfReader(const char* file, sqlite3_int64 from, sqlite3_int64 to, std::size_t rows)
+    TPartReader(const char* file, sqlite3_int64 from, sqlite3_int64 to, std::size_t rows)
         : FFile(file), FFrom(from), FTo(to)
     {
         FRecords.reserve(rows);
         FThread = std::thread([this] { read(); });
     }
-    ~TUpperHalfReader()
+    ~TPartReader()
     {
         if (FThread.joinable())
             FThread.join();
     }
-    TUpperHalfReader(const TUpperHalfReader&) = delete;
-    TUpperHalfReader& operator=(const TUpperHalfReader&) = delete;
+    TPartReader(const TPartReader&) = delete;
+    TPartReader& operator=(const TPartReader&) = delete;
 
     // The rows, or nothing when the read failed.
     std::optional<std::vector<TDataFilesRecord>> take()
@@ -326,18 +327,28 @@ QString TDataFilesTableModel::readRecords(const QSqlDatabase& db, std::vector<TD
     const sqlite3_int64 last = integerOf(handle, "select max(id) from quv_data_files").value_or(0);
     const char* file = sqlite3_db_filename(handle, "main");
     records.reserve(static_cast<std::size_t>(std::max<sqlite3_int64>(0, rows)));
-    if (rows >= kRowsForTwoReaders && file && *file && last > first) {
-        // Many rows: two readers, each over half the ids. The halves fit together only when no
-        // other connection wrote between them; then the version stays as it was.
+    if (rows >= kRowsForReaders && file && *file && last - first >= kReaders) {
+        // Many rows: several readers, each over a part of the ids, the first part read here. The
+        // parts fit together only when no other connection wrote meanwhile: the version then
+        // stays as it was.
         const std::optional<sqlite3_int64> version = dataVersionOf(handle);
-        const sqlite3_int64 split = first + (last - first) / 2;
-        TUpperHalfReader upper(file, split + 1, last, static_cast<std::size_t>(std::min(last - split, rows)));
-        const int lower = readRows(handle, all[0], split, records);
-        std::optional<std::vector<TDataFilesRecord>> rest = upper.take();
-        if (lower == SQLITE_DONE && rest && version && dataVersionOf(handle) == version) {
-            records.insert(records.end(), std::make_move_iterator(rest->begin()), std::make_move_iterator(rest->end()));
-            return {};
+        const sqlite3_int64 part = (last - first) / kReaders;
+        std::vector<std::unique_ptr<TPartReader>> others;
+        for (int k = 1; k < kReaders; ++k) {
+            const sqlite3_int64 from = first + k * part + 1;
+            const sqlite3_int64 to = k + 1 < kReaders ? first + (k + 1) * part : last;
+            const auto size = static_cast<std::size_t>(std::min(to - from + 1, rows));
+            others.push_back(std::make_unique<TPartReader>(file, from, to, size));
         }
+        bool read = readRows(handle, all[0], first + part, records) == SQLITE_DONE;
+        for (const auto& other : others) {
+            std::optional<std::vector<TDataFilesRecord>> rest = other->take();
+            read = read && rest;
+            if (read)
+                records.insert(records.end(), std::make_move_iterator(rest->begin()), std::make_move_iterator(rest->end()));
+        }
+        if (read && version && dataVersionOf(handle) == version)
+            return {};
         records.clear();
     }
     return readRows(handle, all[0], all[1], records) == SQLITE_DONE ? QString() : sqliteError(handle);
