@@ -407,8 +407,8 @@ TEST_F(CacheFixture, DamagedOrForeignCacheDoesNotOpen)
 
 TEST_F(CacheFixture, ManyRowsAreReadAsTheShellReadsThem)
 {
-    // Enough rows for the view to read them with two readers, ids with a gap that puts the middle
-    // id off the middle row, and a time no reader takes.
+    // Enough rows for the view to read them with several readers, ids with a gap that makes the
+    // readers' parts of the ids unequal in rows, and a time no reader takes.
     createCache();
     const QString columns = QStringLiteral("id, serial_number, logger_name, model, channel, channel_unit, data_file_path, "
                                            "recorded_values, record_start_time, record_end_time, channel_start_time, "
