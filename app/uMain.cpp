@@ -43,6 +43,8 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace quv {
 
 namespace {
@@ -131,6 +133,24 @@ bool isToolFile(const QFileInfo& info)
     if (!info.isFile())
         return false;
     return info.suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0 || info.isExecutable();
+}
+
+// The rows of the language table the language choice offers, in order.
+std::vector<int> offeredLanguages()
+{
+    std::vector<int> rows;
+    for (int row = 0; row < LanguageCount; ++row)
+        if (!GetLanguageInfo(row).DevOnly)
+            rows.push_back(row);
+    return rows;
+}
+
+// The row the choice selects: the stored language, or the first row offered when it is not
+// among them (the development language).
+int chosenLanguage(const std::vector<int>& offered)
+{
+    const int stored = ClampLanguage(RegistryConfig.iRegLanguage);
+    return std::find(offered.begin(), offered.end(), stored) != offered.end() ? stored : offered.front();
 }
 
 QString pageTitleStyle()
@@ -266,9 +286,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     // AfterConstruction.
     setWindowTitle(AppSettings->generateApplicationTitle());
+    FTimeZoneText = TimeZoneText(QDateTime::currentDateTime());
     FillExternalToolsList(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tools")));
-    FillLanguageCombo();
-    applyLocaliser(icbAppLang->currentData().toInt());
+    applyLocaliser(chosenLanguage(offeredLanguages()));
     listenForRegisteredMessage();
     resize(1280, 800);
 }
@@ -342,6 +362,16 @@ void TMainForm::buildBackstage()
 
     FBackstagePages = new QStackedWidget(backstage);
     FBackstagePages->setObjectName(QStringLiteral("backstageContent"));
+    row->addWidget(FBackstagePages, 1);
+    QObject::connect(backstagePages, &QListWidget::currentRowChanged, FBackstagePages, &QStackedWidget::setCurrentIndex);
+    backstagePages->setCurrentRow(bsTabApplicationSettings);
+    FRoot->addWidget(backstage);
+}
+
+void TMainForm::buildBackstagePages()
+{
+    if (FBackstagePages->count() > 0)
+        return;
     const auto scrolled = [this](QWidget* page) {
         auto* area = new QScrollArea(FBackstagePages);
         area->setWidgetResizable(true);
@@ -353,10 +383,29 @@ void TMainForm::buildBackstage()
     FBackstagePages->addWidget(scrolled(buildHelpPage()));
     FBackstagePages->addWidget(scrolled(buildToolsPage()));
     FBackstagePages->addWidget(scrolled(buildNoticePage()));
-    row->addWidget(FBackstagePages, 1);
-    QObject::connect(backstagePages, &QListWidget::currentRowChanged, FBackstagePages, &QStackedWidget::setCurrentIndex);
-    backstagePages->setCurrentRow(bsTabApplicationSettings);
-    FRoot->addWidget(backstage);
+    FBackstagePages->setCurrentIndex(backstagePages->currentRow());
+    FillLanguageCombo();
+    showExternalTools();
+    if (!FNotice.isEmpty())
+        FImportantMessages->appendPlainText(FNotice);
+}
+
+QComboBox* TMainForm::icbAppLang()
+{
+    buildBackstagePages();
+    return FAppLang;
+}
+
+QTreeWidget* TMainForm::lvExternalTools()
+{
+    buildBackstagePages();
+    return FExternalToolsView;
+}
+
+QPlainTextEdit* TMainForm::memImportantMessages()
+{
+    buildBackstagePages();
+    return FImportantMessages;
 }
 
 QWidget* TMainForm::buildSettingsPage()
@@ -380,23 +429,23 @@ QWidget* TMainForm::buildSettingsPage()
     chbOptions->setFixedWidth(520);
     auto* grid = new QGridLayout(chbOptions);
     grid->addWidget(new QLabel(LoadLangText(ltApplicationLanguage), chbOptions), 0, 0);
-    icbAppLang = new QComboBox(chbOptions);
-    icbAppLang->setObjectName(QStringLiteral("icbAppLang"));
-    grid->addWidget(icbAppLang, 0, 1);
+    FAppLang = new QComboBox(chbOptions);
+    FAppLang->setObjectName(QStringLiteral("icbAppLang"));
+    grid->addWidget(FAppLang, 0, 1);
     auto* restart = new QLabel(QStringLiteral("* ") + LoadLangText(ltAppliedAfterRestart), chbOptions);
     restart->setObjectName(QStringLiteral("lblAsterixAppRestart"));
     restart->setStyleSheet(QStringLiteral("color: #6b7280;"));
     grid->addWidget(restart, 1, 1);
     grid->addWidget(new QLabel(LoadLangText(ltTimeZone), chbOptions), 2, 0);
-    lblUsersTimeZoneValue = new QLabel(TimeZoneText(QDateTime::currentDateTime()), chbOptions);
+    lblUsersTimeZoneValue = new QLabel(FTimeZoneText, chbOptions);
     lblUsersTimeZoneValue->setObjectName(QStringLiteral("lblUsersTimeZoneValue"));
     grid->addWidget(lblUsersTimeZoneValue, 2, 1);
     grid->setColumnStretch(1, 1);
     column->addWidget(chbOptions, 0, Qt::AlignLeft);
     column->addStretch(1);
 
-    QObject::connect(icbAppLang, &QComboBox::activated, this, [this](int index) {
-        RegistryConfig.iRegLanguage = icbAppLang->itemData(index).toInt();
+    QObject::connect(FAppLang, &QComboBox::activated, this, [this](int index) {
+        RegistryConfig.iRegLanguage = FAppLang->itemData(index).toInt();
         WriteInstallState(false, true);
     });
     return page;
@@ -455,17 +504,17 @@ QWidget* TMainForm::buildToolsPage()
     auto* below = new QLabel(LoadLangText(ltExternalToolsAreListedBelow), page);
     below->setObjectName(QStringLiteral("lblExternalToolsBellow"));
     column->addWidget(below);
-    lvExternalTools = new QTreeWidget(page);
-    lvExternalTools->setObjectName(QStringLiteral("lvExternalTools"));
-    lvExternalTools->setHeaderHidden(true);
-    lvExternalTools->setIconSize(QSize(32, 32));
-    lvExternalTools->setRootIsDecorated(false);
-    QObject::connect(lvExternalTools, &QTreeWidget::itemDoubleClicked, this, [](QTreeWidgetItem* item, int) {
+    FExternalToolsView = new QTreeWidget(page);
+    FExternalToolsView->setObjectName(QStringLiteral("lvExternalTools"));
+    FExternalToolsView->setHeaderHidden(true);
+    FExternalToolsView->setIconSize(QSize(32, 32));
+    FExternalToolsView->setRootIsDecorated(false);
+    QObject::connect(FExternalToolsView, &QTreeWidget::itemDoubleClicked, this, [](QTreeWidgetItem* item, int) {
         const QString path = item ? item->data(0, Qt::UserRole).toString() : QString();
         if (!path.isEmpty())
             LaunchExternalTool(path, {});
     });
-    column->addWidget(lvExternalTools, 1);
+    column->addWidget(FExternalToolsView, 1);
     return page;
 }
 
@@ -476,37 +525,41 @@ QWidget* TMainForm::buildNoticePage()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(32, 24, 32, 24);
     column->addWidget(pageTitle(LoadLangText(ltNotice), page));
-    memImportantMessages = new QPlainTextEdit(page);
-    memImportantMessages->setObjectName(QStringLiteral("memImportantMessages"));
-    memImportantMessages->setReadOnly(true);
-    column->addWidget(memImportantMessages, 1);
+    FImportantMessages = new QPlainTextEdit(page);
+    FImportantMessages->setObjectName(QStringLiteral("memImportantMessages"));
+    FImportantMessages->setReadOnly(true);
+    column->addWidget(FImportantMessages, 1);
     return page;
 }
 
 void TMainForm::FillLanguageCombo()
 {
-    icbAppLang->clear();
-    for (int row = 0; row < LanguageCount; ++row) {
-        const TLanguageInfo info = GetLanguageInfo(row);
-        if (info.DevOnly)
-            continue;
-        icbAppLang->addItem(flagIcon(row), LoadLangText(info.CaptionRes), row);
-    }
-    const int selected = icbAppLang->findData(ClampLanguage(RegistryConfig.iRegLanguage));
-    icbAppLang->setCurrentIndex(selected >= 0 ? selected : 0);
+    QComboBox* choice = icbAppLang();
+    choice->clear();
+    const std::vector<int> offered = offeredLanguages();
+    for (const int row : offered)
+        choice->addItem(flagIcon(row), LoadLangText(GetLanguageInfo(row).CaptionRes), row);
+    choice->setCurrentIndex(choice->findData(chosenLanguage(offered)));
 }
 
 void TMainForm::FillExternalToolsList(const QString& folder)
 {
     if (!QDir(folder).exists())
         return;
-    lvExternalTools->clear();
+    FExternalTools = ScanExternalTools(folder);
+    if (FExternalToolsView)
+        showExternalTools();
+}
+
+void TMainForm::showExternalTools()
+{
+    FExternalToolsView->clear();
     QFileIconProvider icons;
     QHash<QString, QTreeWidgetItem*> groups;
-    for (const TExternalToolItem& tool : ScanExternalTools(folder)) {
+    for (const TExternalToolItem& tool : FExternalTools) {
         QTreeWidgetItem*& group = groups[tool.Category];
         if (!group) {
-            group = new QTreeWidgetItem(lvExternalTools, {tool.Category});
+            group = new QTreeWidgetItem(FExternalToolsView, {tool.Category});
             group->setFlags(Qt::ItemIsEnabled);
             QFont bold = group->font(0);
             bold.setBold(true);
@@ -518,7 +571,7 @@ void TMainForm::FillExternalToolsList(const QString& folder)
         entry->setData(0, Qt::UserRole, tool.FilePath);
         entry->setToolTip(0, tool.FilePath);
     }
-    lvExternalTools->expandAll();
+    FExternalToolsView->expandAll();
 }
 
 void TMainForm::applyLocaliser(int language)
@@ -594,6 +647,7 @@ void TMainForm::setAppSizeAndPosition()
 
 void TMainForm::openBackstage(int page)
 {
+    buildBackstagePages();
     backstagePages->setCurrentRow(page);
     FRoot->setCurrentIndex(1);
 }
@@ -627,10 +681,10 @@ void TMainForm::showEvent(QShowEvent* event)
     TGUIApplication* app = GUIApp();
     if (app && app->DataFilesView())
         app->DataFilesView()->initializeDB();
-    const QString notice = app && app->WelcomeView() ? app->WelcomeView()->getImportantMessageText() : QString();
-    if (!notice.isEmpty())
-        memImportantMessages->appendPlainText(notice);
-    backstagePages->item(bsTabImportantMessage)->setHidden(notice.isEmpty());
+    FNotice = app && app->WelcomeView() ? app->WelcomeView()->getImportantMessageText() : QString();
+    if (!FNotice.isEmpty() && FImportantMessages)
+        FImportantMessages->appendPlainText(FNotice);
+    backstagePages->item(bsTabImportantMessage)->setHidden(FNotice.isEmpty());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

@@ -78,9 +78,11 @@ public:
     // Pages of the application menu.
     enum BackstagePage { bsTabApplicationSettings = 0, bsTabFAQ, bsTabExternalTools, bsTabImportantMessage };
 
-    QComboBox* icbAppLang = nullptr;
-    QTreeWidget* lvExternalTools = nullptr;
-    QPlainTextEdit* memImportantMessages = nullptr;
+    // The application menu's pages are built when first needed (opened, or one of these asked
+    // for): they show what they would have shown had they been built with the window.
+    QComboBox* icbAppLang();
+    QTreeWidget* lvExternalTools();
+    QPlainTextEdit* memImportantMessages();
     QListWidget* backstagePages = nullptr;
 
 protected:
@@ -91,11 +93,13 @@ protected:
 private:
     void buildRibbon();
     void buildBackstage();
+    void buildBackstagePages();
     QWidget* buildSettingsPage();
     QWidget* buildHelpPage();
     QWidget* buildToolsPage();
     QWidget* buildNoticePage();
     void listenForRegisteredMessage();
+    void showExternalTools();
     void applyLocaliser(int language);
     std::optional<TWindowPlacement> currentPlacement() const;
 
@@ -103,7 +107,14 @@ private:
     QWidget* pnlMain = nullptr;
     QStackedWidget* FRoot = nullptr;
     QStackedWidget* FBackstagePages = nullptr;
+    QComboBox* FAppLang = nullptr;
+    QTreeWidget* FExternalToolsView = nullptr;
+    QPlainTextEdit* FImportantMessages = nullptr;
     QLabel* lblUsersTimeZoneValue = nullptr;
+    // What the pages show, taken when the window is built (and the notice when it is shown).
+    QString FTimeZoneText;
+    std::vector<TExternalToolItem> FExternalTools;
+    QString FNotice;
     QLocalServer* FMessageServer = nullptr;
     std::unique_ptr<QTranslator> cxLocalizer1;
     std::unique_ptr<TGUIApplication> FGUIApplication;

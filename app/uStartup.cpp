@@ -2,6 +2,7 @@
 
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
+#include "app/uQuvoraStyle.h"
 #include "gui/uQuvDlgBox.h"
 #include "app/uSplashScreen.h"
 #include "app/loggers/uViewDataloggers.h"
@@ -12,6 +13,7 @@
 #include "setup/dialogs/ufChannelCal.h"
 #include "app/ufInternDebugView.h"
 #include "control/uControlHooks.h"
+#include "comm/ubQuvPorts.h"
 #include "control/ubController.h"
 #include "core/uApplicationSettings.h"
 #include "core/ucFiles.h"
@@ -22,7 +24,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
-#include <QStyleFactory>
 #include <QThread>
 #include <QtDebug>
 #include <unistd.h>
@@ -173,7 +174,7 @@ TSingleInstance::Outcome TQuvoraStartup::acquireSingleInstance()
 
 void TQuvoraStartup::initialiseApplication()
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new QuvoraStyle);
     QuvDlg().setPresenter(std::make_unique<TMessageBoxPresenter>([this]() -> QWidget* { return FMainForm.get(); }));
 }
 
@@ -194,6 +195,9 @@ void TQuvoraStartup::showSplash()
 
 void TQuvoraStartup::createForms()
 {
+    // The system's port list is slow to read: a worker reads it while the windows are built, and
+    // the data loggers view's port watcher starts from it.
+    QuvPortList().prefetchPorts();
     FMainForm = std::make_unique<TMainForm>();
     FSetupDialogs = std::make_unique<TSetupDialogs>(FMainForm.get());
     FInternDebug = std::make_unique<TfrmInternDebug>();

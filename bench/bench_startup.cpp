@@ -1,6 +1,8 @@
 // Start-up in process, offscreen, up to the main window shown (the 200 ms pause included, no
 // web request): the time and the resident memory afterwards, and the time of each step, the
-// application object's construction first.
+// application object's construction first; then the same for an ordinary start (the second, in
+// the same home). Each step's processor time on the GUI thread is printed beside it: on a
+// loaded machine the two part, and the gap is time spent waiting.
 // bench-links: quv_app
 
 #include "app/uMain.h"
@@ -9,9 +11,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
+#include <ctime>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -29,10 +34,18 @@ double residentMiB()
     return 0;
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // The program's start-up with each step's time taken.
 class TimedStartup : public quv::TQuvoraStartup {
 public:
     std::vector<std::pair<const char*, double>> steps;
+    std::vector<std::pair<const char*, double>> cpuSteps;
 
     void initialiseApplication() override
     {
@@ -52,22 +65,33 @@ private:
     void timed(const char* name, Step step)
     {
         QElapsedTimer t;
+        const double cpuBefore = threadCpuMs();
         t.start();
         step();
         steps.emplace_back(name, static_cast<double>(t.nsecsElapsed()) / 1e6);
+        cpuSteps.emplace_back(name, threadCpuMs() - cpuBefore);
     }
 };
 
 } // namespace
 
+// The bench starts itself once more with this argument, in the home the first start left behind:
+// an ordinary start, as every start after the first is (no settings or cache to create).
+constexpr std::string_view kOrdinaryStart = "--ordinary-start";
+
 int main(int argc, char** argv)
 {
+    const bool ordinary = argc > 1 && std::string_view(argv[1]) == kOrdinaryStart;
+    const char* figure = ordinary ? "startup_ordinary" : "startup";
     // A home of its own: the bench never touches the user's configuration.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+    std::optional<QTemporaryDir> home;
+    if (!ordinary) {
+        home.emplace();
+        qputenv("HOME", home->path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home->path() + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (home->path() + "/data").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", home->path().toUtf8());
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -78,29 +102,42 @@ int main(int argc, char** argv)
     int code = 0;
     double ms = 0;
     double rss = 0;
+    double firstPaintMs = 0; // the events after the window is shown: its first paint above all
     std::vector<std::pair<const char*, double>> steps;
+    std::vector<std::pair<const char*, double>> cpuSteps;
     {
         TimedStartup startup;
         code = quv::RunStartup(startup, false);
+        const qint64 shownNs = clock.nsecsElapsed();
         QApplication::processEvents();
+        firstPaintMs = static_cast<double>(clock.nsecsElapsed() - shownNs) / 1e6;
         ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         rss = residentMiB();
         steps = startup.steps;
+        cpuSteps = startup.cpuSteps;
         startup.finish();
     }
-    std::printf("figure startup_step_application %.1f ms\n", appMs);
+    std::printf("figure %s_step_application %.1f ms\n", figure, appMs);
     for (const auto& [name, stepMs] : steps)
-        std::printf("figure startup_step_%s %.1f ms\n", name, stepMs);
-    std::printf("figure startup_time %.1f ms\n", ms);
+        std::printf("figure %s_step_%s %.1f ms\n", figure, name, stepMs);
+    for (const auto& [name, cpuMs] : cpuSteps)
+        std::printf("figure %s_step_%s_cpu %.1f ms\n", figure, name, cpuMs);
+    std::printf("figure %s_step_first_paint %.1f ms\n", figure, firstPaintMs);
+    std::printf("figure %s_time %.1f ms\n", figure, ms);
     // The start-up order waits a fixed 200 ms for the first port probes before the window may
     // appear: what is left of the goal for everything else.
     double pauseMs = 0;
     for (const auto& [name, stepMs] : steps)
         if (std::string_view(name) == "pause")
             pauseMs = stepMs;
-    std::printf("figure startup_time_past_pause %.1f ms\n", ms - pauseMs);
-    std::printf("figure startup_rss %.1f MiB\n", rss);
+    std::printf("figure %s_time_past_pause %.1f ms\n", figure, ms - pauseMs);
+    std::printf("figure %s_rss %.1f MiB\n", figure, rss);
+    if (ordinary)
+        return code;
+    // The goals hold for the first start, which also creates the settings and the cache.
     std::printf("goal startup_time <= 300 ms %s\n", ms <= 300.0 ? "met" : "missed");
     std::printf("goal startup_rss <= 60 MiB %s\n", rss <= 60.0 ? "met" : "missed");
-    return code;
+    std::fflush(stdout);
+    const int again = QProcess::execute(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOrdinaryStart)});
+    return code != 0 ? code : again;
 }

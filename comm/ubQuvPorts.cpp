@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace quv {
 namespace {
@@ -252,6 +253,21 @@ void TQuvPortList::setPortSource(std::shared_ptr<const PortSource> source)
 {
     if (source)
         source_ = std::move(source);
+}
+
+void TQuvPortList::prefetchPorts()
+{
+    prefetchSource_ = source_;
+    prefetch_ = std::async(std::launch::async, [source = source_] { return source->ports(); });
+}
+
+QList<PortInfo> TQuvPortList::presentPorts()
+{
+    if (!prefetch_.valid())
+        return source_->ports();
+    const std::shared_ptr<const PortSource> prefetched = std::exchange(prefetchSource_, nullptr);
+    QList<PortInfo> ports = prefetch_.get();
+    return prefetched == source_ ? ports : source_->ports();
 }
 
 void TQuvPortList::addQuvPort(std::unique_ptr<TQuvPort> QuvPort)

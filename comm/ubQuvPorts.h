@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,13 @@ public:
     std::uint16_t ScanComPorts(WindowHandle hWindow, const QList<PortInfo>& present);
     std::uint16_t RetryComPorts(WindowHandle hWindow);
 
+    // Reads the present ports on a worker thread, for the next presentPorts() to take: the start-up
+    // has the system's list (slow to read) read while it builds the windows.
+    void prefetchPorts();
+    // The ports present now: the prefetched list when one of the current source waits (it is
+    // taken, so the call after reads again), else read at once.
+    QList<PortInfo> presentPorts();
+
     std::shared_ptr<const PortSource> portSource() const { return source_; }
     void setPortSource(std::shared_ptr<const PortSource> source);
     void setProbeTiming(TQuvProbeTiming timing) { timing_ = timing; }
@@ -129,6 +137,8 @@ private:
 
     std::vector<std::unique_ptr<TQuvPort>> items_;
     std::shared_ptr<const PortSource> source_;
+    std::shared_ptr<const PortSource> prefetchSource_;
+    std::future<QList<PortInfo>> prefetch_;
     TQuvProbeTiming timing_;
     std::atomic<bool> stopRequested_{false};
     std::vector<std::unique_ptr<TQuvPortThread>> threads_;

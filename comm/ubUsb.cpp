@@ -8,7 +8,7 @@ TUsbNotifier::TUsbNotifier(std::unique_ptr<PortWatcher> watcher, QObject* parent
     : QObject(parent), watcher_(std::move(watcher))
 {
     if (!watcher_)
-        watcher_ = std::make_unique<PollingPortWatcher>(QuvPortList().portSource());
+        watcher_ = std::make_unique<PollingPortWatcher>(QuvPortList().portSource(), QuvPortList().presentPorts());
     connect(watcher_.get(), &PortWatcher::portArrived, this,
             [this](const PortInfo& port) { notify(FOnUsbArrival, port); });
     connect(watcher_.get(), &PortWatcher::portRemoved, this,

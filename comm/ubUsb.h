@@ -16,7 +16,8 @@ using TUsbNotifyProc = std::function<void(QObject* Sender, const QString& dbcc_n
 
 class TUsbNotifier : public QObject {
 public:
-    // Without a watcher it polls the port source of the program's port list once a second.
+    // Without a watcher it polls the port source of the program's port list once a second,
+    // starting from the list's present ports (a prefetched list when one waits).
     explicit TUsbNotifier(std::unique_ptr<PortWatcher> watcher = nullptr, QObject* parent = nullptr);
     ~TUsbNotifier() override;
 

@@ -66,6 +66,20 @@ void writeCsvConfig(TQUVRegistry& reg, const TCsvFormatConfig& c)
     reg.WriteS(QStringLiteral("sFileExt"), c.sFileExt);
 }
 
+void writeRegistryConfig(TQUVRegistry& reg)
+{
+    if (reg.OpenKeyWrite(QString())) {
+        const TRegistryConfig& c = RegistryConfig;
+        reg.WriteS(QStringLiteral("FileDir"), c.sRegFileDir);
+        reg.WriteI(QStringLiteral("Language"), c.iRegLanguage);
+        reg.WriteI(QStringLiteral("LocDate"), c.iRegLocDate);
+        reg.WriteI(QStringLiteral("LocDecimalSeparator"), c.iRegLocDecimalSeparator);
+    }
+    if (reg.OpenKeyWrite(kCsvSubKey))
+        writeCsvConfig(reg, CsvFormatConfig);
+    reg.CloseKey();
+}
+
 } // namespace
 
 // ---- TQUVRegistry ----
@@ -237,16 +251,7 @@ std::int32_t ReadRegistryLanguage(std::int32_t fallback)
 void WriteRegistryConfig()
 {
     TQUVRegistry reg;
-    if (reg.OpenKeyWrite(QString())) {
-        const TRegistryConfig& c = RegistryConfig;
-        reg.WriteS(QStringLiteral("FileDir"), c.sRegFileDir);
-        reg.WriteI(QStringLiteral("Language"), c.iRegLanguage);
-        reg.WriteI(QStringLiteral("LocDate"), c.iRegLocDate);
-        reg.WriteI(QStringLiteral("LocDecimalSeparator"), c.iRegLocDecimalSeparator);
-    }
-    if (reg.OpenKeyWrite(kCsvSubKey))
-        writeCsvConfig(reg, CsvFormatConfig);
-    reg.CloseKey();
+    writeRegistryConfig(reg);
 }
 
 void InitDefaultRegistryConfig()
@@ -306,15 +311,14 @@ std::int32_t InstallIniLanguage()
 
 void WriteInstallState(bool writeInstall, bool writeConfig)
 {
-    if (writeInstall) {
-        TQUVRegistry reg;
-        if (reg.OpenKeyWrite(QString())) {
-            reg.WriteS(QStringLiteral("Version"), installState.version);
-            reg.WriteI(QStringLiteral("Installation"), installState.installation);
-        }
+    // One store for both parts: the file is written once, when it closes.
+    TQUVRegistry reg;
+    if (writeInstall && reg.OpenKeyWrite(QString())) {
+        reg.WriteS(QStringLiteral("Version"), installState.version);
+        reg.WriteI(QStringLiteral("Installation"), installState.installation);
     }
     if (writeConfig)
-        WriteRegistryConfig();
+        writeRegistryConfig(reg);
 }
 
 } // namespace quv

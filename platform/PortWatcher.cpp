@@ -16,7 +16,13 @@ bool containsPort(const QList<PortInfo>& list, const PortInfo& port)
 
 PollingPortWatcher::PollingPortWatcher(std::shared_ptr<const PortSource> source, std::chrono::milliseconds interval,
                                        QObject* parent)
-    : PortWatcher(parent), source_(std::move(source)), known_(source_->ports())
+    : PollingPortWatcher(source, source->ports(), interval, parent)
+{
+}
+
+PollingPortWatcher::PollingPortWatcher(std::shared_ptr<const PortSource> source, QList<PortInfo> startingPoint,
+                                       std::chrono::milliseconds interval, QObject* parent)
+    : PortWatcher(parent), source_(std::move(source)), known_(std::move(startingPoint))
 {
     timer_.setInterval(interval);
     connect(&timer_, &QTimer::timeout, this, &PollingPortWatcher::poll);

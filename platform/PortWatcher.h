@@ -35,6 +35,10 @@ public:
     explicit PollingPortWatcher(std::shared_ptr<const PortSource> source,
                                 std::chrono::milliseconds interval = std::chrono::milliseconds(1000),
                                 QObject* parent = nullptr);
+    // Starts from a list of the source's ports read just before, instead of reading it again.
+    PollingPortWatcher(std::shared_ptr<const PortSource> source, QList<PortInfo> startingPoint,
+                       std::chrono::milliseconds interval = std::chrono::milliseconds(1000),
+                       QObject* parent = nullptr);
 
     QList<PortInfo> knownPorts() const override { return known_; }
 

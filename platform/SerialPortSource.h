@@ -20,7 +20,8 @@ struct PortInfo {
 class PortSource {
 public:
     virtual ~PortSource() = default;
-    // Every serial port present now, adapter or not. Called on the GUI thread.
+    // Every serial port present now, adapter or not. Called on the GUI thread, and by a port
+    // list's prefetch on a worker thread while the GUI thread does other work.
     virtual QList<PortInfo> ports() const = 0;
 };
 

@@ -36,6 +36,8 @@ namespace {
 
 // The slide pictures show only while the view is this wide.
 constexpr int kSlidesMinWidth = 1850;
+// The resource a help picture is drawn from.
+constexpr const char* kPictureProperty = "quvPicture";
 // A web text longer than this is cut for display: the messages are meant to be short.
 constexpr int kMaxShownWebText = 4000;
 const char* const kMakerName = "Quvanta";
@@ -215,12 +217,22 @@ void TViewWelcome::buildSlides(QWidget* content)
     for (int i = 1; i <= 5; ++i) {
         auto* picture = new QLabel(pnlWelcomeSlide);
         picture->setObjectName(QStringLiteral("imgWelcomeSlide%1").arg(i));
-        picture->setPixmap(svgPixmap(QStringLiteral(":/welcome/slide%1.svg").arg(i), QSize(300, 180), devicePixelRatioF()));
+        FSlidePictures.push_back(picture);
         row->addWidget(picture);
     }
     row->addStretch(1);
     pnlWelcomeSlide->hide();
     static_cast<QVBoxLayout*>(content->layout())->addWidget(pnlWelcomeSlide);
+}
+
+// Only a view wide enough shows the slides, and most screens are narrower: their pictures are
+// drawn when they are first shown.
+void TViewWelcome::drawSlides()
+{
+    for (std::size_t i = 0; i < FSlidePictures.size(); ++i)
+        FSlidePictures[i]->setPixmap(
+            svgPixmap(QStringLiteral(":/welcome/slide%1.svg").arg(i + 1), QSize(300, 180), devicePixelRatioF()));
+    FSlidePictures.clear();
 }
 
 void TViewWelcome::buildBottomRow(QWidget* content)
@@ -232,7 +244,7 @@ void TViewWelcome::buildBottomRow(QWidget* content)
     const auto helpPicture = [this](const char* name, const char* picture) {
         auto* button = new QToolButton(pnlBottomRow);
         button->setObjectName(QLatin1String(name));
-        button->setIcon(QIcon(svgPixmap(QLatin1String(picture), QSize(300, 72), devicePixelRatioF())));
+        button->setProperty(kPictureProperty, QLatin1String(picture));
         button->setIconSize(QSize(300, 72));
         button->setCursor(Qt::PointingHandCursor);
         button->setAutoRaise(true);
@@ -244,6 +256,7 @@ void TViewWelcome::buildBottomRow(QWidget* content)
     };
     imgFAQ = helpPicture("imgFAQ", ":/welcome/faq_en.svg");
     imgFAQDe = helpPicture("imgFAQDe", ":/welcome/faq_de.svg");
+    showHelpPicture(imgFAQ, true);
     imgFAQDe->hide();
     row->addWidget(imgFAQ, 0, Qt::AlignBottom);
     row->addWidget(imgFAQDe, 0, Qt::AlignBottom);
@@ -306,8 +319,16 @@ void TViewWelcome::updateView(TUpdateView view)
         FInternetDataRendered = true;
     }
     const bool german = webSuffix() == QLatin1String("de");
-    imgFAQDe->setVisible(german);
-    imgFAQ->setVisible(!german);
+    showHelpPicture(imgFAQDe, german);
+    showHelpPicture(imgFAQ, !german);
+}
+
+// A help picture is drawn when it is first shown: only the one of the interface's language is.
+void TViewWelcome::showHelpPicture(QToolButton* button, bool visible)
+{
+    if (visible && button->icon().isNull())
+        button->setIcon(QIcon(svgPixmap(button->property(kPictureProperty).toString(), button->iconSize(), devicePixelRatioF())));
+    button->setVisible(visible);
 }
 
 void TViewWelcome::renderInternetData()
@@ -406,7 +427,10 @@ void TViewWelcome::downloadFailed(const QString& reason)
 void TViewWelcome::resizeEvent(QResizeEvent* event)
 {
     TQUVView::resizeEvent(event);
-    pnlWelcomeSlide->setVisible(event->size().width() >= kSlidesMinWidth);
+    const bool wide = event->size().width() >= kSlidesMinWidth;
+    if (wide)
+        drawSlides();
+    pnlWelcomeSlide->setVisible(wide);
 }
 
 bool TViewWelcome::eventFilter(QObject* watched, QEvent* event)

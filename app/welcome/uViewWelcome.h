@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -63,6 +64,8 @@ private:
     void buildHeader(QWidget* content);
     void buildNotifications(QWidget* content);
     void buildSlides(QWidget* content);
+    void drawSlides();
+    void showHelpPicture(QToolButton* button, bool visible);
     void buildBottomRow(QWidget* content);
     void renderInternetData();
     void showDownloadProgress(qint64 received, qint64 total);
@@ -73,6 +76,7 @@ private:
     QString FDownloadFilename;
     QString FVersionString;
     bool FInternetDataRendered = false;
+    std::vector<QLabel*> FSlidePictures; // drawn when the slides are first shown
     // The transfer writes into the file: declared after it, so it goes first.
     std::unique_ptr<QSaveFile> FDownloadFile;
     std::unique_ptr<TWebTransfer> FDownload;

@@ -10,6 +10,7 @@
 #include "core/ucQuvDlg.h"
 #include "core/ucQuvReg.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QStatusBar>
@@ -20,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -116,16 +119,51 @@ TEST_F(MainWindowTest, LanguageChoiceOffersEnglishAndGermanAndStoresAtOnce)
 {
     RegistryConfig.iRegLanguage = langDevelopment;
     TMainForm main;
-    ASSERT_EQ(main.icbAppLang->count(), 2);
-    EXPECT_EQ(main.icbAppLang->itemData(0).toInt(), langEnglish);
-    EXPECT_EQ(main.icbAppLang->itemData(1).toInt(), langGerman);
-    EXPECT_EQ(main.icbAppLang->currentIndex(), 0);
+    ASSERT_EQ(main.icbAppLang()->count(), 2);
+    EXPECT_EQ(main.icbAppLang()->itemData(0).toInt(), langEnglish);
+    EXPECT_EQ(main.icbAppLang()->itemData(1).toInt(), langGerman);
+    EXPECT_EQ(main.icbAppLang()->currentIndex(), 0);
 
-    main.icbAppLang->activated(1);
+    main.icbAppLang()->activated(1);
     EXPECT_EQ(RegistryConfig.iRegLanguage, langGerman);
     QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Quvanta", "Quvora");
     EXPECT_EQ(s.value("Language").toInt(), langGerman);
     EXPECT_EQ(CurrentLanguage(), langEnglish) << "the interface changes at the next start";
+}
+
+TEST_F(MainWindowTest, MenuPagesBuiltWhenFirstOpenedShowWhatTheWindowTookAtItsStart)
+{
+    RegistryConfig.iRegLanguage = langGerman;
+    TMainForm main;
+    AppSettings->setShowConnectionLog(true);
+    QTemporaryDir tools;
+    touch(tools.filePath("Service/a.exe"));
+    main.FillExternalToolsList(tools.path());
+    EXPECT_EQ(main.findChild<QComboBox*>("icbAppLang"), nullptr) << "nothing is built before the menu opens";
+
+    main.openBackstage(TMainForm::bsTabApplicationSettings);
+    EXPECT_TRUE(main.isBackstageOpen());
+    auto* language = main.findChild<QComboBox*>("icbAppLang");
+    ASSERT_NE(language, nullptr);
+    EXPECT_EQ(language->currentData().toInt(), langGerman);
+    auto* zone = main.findChild<QLabel*>("lblUsersTimeZoneValue");
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->text(), TimeZoneText(QDateTime::currentDateTime()));
+    auto* conLog = main.findChild<QCheckBox*>("show_con_log");
+    ASSERT_NE(conLog, nullptr);
+    EXPECT_TRUE(conLog->isChecked());
+    // The tools found at the start are listed, in their group.
+    QTreeWidget* list = main.lvExternalTools();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "Service");
+    ASSERT_EQ(list->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->child(0)->data(0, Qt::UserRole).toString(), tools.filePath("Service/a.exe"));
+
+    // A page chosen in the side list is the page shown.
+    main.backstagePages->setCurrentRow(TMainForm::bsTabExternalTools);
+    auto* content = main.findChild<QStackedWidget*>("backstageContent");
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->currentIndex(), TMainForm::bsTabExternalTools);
 }
 
 TEST_F(MainWindowTest, DestructionWritesRegistryThenSettings)

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace quv {
 namespace {
@@ -487,6 +488,68 @@ TEST_F(QuvPortsTest, DestroyingTheListStopsRunningProbes)
     list.reset();
     // A full silent probe takes over two seconds; the stop ends it at the next attempt.
     EXPECT_LT(clock.elapsed(), 1500);
+}
+
+// A port list that any thread may read; it keeps the thread of each read.
+class SharedPortSource : public PortSource {
+public:
+    QList<PortInfo> ports() const override
+    {
+        const std::lock_guard lock(mutex_);
+        readers_.push_back(QThread::currentThread());
+        return ports_;
+    }
+    void add(const QString& name)
+    {
+        const std::lock_guard lock(mutex_);
+        ports_.append(PortInfo{name, name, true});
+    }
+    std::vector<QThread*> readers() const
+    {
+        const std::lock_guard lock(mutex_);
+        return readers_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QList<PortInfo> ports_;
+    mutable std::vector<QThread*> readers_;
+};
+
+TEST(QuvPortListPrefetch, WorkerReadsTheListOnceForTheNextLook)
+{
+    auto source = std::make_shared<SharedPortSource>();
+    source->add(QStringLiteral("/dev/quv-a"));
+    TQuvPortList list(source);
+    list.prefetchPorts();
+    ASSERT_TRUE(quvtest::spinUntil([&] { return source->readers().size() == 1; }));
+    EXPECT_NE(source->readers().front(), QThread::currentThread());
+
+    // A port that comes after the worker's read is not in the prefetched list: the port
+    // watcher, which starts from that list, reports it as arriving.
+    source->add(QStringLiteral("/dev/quv-b"));
+    const QList<PortInfo> atPrefetch{PortInfo{QStringLiteral("/dev/quv-a"), QStringLiteral("/dev/quv-a"), true}};
+    EXPECT_EQ(list.presentPorts(), atPrefetch);
+    EXPECT_EQ(source->readers().size(), 1u);
+
+    // The prefetched list is taken once; the next look reads the list now, on its own thread.
+    EXPECT_EQ(list.presentPorts().size(), 2);
+    ASSERT_EQ(source->readers().size(), 2u);
+    EXPECT_EQ(source->readers().back(), QThread::currentThread());
+}
+
+TEST(QuvPortListPrefetch, ListOfASourceReplacedSinceIsNotUsed)
+{
+    auto before = std::make_shared<SharedPortSource>();
+    before->add(QStringLiteral("/dev/quv-old"));
+    auto after = std::make_shared<SharedPortSource>();
+    after->add(QStringLiteral("/dev/quv-new"));
+    TQuvPortList list(before);
+    list.prefetchPorts();
+    list.setPortSource(after);
+    const QList<PortInfo> present = list.presentPorts();
+    ASSERT_EQ(present.size(), 1);
+    EXPECT_EQ(present.front().name, QStringLiteral("/dev/quv-new"));
 }
 
 TEST(QuvPort, CopyFromTakesEveryField)

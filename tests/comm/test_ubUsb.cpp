@@ -1,5 +1,6 @@
 // ctest-label: discovery
 #include "support/EventLoop.h"
+#include "comm/ubQuvPorts.h"
 #include "comm/ubUsb.h"
 #include "platform/SerialPortSource.h"
 #include "sim/SimLogger.h"
@@ -12,7 +13,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <stdexcept>
 
@@ -21,16 +24,30 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A port list the test changes at will; a prefetch reads it on a worker thread.
 class FakePortSource : public PortSource {
 public:
-    QList<PortInfo> ports() const override { return ports_; }
-    void add(const QString& name, const QString& path, bool adapter) { ports_.append(PortInfo{name, path, adapter}); }
+    QList<PortInfo> ports() const override
+    {
+        const std::lock_guard lock(mutex_);
+        ++reads;
+        return ports_;
+    }
+    void add(const QString& name, const QString& path, bool adapter)
+    {
+        const std::lock_guard lock(mutex_);
+        ports_.append(PortInfo{name, path, adapter});
+    }
     void remove(const QString& name)
     {
+        const std::lock_guard lock(mutex_);
         ports_.removeIf([&](const PortInfo& p) { return p.name == name; });
     }
 
+    mutable std::atomic<int> reads{0};
+
 private:
+    mutable std::mutex mutex_;
     QList<PortInfo> ports_;
 };
 
@@ -51,9 +68,11 @@ protected:
         source->add(QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"), true);
     }
 
-    void makeNotifier()
+    void makeNotifier() { record(std::make_unique<TUsbNotifier>(std::make_unique<PollingPortWatcher>(source, 10ms))); }
+
+    void record(std::unique_ptr<TUsbNotifier> made)
     {
-        notifier = std::make_unique<TUsbNotifier>(std::make_unique<PollingPortWatcher>(source, 10ms));
+        notifier = std::move(made);
         auto record = [this](bool arrival) {
             return [this, arrival](QObject* sender, const QString& path, const QString& port) {
                 notices.push_back({arrival, sender, path, port, QThread::currentThread() == qApp->thread()});
@@ -120,6 +139,23 @@ TEST_F(UsbNotifierTest, KnownPortsAreTheListOfTheLastLook)
     ASSERT_TRUE(quvtest::spinUntil([&] { return notices.size() == 1; }));
     EXPECT_EQ(notifier->knownPorts(), source->ports());
     EXPECT_EQ(notifier->knownPorts().size(), 3);
+}
+
+TEST_F(UsbNotifierTest, ProgramsNotifierStartsFromThePrefetchedListAndReportsWhatCameAfter)
+{
+    QuvPortList().setPortSource(source);
+    QuvPortList().prefetchPorts();
+    ASSERT_TRUE(quvtest::spinUntil([&] { return source->reads == 1; }));
+    source->add(QStringLiteral("ttyUSB1"), QStringLiteral("/dev/ttyUSB1"), true);
+
+    record(std::make_unique<TUsbNotifier>());
+    const QList<PortInfo> atPrefetch{PortInfo{QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"), true}};
+    EXPECT_EQ(notifier->knownPorts(), atPrefetch);
+    EXPECT_EQ(source->reads, 1);
+    // The port plugged in after the read is not lost: the first look reports it.
+    ASSERT_TRUE(quvtest::spinUntil([&] { return notices.size() == 1; }));
+    EXPECT_TRUE(notices.front().arrival);
+    EXPECT_EQ(notices.front().port, QStringLiteral("ttyUSB1"));
 }
 
 TEST_F(UsbNotifierTest, FailingCallbackDoesNotStopLaterNotices)

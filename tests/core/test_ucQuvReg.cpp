@@ -122,6 +122,16 @@ TEST_F(RegistryConfigTest, WritingTheInstallStateSettlesTheNextStart)
     const QJsonObject seen = storeAsSeenByPython();
     EXPECT_EQ(seen["General"].toObject()["Installation"].toString(), "3");
     EXPECT_EQ(seen["General"].toObject()["Version"].toString(), "1.02.03");
+
+    // With the configuration the one store holds both parts.
+    RegistryConfig.iRegLanguage = 1;
+    RegistryConfig.iRegLocDate = 2;
+    WriteInstallState(true, true);
+    const QJsonObject both = storeAsSeenByPython();
+    EXPECT_EQ(both["General"].toObject()["Installation"].toString(), "3");
+    EXPECT_EQ(both["General"].toObject()["Language"].toString(), "1");
+    EXPECT_EQ(both["General"].toObject()["LocDate"].toString(), "2");
+    EXPECT_TRUE(both.contains("quv2csv"));
 }
 
 TEST_F(RegistryConfigTest, MissingInstallIniGivesNoLanguage)

@@ -110,12 +110,14 @@ TEST_F(WelcomeViewTest, MessageSetOnceGermanFallsBackToEnglishNewVersionShown)
     EXPECT_EQ(view->getImportantMessageText(), "Wichtig");
     EXPECT_FALSE(view->imgFAQDe->isHidden());
     EXPECT_TRUE(view->imgFAQ->isHidden());
+    EXPECT_EQ(view->imgFAQDe->icon().availableSizes(), QList<QSize>{QSize(300, 72)}) << "the shown picture is drawn";
 
     // The language choice changes the registry at once: the next activation follows it.
     RegistryConfig.iRegLanguage = langEnglish;
     view->updateView(viewACTIVATE);
     EXPECT_TRUE(view->imgFAQDe->isHidden());
     EXPECT_FALSE(view->imgFAQ->isHidden());
+    EXPECT_EQ(view->imgFAQ->icon().availableSizes(), QList<QSize>{QSize(300, 72)});
     EXPECT_EQ(view->getImportantMessageText(), "Important");
 }
 
@@ -281,6 +283,12 @@ TEST_F(WelcomeViewTest, SlidesOnlyOnAWideView)
     view->show();
     view->resize(1900, 900);
     ASSERT_TRUE(quvtest::spinUntil([&] { return !view->pnlWelcomeSlide->isHidden(); }, 5000));
+    // Each slide shows its picture (drawn when the slides first appear).
+    for (int i = 1; i <= 5; ++i) {
+        const auto* picture = view->findChild<QLabel*>(QStringLiteral("imgWelcomeSlide%1").arg(i));
+        ASSERT_NE(picture, nullptr) << i;
+        EXPECT_EQ(picture->pixmap().deviceIndependentSize().toSize(), QSize(300, 180)) << i;
+    }
     view->resize(1849, 900);
     ASSERT_TRUE(quvtest::spinUntil([&] { return view->pnlWelcomeSlide->isHidden(); }, 5000));
     host.hide();
@@ -341,7 +349,7 @@ TEST_F(WelcomeMainWindow, NoticePageShowsTheImportantMessageTestButtonOpensTheLo
     ASSERT_TRUE(main.GUIApp()->WelcomeView()->fetchQUVXInternetData());
     main.show();
     EXPECT_FALSE(main.backstagePages->item(TMainForm::bsTabImportantMessage)->isHidden());
-    EXPECT_EQ(main.memImportantMessages->toPlainText(), "<i>Service notice</i>");
+    EXPECT_EQ(main.memImportantMessages()->toPlainText(), "<i>Service notice</i>");
 
     // The welcome view's "Test" button leads to the data loggers view.
     main.GUIApp()->activateView(main.GUIApp()->WelcomeView());
