@@ -125,8 +125,8 @@ public:
     }
 };
 
-double viewOpenSeconds(const TCacheConnectionParams& params, const QString& emptyFolder, double& firstSearchSeconds,
-                       double& searchSeconds)
+double viewOpenSeconds(const TCacheConnectionParams& params, const QString& emptyFolder, double& laidOutSeconds,
+                       double& firstSearchSeconds, double& searchSeconds)
 {
     QElapsedTimer t;
     t.start();
@@ -140,17 +140,22 @@ double viewOpenSeconds(const TCacheConnectionParams& params, const QString& empt
     view->show();
     quvtest::spinUntil([&] { return watch.painted && view->TableModel()->rowCount() == kCacheRows; }, 60000);
     const double seconds = double(t.nsecsElapsed()) / 1e9;
+    // Every group laid out, below the first screen too.
+    quvtest::spinUntil([&] { return !view->qgrDBDataFilesTableView->groupsPending(); }, 60000);
+    laidOutSeconds = double(t.nsecsElapsed()) / 1e9;
     quvtest::spinUntil([&] { return view->Initialized(); }, 60000);
-    // A search over every row, as the search bar runs it on each keystroke.
-    QElapsedTimer s;
-    s.start();
-    view->edSearch->setText(QStringLiteral("Logger 7"));
-    view->applySearchText();
-    firstSearchSeconds = double(s.nsecsElapsed()) / 1e9;
-    s.restart();
-    view->edSearch->setText(QStringLiteral("Logger 17"));
-    view->applySearchText();
-    searchSeconds = double(s.nsecsElapsed()) / 1e9;
+    // A search over every row, as the search bar runs it on each keystroke, until every group it
+    // leaves is laid out.
+    const auto searchSecondsFor = [&](const QString& text) {
+        QElapsedTimer s;
+        s.start();
+        view->edSearch->setText(text);
+        view->applySearchText();
+        quvtest::spinUntil([&] { return !view->qgrDBDataFilesTableView->groupsPending(); }, 60000);
+        return double(s.nsecsElapsed()) / 1e9;
+    };
+    firstSearchSeconds = searchSecondsFor(QStringLiteral("Logger 7"));
+    searchSeconds = searchSecondsFor(QStringLiteral("Logger 17"));
     return seconds;
 }
 
@@ -195,8 +200,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir root;
+    // "view" alone measures the view's opening, for a profiler.
+    const bool viewOnly = argc > 1 && qstrcmp(argv[1], "view") == 0;
 
-    const double rate = importRate(root.path());
+    const double rate = viewOnly ? 0 : importRate(root.path());
 
     const QString folder = root.path() + QStringLiteral("/folder");
     QDir().mkpath(folder);
@@ -208,15 +215,16 @@ int main(int argc, char** argv)
     fillCache(params, folder);
 
     int newFiles = 0, missing = 0;
-    const double prepare = prepareSeconds(params, folder, newFiles, missing);
-    double firstSearch = 0, search = 0;
-    const double open = viewOpenSeconds(params, root.path() + QStringLiteral("/nowhere"), firstSearch, search);
+    const double prepare = viewOnly ? 0 : prepareSeconds(params, folder, newFiles, missing);
+    double laidOut = 0, firstSearch = 0, search = 0;
+    const double open = viewOpenSeconds(params, root.path() + QStringLiteral("/nowhere"), laidOut, firstSearch, search);
     const double bareRead = bareReadSeconds(params);
 
     std::printf("figure import_files %d files\n", kImportFiles);
     std::printf("figure import_rate %.0f files/s\n", rate);
     std::printf("figure view_open_rows %d rows\n", kCacheRows);
     std::printf("figure view_open_first_paint %.3f s\n", open);
+    std::printf("figure view_open_laid_out_s %.3f s\n", laidOut);
     std::printf("figure view_bare_read_s %.3f s\n", bareRead);
     std::printf("figure view_first_search_s %.3f s\n", firstSearch);
     std::printf("figure view_search_s %.3f s\n", search);

@@ -5,14 +5,21 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
+#include <utility>
 
 namespace quv {
 
 TDataFilesGrid::TDataFilesGrid(QWidget* parent) : QTreeView(parent)
 {
     setHeader(new TDataFilesHeader(this));
-    setItemDelegateForColumn(0, new TDataFilesCheckDelegate(this));
+    FDelegate = new TDataFilesDelegate(this);
+    FCheckDelegate = new TDataFilesCheckDelegate(this);
+    setItemDelegate(FDelegate);
+    setItemDelegateForColumn(0, FCheckDelegate);
     setSelectionMode(QAbstractItemView::MultiSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -26,6 +33,11 @@ TDataFilesGrid::TDataFilesGrid(QWidget* parent) : QTreeView(parent)
     setPalette(p);
     header()->setStretchLastSection(true);
     header()->setSectionsClickable(true);
+    QObject::connect(this, &QTreeView::collapsed, this, [this] { FAllExpanded = false; });
+    FPendingLayout = new QTimer(this);
+    FPendingLayout->setSingleShot(true);
+    FPendingLayout->setInterval(0);
+    QObject::connect(FPendingLayout, &QTimer::timeout, this, [this] { layOutPendingGroups(); });
 }
 
 void TDataFilesGrid::setFilterModel(TDataFilesFilterProxy* proxy)
@@ -34,7 +46,10 @@ void TDataFilesGrid::setFilterModel(TDataFilesFilterProxy* proxy)
     setModel(proxy);
     QObject::connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
                      [this](const QItemSelection& s, const QItemSelection& d) { carrySelection(s, d); });
-    QObject::connect(proxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] { rememberSelection(); });
+    QObject::connect(proxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        FAllExpanded = false;
+        rememberSelection();
+    });
     QObject::connect(proxy, &QAbstractItemModel::modelReset, this, [this] { restoreSelection(); });
 }
 
@@ -153,24 +168,98 @@ void TDataFilesGrid::selectAllRows(bool on)
         OnSelectionChanged();
 }
 
+bool TDataFilesGrid::isGroupRow(int row) const
+{
+    return FProxy->groupModel()->isGroup(FProxy->mapToSource(model()->index(row, 0)));
+}
+
+void TDataFilesGrid::spanGroups(int groups, bool on)
+{
+    for (int g = 0; g < groups && isGroupRow(g); ++g)
+        setFirstColumnSpanned(g, QModelIndex(), on);
+}
+
+int TDataFilesGrid::groupsLaidOutFirst(int groups) const
+{
+    const int precision = header()->resizeContentsPrecision();
+    if (precision < 0)
+        return groups;
+    // Counted in view rows, with a pixel for a row's height: the screen may still grow to its full
+    // height. The fitting reads `precision` data rows; at worst every other view row is a group.
+    const int screenHeight = screen() ? screen()->geometry().height() : 0;
+    const qint64 needed = qint64(verticalScrollBar()->value()) + std::max(viewport()->height(), screenHeight)
+        + 2 * qint64(precision) + 2;
+    qint64 rows = 0;
+    for (int g = 0; g < groups; ++g) {
+        rows += 1 + model()->rowCount(model()->index(g, 0));
+        if (rows >= needed)
+            return g + 1;
+    }
+    return groups;
+}
+
 void TDataFilesGrid::expandAllGroups()
 {
+    // Laying out 100,000 rows again would change nothing.
+    if (FAllExpanded)
+        return;
+    FPendingGroups = false;
+    FPendingLayout->stop();
     const int top = model() ? model()->rowCount() : 0;
-    const auto isGroupRow = [this](int row) {
-        return FProxy->groupModel()->isGroup(FProxy->mapToSource(model()->index(row, 0)));
-    };
-    setRootIsDecorated(top > 0 && isGroupRow(0));
+    const bool grouped = top > 0 && isGroupRow(0);
+    setRootIsDecorated(grouped);
+    const int first = grouped ? groupsLaidOutFirst(top) : top;
+    if (first < top) {
+        // Expanding while a layout is due only notes the group, and the one layout that follows
+        // walks the rows of these groups alone.
+        scheduleDelayedItemsLayout();
+        for (int g = 0; g < first; ++g)
+            expand(model()->index(g, 0));
+        executeDelayedItemsLayout();
+        spanGroups(first, true);
+        FFirstGroups = first;
+        FPendingGroups = true;
+        return;
+    }
     // Laid out before the captions span their rows: a layout with spanning rows looks each of
     // its rows up among them, while a span set afterwards changes only its own row.
     expandAll();
-    for (int g = 0; g < top && isGroupRow(g); ++g)
-        setFirstColumnSpanned(g, QModelIndex(), true);
+    spanGroups(top, true);
+    FAllExpanded = true;
+}
+
+void TDataFilesGrid::layOutPendingGroups()
+{
+    if (!std::exchange(FPendingGroups, false))
+        return;
+    spanGroups(FFirstGroups, false);
+    expandAll();
+    spanGroups(model()->rowCount(), true);
+    FAllExpanded = true;
+}
+
+void TDataFilesGrid::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (FPendingGroups && !FPendingLayout->isActive())
+        FPendingLayout->start();
 }
 
 void TDataFilesGrid::focusFirstRow()
 {
     if (model() && model()->rowCount() > 0)
         selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+void TDataFilesGrid::fitColumnsToContents()
+{
+    FDelegate->setMeasuringOnce(true);
+    FCheckDelegate->setMeasuringOnce(true);
+    for (int c = 0; c < header()->count(); ++c)
+        if (!header()->isSectionHidden(c))
+            resizeColumnToContents(c);
+    FDelegate->setMeasuringOnce(false);
+    FCheckDelegate->setMeasuringOnce(false);
 }
 
 Qt::CheckState TDataFilesGrid::rowCheckState(const QModelIndex& index) const
@@ -201,7 +290,25 @@ Qt::CheckState TDataFilesGrid::headerCheckState() const
 
 // ---------------------------------------------------------------------------------------------
 
-TDataFilesCheckDelegate::TDataFilesCheckDelegate(TDataFilesGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+void TDataFilesDelegate::setMeasuringOnce(bool on)
+{
+    FMeasuringOnce = on;
+    FSizes.clear();
+}
+
+QSize TDataFilesDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!FMeasuringOnce)
+        return QStyledItemDelegate::sizeHint(option, index);
+    // One delegate may serve several columns.
+    const QString key = QString::number(index.column()) + QLatin1Char('|') + index.data().toString();
+    auto it = FSizes.constFind(key);
+    if (it == FSizes.cend())
+        it = FSizes.insert(key, QStyledItemDelegate::sizeHint(option, index));
+    return it.value();
+}
+
+TDataFilesCheckDelegate::TDataFilesCheckDelegate(TDataFilesGrid* grid) : TDataFilesDelegate(grid), FGrid(grid) {}
 
 void TDataFilesCheckDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {

@@ -13,9 +13,14 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <limits>
+#include <map>
 #include <memory>
 #include <optional>
-#include <map>
+#include <string>
+#include <thread>
+#include <unordered_map>
 
 namespace quv {
 
@@ -36,6 +41,25 @@ const char* const kFields[dfcColumnCount] = {
 bool isTimeColumn(int column)
 {
     return column >= dfcChannelStartTime && column <= dfcRecordEndTime;
+}
+
+// The columns whose text is the one stored.
+bool isStoredText(int column)
+{
+    return column == dfcSerialNumber || column == dfcLoggerName || column == dfcChannel || column == dfcChannelUnit
+        || column == dfcModel || column == dfcDataFilePath;
+}
+
+const QString& storedText(const TDataFilesRecord& r, int column)
+{
+    switch (column) {
+    case dfcSerialNumber: return r.serial_number;
+    case dfcLoggerName: return r.logger_name;
+    case dfcChannel: return r.channel;
+    case dfcChannelUnit: return r.channel_unit;
+    case dfcModel: return r.model;
+    default: return r.data_file_path;
+    }
 }
 
 // The rows are read through the connection's own SQLite handle: at 100,000 rows a value object
@@ -64,8 +88,31 @@ QStringView columnView(sqlite3_stmt* s, int column)
     return QStringView(text, sqlite3_column_bytes16(s, column) / 2);
 }
 
-// A text column; the same text as in the row before shares that row's storage (the channels of
-// a file, and the files of a logger, repeat theirs).
+// A text column whose few distinct texts (serial numbers, names, models, channels, units) are
+// each made once and shared by every row that holds them.
+class TSharedTexts {
+public:
+    const QString& of(QStringView text)
+    {
+        if (text == FLast)
+            return FLast;
+        auto it = FTexts.constFind(text);
+        if (it == FTexts.cend()) {
+            QString made = text.toString();
+            // The key views the stored text's own characters, which never move or change.
+            it = FTexts.insert(QStringView(made), made);
+        }
+        FLast = it.value();
+        return FLast;
+    }
+
+private:
+    QHash<QStringView, QString> FTexts;
+    QString FLast;
+};
+
+// The same text as in the row before shares that row's storage (the channels of a file repeat
+// their file's path).
 QString columnText(sqlite3_stmt* s, int column, QString& previous)
 {
     const QStringView text = columnView(s, column);
@@ -74,24 +121,133 @@ QString columnText(sqlite3_stmt* s, int column, QString& previous)
     return previous;
 }
 
-// The rows the select will step through, so that 100,000 of them are stored without growing the
-// array as they come; 0 when the count fails (the select then reports why).
-std::size_t rowCountOf(sqlite3* handle)
+// One integer the statement answers; nothing when it fails.
+std::optional<sqlite3_int64> integerOf(sqlite3* handle, const char* sql)
 {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle, "select count(*) from quv_data_files", -1, &raw, nullptr) != SQLITE_OK)
-        return 0;
+    if (sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK)
+        return std::nullopt;
     const TStatement statement(raw);
     if (sqlite3_step(raw) != SQLITE_ROW)
-        return 0;
-    return static_cast<std::size_t>(std::max<sqlite3_int64>(0, sqlite3_column_int64(raw, 0)));
+        return std::nullopt;
+    return sqlite3_column_int64(raw, 0);
 }
 
-std::int64_t columnTime(sqlite3_stmt* s, int column)
+// SQLite's count of the writes other connections made.
+std::optional<sqlite3_int64> dataVersionOf(sqlite3* handle)
 {
-    std::int64_t ns = 0;
-    return CacheTimeToNs2000(columnView(s, column), ns) ? ns : kNoCacheTime;
+    return integerOf(handle, "pragma data_version");
 }
+
+// A time column: the channels of a file repeat its times, which are then read once.
+class TTimeColumn {
+public:
+    std::int64_t of(QStringView text)
+    {
+        if (text.size() == FSize && std::equal(text.begin(), text.end(), FText.begin()))
+            return FTime;
+        std::int64_t ns = 0;
+        FTime = CacheTimeToNs2000(text, ns) ? ns : kNoCacheTime;
+        FSize = text.size() <= qsizetype(FText.size()) ? text.size() : -1;
+        if (FSize >= 0)
+            std::copy(text.begin(), text.end(), FText.begin());
+        return FTime;
+    }
+
+private:
+    std::array<QChar, 24> FText{};
+    qsizetype FSize = -1;
+    std::int64_t FTime = kNoCacheTime;
+};
+
+// Steps through the rows with ids in [from, to], in id order, into records; SQLITE_DONE when
+// every row was read.
+int readRows(sqlite3* handle, sqlite3_int64 from, sqlite3_int64 to, std::vector<TDataFilesRecord>& records)
+{
+    sqlite3_stmt* raw = nullptr;
+    const char16_t* sql = u"select id, serial_number, logger_name, model, channel, channel_unit, data_file_path, "
+                          u"recorded_values, record_start_time, record_end_time, channel_start_time, "
+                          u"channel_end_time from quv_data_files where id between ?1 and ?2 order by id";
+    const int prepared = sqlite3_prepare16_v2(handle, sql, -1, &raw, nullptr);
+    if (prepared != SQLITE_OK)
+        return prepared;
+    const TStatement statement(raw);
+    sqlite3_bind_int64(raw, 1, from);
+    sqlite3_bind_int64(raw, 2, to);
+    std::array<TSharedTexts, 5> shared;
+    QString previousPath;
+    std::array<TTimeColumn, 4> times;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+        TDataFilesRecord& r = records.emplace_back();
+        r.id = sqlite3_column_int64(raw, 0);
+        r.serial_number = shared[0].of(columnView(raw, 1));
+        r.logger_name = shared[1].of(columnView(raw, 2));
+        r.model = shared[2].of(columnView(raw, 3));
+        r.channel = shared[3].of(columnView(raw, 4));
+        r.channel_unit = shared[4].of(columnView(raw, 5));
+        r.data_file_path = columnText(raw, 6, previousPath);
+        r.recorded_values = sqlite3_column_int64(raw, 7);
+        r.record_start_time = times[0].of(columnView(raw, 8));
+        r.record_end_time = times[1].of(columnView(raw, 9));
+        r.channel_start_time = times[2].of(columnView(raw, 10));
+        r.channel_end_time = times[3].of(columnView(raw, 11));
+    }
+    return step;
+}
+
+// Below this many rows more readers cost more than they save; above it, three save the most.
+constexpr sqlite3_int64 kRowsForReaders = 20'000;
+constexpr int kReaders = 3;
+// As long as the cache's writers wait for one another.
+constexpr int kReaderBusyTimeoutMs = 10'000;
+
+// A part of the ids read on a thread of its own, over a read-only connection of its own, while
+// the caller reads another part.
+class TPartReader {
+public:
+    TPartReader(const char* file, sqlite3_int64 from, sqlite3_int64 to, std::size_t rows)
+        : FFile(file), FFrom(from), FTo(to)
+    {
+        FRecords.reserve(rows);
+        FThread = std::thread([this] { read(); });
+    }
+    ~TPartReader()
+    {
+        if (FThread.joinable())
+            FThread.join();
+    }
+    TPartReader(const TPartReader&) = delete;
+    TPartReader& operator=(const TPartReader&) = delete;
+
+    // The rows, or nothing when the read failed.
+    std::optional<std::vector<TDataFilesRecord>> take()
+    {
+        FThread.join();
+        if (!FRead)
+            return std::nullopt;
+        return std::move(FRecords);
+    }
+
+private:
+    void read()
+    {
+        sqlite3* handle = nullptr;
+        // The connection serves this thread alone.
+        if (sqlite3_open_v2(FFile.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(handle, kReaderBusyTimeoutMs);
+            FRead = readRows(handle, FFrom, FTo, FRecords) == SQLITE_DONE;
+        }
+        sqlite3_close(handle);
+    }
+
+    const std::string FFile;
+    const sqlite3_int64 FFrom;
+    const sqlite3_int64 FTo;
+    std::vector<TDataFilesRecord> FRecords;
+    bool FRead = false;
+    std::thread FThread;
+};
 
 } // namespace
 
@@ -132,6 +288,8 @@ QString DataFilesTimeText(std::int64_t ns2000)
 bool TDataFilesTableModel::load(const QSqlDatabase& db, QString* error)
 {
     std::vector<TDataFilesRecord> records;
+    // Taken before the rows: a write while they are read makes them out of date.
+    const std::optional<std::int64_t> version = dataVersion(db);
     const QString failure = readRecords(db, records);
     if (!failure.isEmpty()) {
         if (error)
@@ -141,8 +299,20 @@ bool TDataFilesTableModel::load(const QSqlDatabase& db, QString* error)
     beginResetModel();
     FRecords = std::move(records);
     FTimeTexts.clear();
+    FVersion = version;
     endResetModel();
     return true;
+}
+
+std::optional<std::int64_t> TDataFilesTableModel::dataVersion(const QSqlDatabase& db)
+{
+    sqlite3* handle = sqliteHandle(db);
+    return handle ? dataVersionOf(handle) : std::nullopt;
+}
+
+bool TDataFilesTableModel::isCurrent(const QSqlDatabase& db) const
+{
+    return FVersion && dataVersion(db) == FVersion;
 }
 
 QString TDataFilesTableModel::readRecords(const QSqlDatabase& db, std::vector<TDataFilesRecord>& records)
@@ -150,38 +320,45 @@ QString TDataFilesTableModel::readRecords(const QSqlDatabase& db, std::vector<TD
     sqlite3* handle = sqliteHandle(db);
     if (!handle)
         return QStringLiteral("the cache connection is no SQLite connection");
-    sqlite3_stmt* raw = nullptr;
-    const char16_t* sql = u"select id, serial_number, logger_name, model, channel, channel_unit, data_file_path, "
-                          u"recorded_values, record_start_time, record_end_time, channel_start_time, "
-                          u"channel_end_time from quv_data_files order by id";
-    if (sqlite3_prepare16_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK)
-        return sqliteError(handle);
-    const TStatement statement(raw);
-    records.reserve(rowCountOf(handle));
-    std::array<QString, 6> previous;
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
-        TDataFilesRecord& r = records.emplace_back();
-        r.id = sqlite3_column_int64(raw, 0);
-        r.serial_number = columnText(raw, 1, previous[0]);
-        r.logger_name = columnText(raw, 2, previous[1]);
-        r.model = columnText(raw, 3, previous[2]);
-        r.channel = columnText(raw, 4, previous[3]);
-        r.channel_unit = columnText(raw, 5, previous[4]);
-        r.data_file_path = columnText(raw, 6, previous[5]);
-        r.recorded_values = sqlite3_column_int64(raw, 7);
-        r.record_start_time = columnTime(raw, 8);
-        r.record_end_time = columnTime(raw, 9);
-        r.channel_start_time = columnTime(raw, 10);
-        r.channel_end_time = columnTime(raw, 11);
+    constexpr sqlite3_int64 all[] = {std::numeric_limits<sqlite3_int64>::min(), std::numeric_limits<sqlite3_int64>::max()};
+    // Sized from the count, so that 100,000 rows are stored without growing the array as they come.
+    const sqlite3_int64 rows = integerOf(handle, "select count(*) from quv_data_files").value_or(0);
+    const sqlite3_int64 first = integerOf(handle, "select min(id) from quv_data_files").value_or(0);
+    const sqlite3_int64 last = integerOf(handle, "select max(id) from quv_data_files").value_or(0);
+    const char* file = sqlite3_db_filename(handle, "main");
+    records.reserve(static_cast<std::size_t>(std::max<sqlite3_int64>(0, rows)));
+    if (rows >= kRowsForReaders && file && *file && last - first >= kReaders) {
+        // Many rows: several readers, each over a part of the ids, the first part read here. The
+        // parts fit together only when no other connection wrote meanwhile: the version then
+        // stays as it was.
+        const std::optional<sqlite3_int64> version = dataVersionOf(handle);
+        const sqlite3_int64 part = (last - first) / kReaders;
+        std::vector<std::unique_ptr<TPartReader>> others;
+        for (int k = 1; k < kReaders; ++k) {
+            const sqlite3_int64 from = first + k * part + 1;
+            const sqlite3_int64 to = k + 1 < kReaders ? first + (k + 1) * part : last;
+            const auto size = static_cast<std::size_t>(std::min(to - from + 1, rows));
+            others.push_back(std::make_unique<TPartReader>(file, from, to, size));
+        }
+        bool read = readRows(handle, all[0], first + part, records) == SQLITE_DONE;
+        for (const auto& other : others) {
+            std::optional<std::vector<TDataFilesRecord>> rest = other->take();
+            read = read && rest;
+            if (read)
+                records.insert(records.end(), std::make_move_iterator(rest->begin()), std::make_move_iterator(rest->end()));
+        }
+        if (read && version && dataVersionOf(handle) == version)
+            return {};
+        records.clear();
     }
-    return step == SQLITE_DONE ? QString() : sqliteError(handle);
+    return readRows(handle, all[0], all[1], records) == SQLITE_DONE ? QString() : sqliteError(handle);
 }
 
 void TDataFilesTableModel::clear()
 {
     beginResetModel();
     FRecords.clear();
+    FVersion.reset();
     FTimeTexts.clear();
     endResetModel();
 }
@@ -213,16 +390,13 @@ void TDataFilesTableModel::setShowFullPath(bool on)
 QString TDataFilesTableModel::displayText(const TDataFilesRecord& r, int column) const
 {
     switch (column) {
-    case dfcSerialNumber: return r.serial_number;
-    case dfcLoggerName: return r.logger_name;
-    case dfcChannel: return r.channel;
-    case dfcChannelUnit: return r.channel_unit;
-    case dfcModel: return r.model;
     case dfcRecordedValues: return QString::number(r.recorded_values);
     case dfcDataFilePath: return FShowFullPath ? r.data_file_path : ExtractFileName(r.data_file_path);
     case dfcId: return QString::number(r.id);
     default: break;
     }
+    if (isStoredText(column))
+        return storedText(r, column);
     if (isTimeColumn(column))
         return timeText(r.time(static_cast<TDataFilesColumn>(column)));
     return {};
@@ -322,23 +496,24 @@ void TDataFilesGroupModel::rebuild()
         return;
     // Groups in ascending order of the stored value (times compare as times, counts as numbers).
     const auto& records = FSource->records();
+    const int column = FGroupColumn;
+    const int rows = static_cast<int>(records.size());
+    // The cache's own texts group as they are stored (paths in full); the others as shown.
+    if (isStoredText(column)) {
+        groupByText([&](int row) -> const QString& { return storedText(records[static_cast<size_t>(row)], column); },
+                    rows);
+        return;
+    }
+    std::vector<QString> keys(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        keys[i] = FSource->displayText(records[i], column);
+    if (column != dfcRecordedValues && !isTimeColumn(column)) {
+        groupByText([&](int row) -> const QString& { return keys[static_cast<size_t>(row)]; }, rows);
+        return;
+    }
     std::vector<int> order(records.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
-    const int column = FGroupColumn;
-    const auto key = [&](int row) -> QString {
-        const TDataFilesRecord& r = records[static_cast<size_t>(row)];
-        if (column == dfcDataFilePath)
-            return r.data_file_path;
-        return FSource->displayText(r, column);
-    };
-    std::vector<QString> keys(records.size());
-    for (size_t i = 0; i < records.size(); ++i)
-        keys[i] = key(static_cast<int>(i));
-    if (column != dfcRecordedValues && !isTimeColumn(column)) {
-        groupByText(keys);
-        return;
-    }
     const auto less = [&](int a, int b) {
         const TDataFilesRecord& ra = records[static_cast<size_t>(a)];
         const TDataFilesRecord& rb = records[static_cast<size_t>(b)];
@@ -362,29 +537,48 @@ void TDataFilesGroupModel::rebuild()
     }
 }
 
-void TDataFilesGroupModel::groupByText(const std::vector<QString>& keys)
+void TDataFilesGroupModel::groupByText(const std::function<const QString&(int row)>& keyOf, int rows)
 {
-    // Texts order alone: each distinct text is sorted once, however many rows share it (the
-    // channels of a file stand one after another and are matched without a look-up).
-    QHash<QString, int> groupOf;
-    groupOf.reserve(static_cast<qsizetype>(keys.size()));
+    // Texts order alone: each distinct text is sorted once, however many rows share it. Rows are
+    // matched by the storage of their text, which the rows of one text share as they are read
+    // (the channels of a file stand one after another and are matched without a look-up); texts
+    // alike in storages of their own are joined after the sorting.
+    std::unordered_map<const QChar*, int> groupOf;
     int previous = -1;
-    for (size_t row = 0; row < keys.size(); ++row) {
-        const QString& k = keys[row];
-        if (previous < 0 || FGroups[static_cast<size_t>(previous)].key != k) {
-            const auto found = groupOf.constFind(k);
-            if (found != groupOf.cend()) {
-                previous = found.value();
+    for (int row = 0; row < rows; ++row) {
+        const QString& k = keyOf(row);
+        const auto same = [&](int g) {
+            const QString& other = FGroups[static_cast<size_t>(g)].key;
+            return other.constData() == k.constData() && other.size() == k.size();
+        };
+        if (previous < 0 || !same(previous)) {
+            const auto found = groupOf.find(k.constData());
+            if (found != groupOf.end() && same(found->second)) {
+                previous = found->second;
             } else {
                 previous = static_cast<int>(FGroups.size());
-                groupOf.insert(k, previous);
+                groupOf[k.constData()] = previous;
                 FGroups.push_back({k, {}});
             }
         }
-        FGroups[static_cast<size_t>(previous)].rows.push_back(static_cast<int>(row));
+        FGroups[static_cast<size_t>(previous)].rows.push_back(row);
     }
     std::sort(FGroups.begin(), FGroups.end(),
               [](const Group& a, const Group& b) { return QString::compare(a.key, b.key) < 0; });
+    std::vector<Group> joined;
+    joined.reserve(FGroups.size());
+    for (Group& g : FGroups) {
+        if (joined.empty() || joined.back().key != g.key) {
+            joined.push_back(std::move(g));
+            continue;
+        }
+        std::vector<int> both;
+        both.reserve(joined.back().rows.size() + g.rows.size());
+        std::merge(joined.back().rows.begin(), joined.back().rows.end(), g.rows.begin(), g.rows.end(),
+                   std::back_inserter(both));
+        joined.back().rows = std::move(both);
+    }
+    FGroups = std::move(joined);
 }
 
 int TDataFilesGroupModel::sourceRow(const QModelIndex& index) const

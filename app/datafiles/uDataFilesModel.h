@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace quv {
@@ -68,6 +70,9 @@ public:
     // stay as they were).
     bool load(const QSqlDatabase& db, QString* error = nullptr);
     void clear();
+    // Whether the rows are still those of the cache: no other connection wrote since they were
+    // read (the connection's own writes are not seen).
+    bool isCurrent(const QSqlDatabase& db) const;
 
     const std::vector<TDataFilesRecord>& records() const { return FRecords; }
     const TDataFilesRecord& record(int row) const { return FRecords[static_cast<size_t>(row)]; }
@@ -92,6 +97,8 @@ public:
 private:
     // The error text, empty on success.
     static QString readRecords(const QSqlDatabase& db, std::vector<TDataFilesRecord>& records);
+    // SQLite's count of the writes other connections made; nothing when it cannot be asked.
+    static std::optional<std::int64_t> dataVersion(const QSqlDatabase& db);
     const QString& timeText(std::int64_t ns2000) const;
 
     std::vector<TDataFilesRecord> FRecords;
@@ -100,6 +107,7 @@ private:
     mutable QHash<std::int64_t, QString> FTimeTexts;
     QSet<QString> FMissing;
     bool FShowFullPath = false;
+    std::optional<std::int64_t> FVersion;
 };
 
 // Group rows (one per distinct value of the grouping column, in ascending order) with the data
@@ -134,7 +142,7 @@ private:
     };
     void rebuild();
     // Groups by the rows' texts, one group per distinct text in ascending order.
-    void groupByText(const std::vector<QString>& keys);
+    void groupByText(const std::function<const QString&(int row)>& keyOf, int rows);
     void repaintAll(const QList<int>& roles);
 
     TDataFilesTableModel* FSource;
@@ -177,6 +185,7 @@ public:
     void setOnlyCurrent(bool on, const QSet<QString>& currentFiles);
     // The files new since the start, taken at the next filtering (the table is about to be read).
     void setCurrentFiles(const QSet<QString>& currentFiles) { FCurrentFiles = currentFiles; }
+    const QSet<QString>& currentFiles() const { return FCurrentFiles; }
     void setTimeFilter(const TDataFilesTimeFilter& filter);
     const TDataFilesTimeFilter& timeFilter() const { return FTime; }
     void setConditions(const TFilterConditions& conditions);

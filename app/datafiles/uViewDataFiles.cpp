@@ -305,6 +305,20 @@ void TViewDataFiles::refreshTable()
     updateSelectionCommands();
 }
 
+void TViewDataFiles::refreshTableIfChanged()
+{
+    // Showing the view again reads 100,000 rows only when another connection wrote to the cache
+    // since they were read: else the rows shown are still the cache's.
+    if (!FD2FBConnection.isOpen() || !FTable->isCurrent(FD2FBConnection.database())) {
+        refreshTable();
+        return;
+    }
+    if (FProxy->currentFiles() != currentFilesList)
+        FProxy->setOnlyCurrent(FFilterOnlyCurrent, currentFilesList);
+    expandAll();
+    updateSelectionCommands();
+}
+
 void TViewDataFiles::verifyQUVFilesExist()
 {
     ++FVerifyRequests;
@@ -494,7 +508,7 @@ void TViewDataFiles::updateView(TUpdateView view)
         }
         removeOverlay();
         if (FInitialized)
-            refreshTable();
+            refreshTableIfChanged();
         break;
     case viewDEACTIVATE:
         break;
@@ -534,10 +548,7 @@ void TViewDataFiles::applyColumnSettings()
 
 void TViewDataFiles::fitColumns()
 {
-    QHeaderView* header = qgrDBDataFilesTableView->header();
-    for (int c = 0; c < dfcColumnCount; ++c)
-        if (!header->isSectionHidden(c))
-            qgrDBDataFilesTableView->resizeColumnToContents(c);
+    qgrDBDataFilesTableView->fitColumnsToContents();
 }
 
 void TViewDataFiles::applySearchText()

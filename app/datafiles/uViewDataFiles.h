@@ -117,6 +117,7 @@ private:
     void applyColumnSettings();
     void fitColumns();
     void refreshTable();
+    void refreshTableIfChanged();
     void applyRecordFilter();
     void expandAll();
     void updateSelectionCommands();

@@ -6,6 +6,7 @@
 #include "support/EventLoop.h"
 
 #include "app/datafiles/uDataFilesCache.h"
+#include "app/datafiles/uDataFilesModel.h"
 #include "app/datafiles/uQuvZipFileAddToDB.h"
 #include "core/utOrder.h"
 #include "platform/WindowMessages.h"
@@ -402,6 +403,65 @@ TEST_F(CacheFixture, DamagedOrForeignCacheDoesNotOpen)
     TCacheConnection worker;
     EXPECT_FALSE(worker.open(TCacheConnectionParams{db(), TCacheOpenMode::omReadWrite, 100}));
     EXPECT_FALSE(QFile::exists(db()));
+}
+
+TEST_F(CacheFixture, ManyRowsAreReadAsTheShellReadsThem)
+{
+    // Enough rows for the view to read them with several readers, ids with a gap that makes the
+    // readers' parts of the ids unequal in rows, and a time no reader takes.
+    createCache();
+    const QString columns = QStringLiteral("id, serial_number, logger_name, model, channel, channel_unit, data_file_path, "
+                                           "recorded_values, record_start_time, record_end_time, channel_start_time, "
+                                           "channel_end_time");
+    sqlite(db(), {QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 40000) "
+                                 "insert into quv_data_files(%1) select i, 1000 + i % 7, 'Logger ' || (i % 13), "
+                                 "'M' || (i % 2), 'T' || (i % 3), 'C', printf('/x/f%06d.qrec', i / 2), i * 7, "
+                                 "strftime('%Y-%m-%d %H:%M:%f', '2024-01-01', '+' || (i / 2) || ' seconds'), "
+                                 "'2024-01-02 10:00:00.000', '2024-01-01 10:00:00.000', "
+                                 "strftime('%Y-%m-%d %H:%M:%f', '2024-01-03', '+' || i || ' seconds') from n")
+                      .arg(columns),
+                  QStringLiteral("delete from quv_data_files where id between 2000 and 17000"),
+                  QStringLiteral("update quv_data_files set record_end_time = 'no time' where id = 30001")});
+    const QString shell = sqlite(db(), {QStringLiteral("select %1 from quv_data_files order by id").arg(columns)});
+
+    TCacheConnection c;
+    ASSERT_TRUE(c.open(params()));
+    TDataFilesTableModel model;
+    QString error;
+    ASSERT_TRUE(model.load(c.database(), &error)) << error.toStdString();
+    const auto time = [](std::int64_t ns) { return ns == kNoCacheTime ? QStringLiteral("no time") : CacheTimeText(ns); };
+    QStringList lines;
+    for (const TDataFilesRecord& r : model.records())
+        lines << QStringList{QString::number(r.id), r.serial_number, r.logger_name, r.model, r.channel, r.channel_unit,
+                             r.data_file_path, QString::number(r.recorded_values), time(r.record_start_time),
+                             time(r.record_end_time), time(r.channel_start_time), time(r.channel_end_time)}
+                     .join(QLatin1Char('|'));
+    ASSERT_EQ(model.rowCount(), 40000 - 15001);
+    EXPECT_TRUE(lines.join(QLatin1Char('\n')) == shell);
+    EXPECT_EQ(lines.first(), shell.section(QLatin1Char('\n'), 0, 0));
+    EXPECT_EQ(lines.last(), shell.section(QLatin1Char('\n'), -1));
+
+    // Grouped, each text is one group with all its rows, whichever reader read them.
+    TDataFilesGroupModel groups(&model);
+    const auto text = [](const TDataFilesRecord& r, int column) {
+        return column == dfcLoggerName ? r.logger_name : column == dfcModel ? r.model : r.data_file_path;
+    };
+    for (const int column : {int(dfcLoggerName), int(dfcDataFilePath), int(dfcModel)}) {
+        SCOPED_TRACE(column);
+        groups.setGroupColumn(column);
+        const QString field = DataFilesColumnField(column);
+        const QString counts = sqlite(db(), {QStringLiteral("select %1, count(*), min(id) from quv_data_files "
+                                                            "group by %1 order by %1").arg(field)});
+        QStringList shown;
+        for (int g = 0; g < groups.rowCount(); ++g) {
+            const QModelIndex group = groups.index(g, 0);
+            const TDataFilesRecord& first = model.record(groups.sourceRow(groups.index(0, 0, group)));
+            shown << QStringList{text(first, column), QString::number(groups.rowCount(group)),
+                                 QString::number(first.id)}
+                         .join(QLatin1Char('|'));
+        }
+        EXPECT_TRUE(shown.join(QLatin1Char('\n')) == counts) << shown.size() << " groups";
+    }
 }
 
 TEST(CacheTime, TextsAndRounding)

@@ -356,6 +356,47 @@ TEST_F(ViewFixture, GridShowsTheFilteredRowsUnderTheirGroups)
     }
 }
 
+TEST_F(ViewFixture, ManyGroupsAreAllLaidOutOnceTheFirstScreenIsPainted)
+{
+    // 3,000 files of a channel each: more groups than the first screen and the column fitting see.
+    constexpr int kFiles = 3000;
+    {
+        TCacheConnection c;
+        ASSERT_TRUE(c.open({db(), TCacheOpenMode::omCreateUTF16, 1000}));
+    }
+    sqlite(db(), {QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
+                                 "insert into quv_data_files(serial_number, logger_name, model, channel, channel_unit, "
+                                 "record_start_time, record_end_time, data_file_path, recorded_values, "
+                                 "channel_start_time, channel_end_time) select 1000 + i % 7, 'Logger ' || (i % 13), "
+                                 "'M', 'T' || (i % 3), 'C', '2024-01-01 10:00:00.000', '2024-01-01 10:00:00.000', "
+                                 "printf('/x/f%05d.qrec', i), i * i, '2024-01-01 10:00:00.000', "
+                                 "'2024-01-02 11:00:00.000' from n")
+                      .arg(kFiles - 1)});
+    auto view = makeView();
+    TDataFilesGrid* grid = view->qgrDBDataFilesTableView;
+    QAbstractItemModel* m = grid->model();
+    ASSERT_EQ(m->rowCount(), kFiles);
+    ASSERT_TRUE(grid->groupsPending());
+    EXPECT_TRUE(grid->isExpanded(m->index(0, 0)));
+    EXPECT_TRUE(grid->isFirstColumnSpanned(0, {}));
+
+    view->show();
+    ASSERT_TRUE(spinUntil([&] { return !grid->groupsPending(); }));
+    for (int r = 0; r < m->rowCount(); ++r)
+        ASSERT_TRUE(grid->isExpanded(m->index(r, 0))) << r;
+    expectSpanningCaptions(*view);
+    EXPECT_EQ(visibleDataRows(*view), kFiles);
+    // The columns fitted while the first screen alone was laid out are as wide as Qt fits them
+    // over every row.
+    for (int c = 0; c < dfcColumnCount; ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const int fitted = grid->columnWidth(c);
+        grid->resizeColumnToContents(c);
+        EXPECT_EQ(grid->columnWidth(c), fitted) << c;
+    }
+}
+
 TEST_F(ViewFixture, SelectingAGroupSelectsItsRows)
 {
     insertRows({{"/x/a.qrec", "T1", 1, "2024-01-01 10:00:00.000"}, {"/x/a.qrec", "T2", 1, "2024-01-01 10:00:00.000"},
@@ -459,6 +500,34 @@ TEST_F(ViewFixture, FolderCheckReadsTheCacheAgainOnlyAfterAnImport)
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(view->MissingFiles(), QStringList{data("gone.qrec")});
     EXPECT_EQ(view->LoadingOverlay(), nullptr);
+}
+
+TEST_F(ViewFixture, ShowingTheViewAgainReadsTheCacheOnlyAfterAWrite)
+{
+    insertRows({{"/x/a.qrec", "T1", 1, "2024-01-01 10:00:00.000"}, {"/x/a.qrec", "T2", 1, "2024-01-01 10:00:00.000"}});
+    auto view = makeView();
+    ASSERT_EQ(view->TableModel()->rowCount(), 2);
+    int reads = 0;
+    QObject::connect(view->TableModel(), &QAbstractItemModel::modelReset, [&] { ++reads; });
+    TDataFilesGrid* grid = view->qgrDBDataFilesTableView;
+
+    // Nothing written: the rows stay, and a group the user closed opens again as on every showing.
+    grid->collapse(grid->model()->index(0, 0));
+    view->updateView(viewACTIVATE);
+    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(grid->isExpanded(grid->model()->index(0, 0)));
+    // Rows added and removed by another program are read.
+    insertRows({{"/x/b.qrec", "T1", 1, "2024-01-01 10:00:00.000"}});
+    view->updateView(viewACTIVATE);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(view->TableModel()->rowCount(), 3);
+    view->updateView(viewACTIVATE);
+    EXPECT_EQ(reads, 1);
+    sqlite(db(), {QStringLiteral("delete from quv_data_files where data_file_path = '/x/a.qrec'")});
+    view->updateView(viewACTIVATE);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(view->TableModel()->rowCount(), 1);
+    expectSpanningCaptions(*view);
 }
 
 TEST_F(ViewFixture, DamagedFileIsNamedOnceAndSkipped)
