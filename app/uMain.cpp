@@ -286,7 +286,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     // AfterConstruction.
     setWindowTitle(AppSettings->generateApplicationTitle());
-    FTimeZoneText = TimeZoneText(QDateTime::currentDateTime());
+    FTimeZoneText = std::async(std::launch::async, [now = QDateTime::currentDateTime()] { return TimeZoneText(now); });
     FillExternalToolsList(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tools")));
     applyLocaliser(chosenLanguage(offeredLanguages()));
     listenForRegisteredMessage();
@@ -437,7 +437,7 @@ QWidget* TMainForm::buildSettingsPage()
     restart->setStyleSheet(QStringLiteral("color: #6b7280;"));
     grid->addWidget(restart, 1, 1);
     grid->addWidget(new QLabel(LoadLangText(ltTimeZone), chbOptions), 2, 0);
-    lblUsersTimeZoneValue = new QLabel(FTimeZoneText, chbOptions);
+    lblUsersTimeZoneValue = new QLabel(FTimeZoneText.get(), chbOptions);
     lblUsersTimeZoneValue->setObjectName(QStringLiteral("lblUsersTimeZoneValue"));
     grid->addWidget(lblUsersTimeZoneValue, 2, 1);
     grid->setColumnStretch(1, 1);

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -111,8 +112,9 @@ private:
     QTreeWidget* FExternalToolsView = nullptr;
     QPlainTextEdit* FImportantMessages = nullptr;
     QLabel* lblUsersTimeZoneValue = nullptr;
-    // What the pages show, taken when the window is built (and the notice when it is shown).
-    QString FTimeZoneText;
+    // What the pages show, taken when the window is built (and the notice when it is shown). The
+    // zone's name is slow to look up: a worker names it while the start-up goes on.
+    std::shared_future<QString> FTimeZoneText;
     std::vector<TExternalToolItem> FExternalTools;
     QString FNotice;
     QLocalServer* FMessageServer = nullptr;

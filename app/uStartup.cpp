@@ -5,6 +5,7 @@
 #include "app/uQuvoraStyle.h"
 #include "gui/uQuvDlgBox.h"
 #include "app/uSplashScreen.h"
+#include "app/datafiles/uViewDataFiles.h"
 #include "app/loggers/uViewDataloggers.h"
 #include "app/welcome/uViewWelcome.h"
 #include "app/welcome/uWebMessageService.h"
@@ -223,6 +224,8 @@ void TQuvoraStartup::fetchImportantMessage()
 void TQuvoraStartup::createGUIApplication()
 {
     FMainForm->setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(*FMainForm));
+    if (TViewDataFiles* files = FMainForm->GUIApp()->DataFilesView())
+        files->prepareCacheAhead();
 }
 
 void TQuvoraStartup::fetchWelcomeData()

@@ -96,6 +96,8 @@ TViewDataFiles::TViewDataFiles(QWidget* AOwner, TBaseController* InController) :
 
 TViewDataFiles::~TViewDataFiles()
 {
+    if (FCacheAhead.valid())
+        FCacheAhead.wait();
     if (FPrepareThread) {
         FPrepareThread->stop();
         FPrepareThread->wait();
@@ -262,10 +264,20 @@ void TViewDataFiles::setCaptions()
 
 // --- cache --------------------------------------------------------------------------------------
 
+void TViewDataFiles::prepareCacheAhead()
+{
+    if (FCacheAhead.valid() || FD2FBConnection.isOpen())
+        return;
+    // A failure here shows when initializeDB opens the cache itself.
+    FCacheAhead = std::async(std::launch::async, [params = FCacheParams] { TCacheConnection().open(params); });
+}
+
 bool TViewDataFiles::initializeDB()
 {
     if (FD2FBConnection.isOpen())
         return true;
+    if (FCacheAhead.valid())
+        FCacheAhead.get();
     if (FDataFolder.isEmpty())
         FDataFolder = RegistryConfig.sRegFileDir;
     if (!FD2FBConnection.open(FCacheParams)) {

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
 
 class QAction;
@@ -36,6 +37,9 @@ public:
     // Opens (or creates) the cache, builds the grid and starts the first preparation. False when
     // the cache cannot be opened: the view then stays empty.
     bool initializeDB();
+    // Creates the cache file and its tables on a worker, so that initializeDB, which waits for
+    // it, only opens them: started while the program is still building its windows.
+    void prepareCacheAhead();
     // Starts a preparation unless one runs.
     void verifyQUVFilesExist();
     // How often a check was asked for (the program-wide message among others).
@@ -141,6 +145,7 @@ private:
     TCacheConnectionParams FCacheParams;
     QString FDataFolder;
     TCacheConnection FD2FBConnection;
+    std::future<void> FCacheAhead;
     std::unique_ptr<TDataFilesImportPool> FImports;
     std::unique_ptr<TDataFilesPrepareThread> FPrepareThread;
 

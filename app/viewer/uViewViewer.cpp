@@ -120,6 +120,23 @@ TViewViewer::~TViewViewer()
     ViewerLoggerList().clear();
 }
 
+QTableView* TViewViewer::ChartDataGrid()
+{
+    if (FChartDataGrid)
+        return FChartDataGrid;
+    FChartDataGrid = new TViewerDataTable(FPnlView);
+    FChartDataGrid->setObjectName(QStringLiteral("ChartDataGrid"));
+    FChartDataGrid->setModel(FDataTableModel);
+    // Millions of rows: fixed sizes, nothing measured per row.
+    FChartDataGrid->setWordWrap(false);
+    FChartDataGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FChartDataGrid->verticalHeader()->setDefaultSectionSize(FChartDataGrid->fontMetrics().height() + 6);
+    FChartDataGrid->horizontalHeader()->setDefaultSectionSize(190);
+    FChartDataGrid->hide();
+    static_cast<QBoxLayout*>(FPnlView->layout())->addWidget(FChartDataGrid, 1);
+    return FChartDataGrid;
+}
+
 void TViewViewer::WaitForLoaders()
 {
     FLoaderPool.waitForDone();
@@ -176,17 +193,8 @@ void TViewViewer::buildLayout()
     chartColumn->addWidget(FPnlCursorValues);
     FChartMain = new TViewerChart(FPnlChart);
     chartColumn->addWidget(FChartMain, 1);
-    FChartDataGrid = new TViewerDataTable(FPnlView);
-    FChartDataGrid->setObjectName(QStringLiteral("ChartDataGrid"));
-    FDataTableModel = new TViewerDataTableModel(FChartDataGrid);
-    FChartDataGrid->setModel(FDataTableModel);
-    // Millions of rows: fixed sizes, nothing measured per row.
-    FChartDataGrid->setWordWrap(false);
-    FChartDataGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    FChartDataGrid->verticalHeader()->setDefaultSectionSize(FChartDataGrid->fontMetrics().height() + 6);
-    FChartDataGrid->horizontalHeader()->setDefaultSectionSize(190);
-    FChartDataGrid->hide();
-    row->addWidget(FChartDataGrid, 1);
+    // The table that takes the chart's place is built when first asked for: it shows only on request.
+    FDataTableModel = new TViewerDataTableModel(this);
 
     FGrid = new QTreeView(FSplitter);
     FGrid->setObjectName(QStringLiteral("qgChannelSettings"));
@@ -928,7 +936,8 @@ void TViewViewer::updateView(TUpdateView view)
         if (btnCursorFollowsMouse->isChecked() && large)
             btnCursorFollowsMouse->trigger();
         EndBusy();
-        FChartDataGrid->viewport()->update();
+        if (FChartDataGrid)
+            FChartDataGrid->viewport()->update();
         if (FIsRealTime)
             timRTRefreshTimer();
         return;

@@ -116,7 +116,8 @@ public:
     TViewerChart* ChartMain() const { return FChartMain; }
     QStandardItemModel* qgTableSeries() const { return FGridModel; }
     QTreeView* qgChannelSettings() const { return FGrid; }
-    QTableView* ChartDataGrid() const { return FChartDataGrid; }
+    // Built when first asked for.
+    QTableView* ChartDataGrid();
     QWidget* pnlChart() const { return FPnlChart; }
     QWidget* pnlCursorValues() const { return FPnlCursorValues; }
     QWidget* sbCursorValues() const { return FCursorStrips; }
@@ -209,7 +210,7 @@ private:
     TViewerChart* FChartMain = nullptr;
     QTreeView* FGrid = nullptr;
     QStandardItemModel* FGridModel = nullptr;
-    QTableView* FChartDataGrid = nullptr;
+    QTableView* FChartDataGrid = nullptr; // see ChartDataGrid()
     TViewerDataTableModel* FDataTableModel = nullptr;
     QWidget* FDockSiteMonitors = nullptr;
     QComboBox* FIntervals = nullptr;

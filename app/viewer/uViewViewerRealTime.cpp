@@ -423,7 +423,7 @@ void TViewViewer::FlushLiveRedraw()
         return;
     FLiveRedrawPending = false;
     ++FLiveRedraws;
-    if (FChartDataGrid->isVisible())
+    if (FChartDataGrid && FChartDataGrid->isVisible())
         FDataTableModel->pointsAdded();
     FChartMain->DataChanged();
     // A line that stopped or goes on again changes its end mark: drawn anew.

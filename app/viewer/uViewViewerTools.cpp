@@ -90,7 +90,8 @@ void TViewViewer::btnChartClick()
 {
     // The table's header keeps a record per row: it holds the values only while it is shown.
     FDataTableModel->setSources(nullptr, QString());
-    FChartDataGrid->hide();
+    if (FChartDataGrid)
+        FChartDataGrid->hide();
     FSplitter->show();
     FGrid->setVisible(btnShowLegend->isChecked());
     FPnlChart->show();
@@ -101,7 +102,7 @@ void TViewViewer::btnChartClick()
 void TViewViewer::btnShowGridClick()
 {
     FDataTableModel->setSources(&FChartMain->Sources(), LoadLangText(ltDateTime_60001));
-    FChartDataGrid->show();
+    ChartDataGrid()->show();
     FSplitter->hide();
     btnCursorVisible->setEnabled(false);
     btnShowLegend->setEnabled(false);

@@ -47,6 +47,14 @@ int TitleBarWidth(const QDialog& dialog)
     return QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + iconAndButtons * bar;
 }
 
+void TFixedSizeOnce::fix(QDialog& dialog)
+{
+    if (fixed_)
+        return;
+    fixed_ = true;
+    dialog.setFixedSize(dialog.sizeHint().expandedTo(least_));
+}
+
 QString OwnText(const char* english, const char* german)
 {
     return QString::fromUtf8(CurrentLanguage() == langGerman ? german : english);

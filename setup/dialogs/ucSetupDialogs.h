@@ -4,6 +4,7 @@
 
 #include "core/ucQuvDlg.h"
 
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -29,6 +30,19 @@ int ConfirmWithTitle(const QString& title, const QString& text, TMsgDlgButtons b
 // The width a dialog needs for the window manager to show its title whole: the title in bold
 // type, with room for the title bar's icon and buttons.
 int TitleBarWidth(const QDialog& dialog);
+
+// A dialog's fixed size, measured from its contents the first time it is needed instead of when
+// the dialog is built: the program builds its dialogs during start-up, and measuring the layout
+// there is slow. Fixed before the dialog is filled or shown, it is the size its own captions give.
+class TFixedSizeOnce {
+public:
+    explicit TFixedSizeOnce(QSize least) : least_(least) {}
+    void fix(QDialog& dialog);
+
+private:
+    QSize least_;
+    bool fixed_ = false;
+};
 
 // A text of ours in the interface language (German when German is set, else English).
 QString OwnText(const char* english, const char* german);

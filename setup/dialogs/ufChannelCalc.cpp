@@ -69,7 +69,6 @@ TfrmChannelCalc::TfrmChannelCalc(QWidget* parent) : QDialog(parent)
     btnOK = buttons.ok;
     btnCancel = buttons.cancel;
     LoadLanguageRes();
-    setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
 }
 
 void TfrmChannelCalc::LoadLanguageRes()
@@ -84,6 +83,7 @@ void TfrmChannelCalc::LoadLanguageRes()
 
 void TfrmChannelCalc::prepare(TChannelCalcData& data)
 {
+    FSize.fix(*this);
     // The names the caller passed are replaced by the dialog's own captions.
     data.sOutName = LoadLangText(ltTargetValue);
     data.sInName = LoadLangText(ltActualValue_149);
@@ -108,6 +108,13 @@ bool TfrmChannelCalc::Execute(TChannelCalcData& data)
     data.dGain = FGain;
     data.dOfs = FOfs;
     return true;
+}
+
+void TfrmChannelCalc::setVisible(bool visible)
+{
+    if (visible)
+        FSize.fix(*this);
+    QDialog::setVisible(visible);
 }
 
 void TfrmChannelCalc::showEvent(QShowEvent* event)

@@ -4,6 +4,8 @@
 // target at both points. Opened from the channel format dialog; one instance for the run, whose
 // four fields keep what the user typed from one call to the next.
 
+#include "setup/dialogs/ucSetupDialogs.h"
+
 #include <QDialog>
 #include <QString>
 #include <optional>
@@ -65,6 +67,8 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -73,6 +77,8 @@ private:
 
     double FGain = 1.0;
     double FOfs = 0.0;
+    // The size the dialog's own captions give, before a caller's units widen them.
+    TFixedSizeOnce FSize{QSize(340, 0)};
 };
 
 } // namespace quv

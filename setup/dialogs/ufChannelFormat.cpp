@@ -20,7 +20,6 @@ namespace quv {
 namespace {
 
 constexpr int kUserTextLength = 6;
-constexpr int kLeastWidth = 360;
 
 QLineEdit* edit(QWidget* parent, const char* name)
 {
@@ -113,7 +112,13 @@ TfrmChannelFormat::TfrmChannelFormat(QWidget* parent, TfrmChannelCalc* calc) : Q
             break;
         cbxUserFmt->addItem(pattern);
     }
-    setFixedSize(sizeHint().expandedTo(QSize(kLeastWidth, 0)));
+}
+
+void TfrmChannelFormat::setVisible(bool visible)
+{
+    if (visible)
+        FSize.fix(*this);
+    QDialog::setVisible(visible);
 }
 
 void TfrmChannelFormat::LoadLanguageRes()
@@ -138,6 +143,7 @@ void TfrmChannelFormat::medUserNameChange()
 
 void TfrmChannelFormat::loadData(const TChannelFormatData& data)
 {
+    FSize.fix(*this);
     cbxUserFmt->setCurrentIndex(0);
     edtBaseName->setText(data.sBaseName.trimmed());
     edtBaseUnit->setText(data.sBaseUnit.trimmed());
@@ -153,7 +159,7 @@ void TfrmChannelFormat::loadData(const TChannelFormatData& data)
     // The captions take the channel number, but their texts have no place for it.
     const bool output = data.mode == 1;
     setWindowTitle(LoadLangText(output ? ltCustomOutputQuantitySettings : ltCustomBaseQuantitySettings));
-    setFixedWidth(std::max(sizeHint().expandedTo(QSize(kLeastWidth, 0)).width(), TitleBarWidth(*this)));
+    setFixedWidth(std::max(sizeHint().expandedTo(QSize(TfrmChannelFormat::kLeastWidth, 0)).width(), TitleBarWidth(*this)));
     laygBase->setTitle(LoadLangText(output ? ltOutputQuantity : ltFactorySettings));
     laygUser->setTitle(LoadLangText(ltCustomSettings));
     chkUser->setVisible(true);

@@ -5,6 +5,8 @@
 // custom settings are used. The caller fills a record and takes it back on OK; the dialog never
 // touches a device model. One instance for the run.
 
+#include "setup/dialogs/ucSetupDialogs.h"
+
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -54,6 +56,7 @@ public:
     // OK: closes only when gain and offset are numbers, else says which is not.
     void btnOKClick();
     void spbCalcClick();
+    void setVisible(bool visible) override;
 
     QGroupBox* laygBase = nullptr;
     QLineEdit* edtBaseName = nullptr;
@@ -83,6 +86,8 @@ private:
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     TfrmChannelCalc* FCalc = nullptr;
+    static constexpr int kLeastWidth = 360;
+    TFixedSizeOnce FSize{QSize(kLeastWidth, 0)};
 };
 
 } // namespace quv

@@ -579,6 +579,35 @@ TEST_F(ViewFixture, CacheThatCannotBeOpenedLeavesAnEmptyView)
     EXPECT_EQ(f.readAll(), QByteArray(4096, 'z'));
 }
 
+TEST_F(ViewFixture, CachePreparedAheadOpensAsOneOpenedAtShow)
+{
+    // Created on a worker while the windows are built, the cache is the one the view opens.
+    {
+        auto view = makeView(false);
+        view->prepareCacheAhead();
+        EXPECT_TRUE(view->initializeDB());
+        EXPECT_TRUE(view->CacheOpen());
+        EXPECT_TRUE(spinUntil([&] { return view->Initialized() && view->FileProcessingCount() == 0; }));
+    }
+    EXPECT_EQ(sqlite(db(), {QStringLiteral("pragma encoding;"), QStringLiteral("pragma journal_mode;"),
+                            QStringLiteral("select name from sqlite_master where name like 'quv%' order by name;")}),
+              QStringLiteral("UTF-16le\nwal\nquv_data_file_stamps\nquv_data_files"));
+
+    // A file that is no cache is left as it was, and the view stays empty.
+    QFile f(db());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(4096, 'z'));
+    f.close();
+    QFile::remove(db() + QStringLiteral("-wal"));
+    QFile::remove(db() + QStringLiteral("-shm"));
+    auto view = makeView(false);
+    view->prepareCacheAhead();
+    EXPECT_FALSE(view->initializeDB());
+    EXPECT_FALSE(view->CacheOpen());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(4096, 'z'));
+}
+
 } // namespace
 
 namespace {

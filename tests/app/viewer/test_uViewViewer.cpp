@@ -475,12 +475,19 @@ TEST_F(ViewerTest, GridEditsReachTheSensorAndItsStripLabel)
     EXPECT_EQ(list->CursorValues->ChannelLabel(0)->palette().color(QPalette::WindowText), QColor(Qt::black));
 
     // Table mode shows the values and disables the chart's tools; back to the chart again.
+    // The table takes the chart's place in the view's panel, and gives it back.
     viewer->Action("btnShowGrid")->trigger();
-    EXPECT_EQ(viewer->ChartDataGrid()->model()->rowCount(), 100);
-    EXPECT_EQ(viewer->ChartDataGrid()->model()->columnCount(), 4);
+    QTableView* table = viewer->ChartDataGrid();
+    EXPECT_EQ(table->model()->rowCount(), 100);
+    EXPECT_EQ(table->model()->columnCount(), 4);
+    EXPECT_TRUE(table->isVisibleTo(viewer));
+    EXPECT_EQ(table->parentWidget()->objectName(), QStringLiteral("pnlView"));
+    EXPECT_FALSE(viewer->findChild<QWidget*>(QStringLiteral("splChannelSettings"))->isVisibleTo(viewer));
     EXPECT_FALSE(viewer->Action("btnCursorVisible")->isEnabled());
     viewer->Action("btnChart")->trigger();
-    EXPECT_EQ(viewer->ChartDataGrid()->model()->rowCount(), 0);
+    EXPECT_EQ(table->model()->rowCount(), 0);
+    EXPECT_FALSE(table->isVisibleTo(viewer));
+    EXPECT_TRUE(viewer->findChild<QWidget*>(QStringLiteral("splChannelSettings"))->isVisibleTo(viewer));
     EXPECT_TRUE(viewer->Action("btnShowLegend")->isEnabled());
 }
 

@@ -240,6 +240,32 @@ TEST_F(ChannelDialogsTest, CalculatorKeepsItsFieldsAndRefusesWhatCannotBeCalcula
     EXPECT_EQ(boxes->shown[1].message, QStringLiteral("Please enter a number for \"Reference point 1: Target value\"."));
 }
 
+TEST_F(ChannelDialogsTest, DialogsShowAtTheFixedSizeTheirOwnCaptionsGive)
+{
+    // Shown bare, each dialog cannot be resized and is at least its least width; filled with
+    // a caller's long units first, the calculator keeps the size its own captions gave it.
+    TfrmChannelFormat format;
+    format.show();
+    EXPECT_EQ(format.minimumSize(), format.maximumSize());
+    EXPECT_EQ(format.size(), format.minimumSize());
+    EXPECT_GE(format.width(), 360);
+
+    TfrmChannelCalc bare;
+    bare.show();
+    EXPECT_EQ(bare.minimumSize(), bare.maximumSize());
+    EXPECT_EQ(bare.size(), bare.minimumSize());
+    EXPECT_GE(bare.width(), 340);
+
+    TfrmChannelCalc filled;
+    TChannelCalcData data;
+    data.sOutUnit = QStringLiteral("a unit far wider than the column kept for it");
+    data.sInUnit = data.sOutUnit;
+    filled.prepare(data);
+    filled.show();
+    EXPECT_EQ(filled.size(), bare.size());
+    EXPECT_EQ(filled.minimumSize(), filled.maximumSize());
+}
+
 TEST_F(ChannelDialogsTest, TaskRenameTakesUpToEightCharacters)
 {
     TfrmTaskRename& dialog = *frmTaskRename();
