@@ -40,6 +40,7 @@ public:
     virtual void AddChannel(std::uint32_t ID, const QString& sName, const QString& sUnit);
     void SaveValue(std::uint32_t ID, std::int64_t time, float value) override;
     void RenameChannel(std::uint32_t ID, const QString& sName, const QString& sUnit) override;
+    bool takesValuesWithoutFailing() const override { return isOpen(); }
     // Describes the channels, lists the file and commits it. Nothing when no value arrived.
     virtual void FinishSave();
     // Drops the file of an interrupted recording.
