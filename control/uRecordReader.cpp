@@ -292,7 +292,7 @@ void readRecord(Readout& r, TRecordReader& reader, const QString& folder, int nu
         r.c.addDebugText(QStringLiteral("Readout record %1: %2 page(s) with a damaged header skipped")
                              .arg(number)
                              .arg(reader.DamagedPages()));
-    r.writer.FinishSave();
+    r.writer.StartFinishSave();
 }
 
 // After a failure the logger may still run at the fast rate; ask it back, without letting a
@@ -343,9 +343,13 @@ bool ReadRecordsIntoFiles(TBaseController& controller, const TReadoutCommands& c
         do {
             readRecord(r, reader, folder, ++number);
         } while (r.list.Next());
+        r.writer.WaitForSaves();
     } catch (...) {
         r.writer.AbortSave();
         restoreBaudrateAfterFailure(r);
+        // The finished files stay; one whose commit failed failed first, and its error is the
+        // one to pass on.
+        r.writer.WaitForSaves();
         throw;
     }
     r.link.changeBaudrate(0, true);

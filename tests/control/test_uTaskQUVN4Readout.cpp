@@ -233,6 +233,27 @@ TEST(ReadoutN4, LoggerPulledOutKeepsEarlierFilesAndLeavesNoPartialOne)
     EXPECT_FALSE(r.rig.controller->Transfer()->isPortOpen());
 }
 
+// The first file is committed while the second record is read; its failure (the data folder is
+// gone) still fails the readout, and nothing half-written stays behind.
+TEST(ReadoutN4, FailedCommitOfAFinishedFileFailsTheReadout)
+{
+    ReadoutRigN4 r;
+    r.prepare();
+    r.pages->setPacedBitRate(200000);
+    const Message done = r.readoutUntil([&] { return r.pages->fullPagesServed() >= 10; },
+                                        [&] { ASSERT_TRUE(QDir(r.dir.path()).removeRecursively()); });
+    EXPECT_EQ(done.kind, kOrderFailed);
+    EXPECT_NE(done.value, tecPORT_ERROR);
+    EXPECT_NE(done.value, tecCANCEL);
+    EXPECT_FALSE(QDir(r.dir.path()).exists());
+    for (const QStringList& files : r.rig.hooks.handedOver)
+        EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+    const std::vector<int> baud = r.baudIndexes();
+    ASSERT_FALSE(baud.empty());
+    EXPECT_EQ(baud.back(), 0);
+    EXPECT_EQ(r.rig.sim->loggerRate(), 0);
+}
+
 // This family's recording state refuses the readout before the rate changes; the rest of the
 // refusals are the road both families share.
 TEST(ReadoutN4, RecordingLoggerIsRefusedBeforeTheRateChanges)
