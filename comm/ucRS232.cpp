@@ -177,7 +177,9 @@ bool TComPort::configure(std::uint8_t openMode, QString* errorText)
 // is complete before the next one, so nothing stale ever waits there.
 bool TComPort::purge()
 {
-    port_->clearError();
+    // Clearing a clear state costs a translated text and a signal before every request.
+    if (port_->error() != QSerialPort::NoError)
+        port_->clearError();
     return port_->clear(QSerialPort::Input);
 }
 
