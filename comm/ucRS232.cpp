@@ -81,11 +81,12 @@ Clock::duration wireTime(std::size_t bytes, int bitRate)
     return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(ns));
 }
 
-// Around the moment an answer can be complete at the earliest, a read keeps looking instead of
-// sleeping: waking a sleeping thread costs more than the last bytes take to come, and a readout
-// waits like this for every one of its thousands of pages. Long enough to catch a logger that
-// answers on time, short enough to cost a readout little processor time.
-constexpr auto kWatchLead = std::chrono::microseconds(100);
+// Around the moment an answer is due, a read keeps looking instead of sleeping: waking a
+// sleeping thread costs more than the last bytes take to come, and a readout waits like this for
+// every one of its thousands of pages. An answer is due when the wire can have carried request
+// and answer, or sooner when the last answer of its size came sooner. Long enough to catch a
+// logger that answers on time, short enough to cost a readout little processor time.
+constexpr auto kWatchLead = std::chrono::microseconds(300);
 constexpr auto kWatchSpan = std::chrono::microseconds(1500);
 
 QString stepError(const QString& portName, const char* step, const QSerialPort& port)
@@ -238,8 +239,10 @@ int TComPort::read(std::uint8_t* data, std::size_t size)
     std::size_t got = static_cast<std::size_t>(
         std::max<qint64>(0, port_->read(reinterpret_cast<char*>(data), static_cast<qint64>(size))));
     const int fd = static_cast<int>(port_->handle());
-    // From the end of the last write, the wire carries that request and this answer.
-    const Clock::time_point watchFrom = writtenAt_ + wireTime(writtenBytes_ + size, bitRate_) - kWatchLead;
+    Clock::duration due = wireTime(writtenBytes_ + size, bitRate_);
+    if (size == answeredSize_)
+        due = std::min(due, answeredAfter_);
+    const Clock::time_point watchFrom = writtenAt_ + due - kWatchLead;
     const Clock::time_point watchUntil = watchFrom + kWatchSpan;
     while (got < size) {
         const auto n = ::read(fd, data + got, size - got);
@@ -261,6 +264,10 @@ int TComPort::read(std::uint8_t* data, std::size_t size)
             return -1; // a pulled adapter, a closed pty
         if (w == Wait::TimedOut)
             break;
+    }
+    if (got == size) {
+        answeredSize_ = size;
+        answeredAfter_ = Clock::now() - writtenAt_;
     }
     return static_cast<int>(got);
 }
