@@ -177,6 +177,22 @@ TEST(ReadoutN4, TwoRecordsBecomeTwoExactFilesEachWithItsOwnSensorNames)
     r.expectOlderRecord(files[1]);
     EXPECT_EQ(r.rig.live().Channels()[1].getName(), kName1);
 
+    // Each page asked for once and answered, each recording's pages in order.
+    std::vector<int> pages;
+    for (const auto& e : r.rig.sim->commands()) {
+        if (e.code() == 11 && (e.bytes[5] | (e.bytes[6] << 8)) == quvsim::kMemPageSize) {
+            EXPECT_TRUE(e.answered);
+            pages.push_back(e.bytes[3] | (e.bytes[4] << 8));
+        }
+    }
+    ASSERT_EQ(pages.size(), r.scenario.records[0].pageCount() + r.scenario.records[1].pageCount());
+    int crossings = 0;
+    for (std::size_t i = 1; i < pages.size(); ++i)
+        crossings += pages[i] != pages[i - 1] + 1;
+    EXPECT_EQ(crossings, 1);
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(std::adjacent_find(pages.begin(), pages.end()), pages.end());
+
     // Up to the logger's top rate before the first page, back to 9600 at the end.
     EXPECT_EQ(r.baudIndexes(), (std::vector<int>{4, 0}));
     for (const auto& e : r.rig.sim->commands()) {
