@@ -4,6 +4,7 @@
 #include "gui/uRibbon.h"
 #include "app/uSplashScreen.h"
 #include "app/datafiles/uViewDataFiles.h"
+#include "app/viewer/uViewViewer.h"
 #include "app/welcome/uViewWelcome.h"
 #include "app/ucLayoutControl.h"
 #include "core/uApplicationSettings.h"
@@ -20,6 +21,7 @@
 #include <QEventLoop>
 #include <QFileIconProvider>
 #include <QGroupBox>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -115,6 +117,12 @@ QIcon playIcon()
     const QPointF triangle[] = {{38, 18}, {38, 46}, {62, 32}};
     p.drawPolygon(triangle, 3);
     return QIcon(pixmap);
+}
+
+void drawUnseen(QWidget& widget)
+{
+    QImage scratch(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    widget.render(&scratch);
 }
 
 QString signedSpan(int seconds)
@@ -256,7 +264,6 @@ QString CurrentMonitorSignature()
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowIcon(QIcon(QStringLiteral(":/quvora.svg")));
     setStyleSheet(QString::fromLatin1(kShellStyle));
 
     // FormCreate: the settings read the settings file; the placement comes from this window.
@@ -645,6 +652,22 @@ void TMainForm::setAppSizeAndPosition()
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+void TMainForm::prepareFirstShow()
+{
+    setProgramIcon();
+    if (TGUIApplication* app = GUIApp()) {
+        app->ViewerView();
+        if (app->WelcomeView())
+            app->WelcomeView()->prepareFirstShow();
+    }
+    ensurePolished();
+    // The window and the view most often shown first, drawn once where nobody sees them: the
+    // fonts, glyphs and pictures of the first paint are then at hand.
+    drawUnseen(*this);
+    if (TGUIApplication* app = GUIApp(); app && app->WelcomeView())
+        drawUnseen(*app->WelcomeView());
+}
+
 void TMainForm::openBackstage(int page)
 {
     buildBackstagePages();
@@ -672,12 +695,20 @@ void TMainForm::showHelpPage()
     openBackstage(bsTabFAQ);
 }
 
+// Reading the picture loads the SVG icon plugin: done when the window is about to be seen.
+void TMainForm::setProgramIcon()
+{
+    if (!testAttribute(Qt::WA_SetWindowIcon))
+        setWindowIcon(QIcon(QStringLiteral(":/quvora.svg")));
+}
+
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (FShown)
         return;
     FShown = true;
+    setProgramIcon();
     TGUIApplication* app = GUIApp();
     if (app && app->DataFilesView())
         app->DataFilesView()->initializeDB();

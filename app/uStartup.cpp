@@ -24,12 +24,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtDebug>
 #include <unistd.h>
 
 namespace quv {
+
+namespace {
+
+// The first port probes' time to report before the first view is chosen.
+constexpr qint64 kEarlyMessagesPauseMs = 200;
+
+} // namespace
 
 // ---- single instance ----
 
@@ -236,7 +244,14 @@ void TQuvoraStartup::fetchWelcomeData()
 
 void TQuvoraStartup::pauseForEarlyMessages()
 {
-    QThread::msleep(200);
+    QElapsedTimer waited;
+    waited.start();
+    // The hidden window's preparation fills the wait. It runs no events: the probes' answers
+    // are handled once the whole pause is over, as before.
+    FMainForm->prepareFirstShow();
+    const qint64 left = kEarlyMessagesPauseMs - waited.elapsed();
+    if (left > 0)
+        QThread::msleep(static_cast<unsigned long>(left));
     QCoreApplication::processEvents();
 }
 
