@@ -25,6 +25,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtDebug>
@@ -36,6 +40,26 @@ namespace {
 
 // The first port probes' time to report before the first view is chosen.
 constexpr qint64 kEarlyMessagesPauseMs = 200;
+
+// The first text drawn in the program reads the font tables and picks the fallback fonts, which
+// is slow: a worker draws the texts of the interface's fonts first, while the install state is
+// settled, and the splash and the windows find what it read.
+void LoadFonts()
+{
+    QImage scratch(64, 16, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    const auto draw = [&painter](const QFont& font) {
+        painter.setFont(font);
+        painter.drawText(0, 12, QStringLiteral("Quvora 0.1"));
+    };
+    QFont font = QGuiApplication::font();
+    for (const QFont::Weight weight : {QFont::Normal, QFont::DemiBold, QFont::Bold}) {
+        font.setWeight(weight);
+        draw(font);
+    }
+    // The debug window's.
+    draw(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+}
 
 } // namespace
 
@@ -185,6 +209,7 @@ void TQuvoraStartup::initialiseApplication()
 {
     QApplication::setStyle(new QuvoraStyle);
     QuvDlg().setPresenter(std::make_unique<TMessageBoxPresenter>([this]() -> QWidget* { return FMainForm.get(); }));
+    FFontsLoaded = std::async(std::launch::async, &LoadFonts);
 }
 
 void TQuvoraStartup::settleInstallState()
@@ -249,6 +274,8 @@ void TQuvoraStartup::pauseForEarlyMessages()
     // The hidden window's preparation fills the wait. It runs no events: the probes' answers
     // are handled once the whole pause is over, as before.
     FMainForm->prepareFirstShow();
+    if (FFontsLoaded.valid())
+        FFontsLoaded.wait();
     const qint64 left = kEarlyMessagesPauseMs - waited.elapsed();
     if (left > 0)
         QThread::msleep(static_cast<unsigned long>(left));

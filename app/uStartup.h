@@ -10,6 +10,7 @@
 
 #include <QLockFile>
 #include <QString>
+#include <future>
 #include <memory>
 
 namespace quv {
@@ -128,6 +129,7 @@ private:
     std::unique_ptr<TFormImportantMessage> FImportantMessage;
     std::unique_ptr<TfrmChannelCalQUVT2> FChannelCalQUVT2;
     std::unique_ptr<TfrmChannelCal> FChannelCal;
+    std::future<void> FFontsLoaded;
 };
 
 // The program's entry: builds the application object and runs the start-up.
