@@ -274,6 +274,11 @@ void TQuvoraStartup::pauseForEarlyMessages()
     // The hidden window's preparation fills the wait. It runs no events: the probes' answers
     // are handled once the whole pause is over, as before.
     FMainForm->prepareFirstShow();
+    // The dialogs' styles and the layouts asked for so far are the toolkit's own work, not
+    // messages: done now, they are not left for the end of the pause.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->ensurePolished();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (FFontsLoaded.valid())
         FFontsLoaded.wait();
     const qint64 left = kEarlyMessagesPauseMs - waited.elapsed();
