@@ -139,7 +139,6 @@ void TViewWelcome::buildHeader(QWidget* content)
     row->setSpacing(24);
     imgQUVLogo = new QLabel(content);
     imgQUVLogo->setObjectName(QStringLiteral("imgQUVLogo"));
-    imgQUVLogo->setPixmap(svgPixmap(QStringLiteral(":/quvora.svg"), QSize(96, 96), devicePixelRatioF()));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     lblTitleMain = plainLabel(LoadLangText(ltQuvoraForDataLoggers), "lblTitleMain", content);
@@ -331,8 +330,11 @@ void TViewWelcome::prepareFirstShow()
 
 void TViewWelcome::placeContent()
 {
-    if (scbMainView->widget() != FContent)
-        scbMainView->setWidget(FContent);
+    if (scbMainView->widget() == FContent)
+        return;
+    // Drawn before anything lays it out, so the logo takes its room as it always did.
+    imgQUVLogo->setPixmap(svgPixmap(QStringLiteral(":/quvora.svg"), QSize(96, 96), devicePixelRatioF()));
+    scbMainView->setWidget(FContent);
 }
 
 void TViewWelcome::showHelpPictures()
