@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFont>
-#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
@@ -57,8 +56,6 @@ void LoadFonts()
         font.setWeight(weight);
         draw(font);
     }
-    // The debug window's.
-    draw(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
 } // namespace

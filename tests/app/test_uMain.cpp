@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLocalSocket>
 #include <QPlainTextEdit>
@@ -107,6 +108,9 @@ TEST(DebugWindow, AddTextAppendsAfterShowText)
     debug.showText("only");
     EXPECT_EQ(debug.memOutput()->toPlainText(), "only");
     EXPECT_FALSE(debug.isVisible());
+    debug.show();
+    EXPECT_EQ(debug.memOutput()->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont)) << "shown in the fixed font";
+    debug.hide();
 }
 
 class MainWindowTest : public ::testing::Test {
