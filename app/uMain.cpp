@@ -275,6 +275,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     FRoot = new QStackedWidget(this);
     FRoot->setObjectName(QStringLiteral("mainRoot"));
     auto* normal = new QWidget(FRoot);
+    // In the stack before it is filled: becoming the current page then lays out nothing yet.
+    FRoot->addWidget(normal);
     auto* column = new QVBoxLayout(normal);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -283,7 +285,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     pnlMain = new QWidget(normal);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
     column->addWidget(pnlMain, 1);
-    FRoot->addWidget(normal);
     buildBackstage();
     setCentralWidget(FRoot);
 
