@@ -268,8 +268,17 @@ void TQuvoraStartup::pauseForEarlyMessages()
 {
     QElapsedTimer waited;
     waited.start();
-    // The hidden window's preparation fills the wait. It runs no events: the probes' answers
-    // are handled once the whole pause is over, as before.
+    // The preparation fills the wait. It runs no events: the probes' answers are handled once
+    // the whole pause is over, as before.
+    prepareWhilePausing();
+    const qint64 left = kEarlyMessagesPauseMs - waited.elapsed();
+    if (left > 0)
+        QThread::msleep(static_cast<unsigned long>(left));
+    QCoreApplication::processEvents();
+}
+
+void TQuvoraStartup::prepareWhilePausing()
+{
     FMainForm->prepareFirstShow();
     // The dialogs' styles and the layouts asked for so far are the toolkit's own work, not
     // messages: done now, they are not left for the end of the pause.
@@ -278,10 +287,6 @@ void TQuvoraStartup::pauseForEarlyMessages()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (FFontsLoaded.valid())
         FFontsLoaded.wait();
-    const qint64 left = kEarlyMessagesPauseMs - waited.elapsed();
-    if (left > 0)
-        QThread::msleep(static_cast<unsigned long>(left));
-    QCoreApplication::processEvents();
 }
 
 bool TQuvoraStartup::controllerListEmpty()

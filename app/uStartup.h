@@ -107,6 +107,8 @@ public:
     void createGUIApplication() override;
     void fetchWelcomeData() override;
     void pauseForEarlyMessages() override;
+    // Within the pause, before any event runs: what showing the hidden window would do first.
+    virtual void prepareWhilePausing();
     bool controllerListEmpty() override;
     void activateWelcomeView() override;
     void activateDataloggersView() override;
