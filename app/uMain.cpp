@@ -21,8 +21,8 @@
 #include <QEventLoop>
 #include <QFileIconProvider>
 #include <QGroupBox>
-#include <QImage>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QListWidget>
@@ -656,17 +656,18 @@ void TMainForm::setAppSizeAndPosition()
 void TMainForm::prepareFirstShow()
 {
     setProgramIcon();
-    if (TGUIApplication* app = GUIApp()) {
+    TGUIApplication* app = GUIApp();
+    TViewWelcome* welcome = app ? app->WelcomeView() : nullptr;
+    if (app)
         app->ViewerView();
-        if (app->WelcomeView())
-            app->WelcomeView()->prepareFirstShow();
-    }
+    if (welcome)
+        welcome->prepareFirstShow();
     ensurePolished();
     // The window and the view most often shown first, drawn once where nobody sees them: the
     // fonts, glyphs and pictures of the first paint are then at hand.
     drawUnseen(*this);
-    if (TGUIApplication* app = GUIApp(); app && app->WelcomeView())
-        drawUnseen(*app->WelcomeView());
+    if (welcome)
+        drawUnseen(*welcome);
 }
 
 void TMainForm::openBackstage(int page)

@@ -1,9 +1,9 @@
 // Start-up in process, offscreen, up to the main window shown (the 200 ms pause included, no
 // web request): the time and the resident memory afterwards, and the time of each step, the
-// application object's construction first (the preparation of the hidden window is part of the
-// pause: its own figure says how much of the 200 ms it takes); then the same for an ordinary start (the second, in
-// the same home). Each step's processor time on the GUI thread is printed beside it: on a
-// loaded machine the two part, and the gap is time spent waiting.
+// application object's construction first (the hidden window's preparation runs within the
+// pause: its own figure says how much of the 200 ms it takes); then the same for an ordinary
+// start (the second, in the same home). Each step's processor time on the GUI thread is printed
+// beside it: on a loaded machine the two part, and the gap is time spent waiting.
 // bench-links: quv_app
 
 #include "app/uMain.h"

@@ -35,7 +35,8 @@ public:
     // The message set's important message in the registry language, empty without one.
     QString getImportantMessageText() const;
     void updateView(TUpdateView view) override;
-    // Draws the help picture the view's activation shows, ahead of it (while the start-up waits).
+    // Places the content and draws the help picture the view's activation shows, ahead of its
+    // first show (while the start-up waits).
     void prepareFirstShow();
 
     // What a click on the new-version notice does.
