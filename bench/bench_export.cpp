@@ -43,12 +43,23 @@ struct PhaseResult {
     bool ok = false;
 };
 
+double seconds(const timeval& tv)
+{
+    return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6;
+}
+
 double cpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto secs = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6; };
-    return secs(usage.ru_utime) + secs(usage.ru_stime);
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double systemSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return seconds(usage.ru_stime);
 }
 
 // Runs fn in a child process; its wall time (measured inside) and peak resident memory.
@@ -195,17 +206,24 @@ int main(int argc, char** argv)
     // Both XLSX writers keep their temporary files beside the outputs, on the same disk.
     qputenv("TMPDIR", QFile::encodeName(dir.path()));
 
-    if (!inChild(argc, argv, [&] { return makeInput(input); }).ok)
-        return 1;
     // "bench_export csv", "bench_export csv-dates" or "bench_export xlsx" runs only that phase (for
-    // a profiler).
+    // a profiler), on the data file named after it if there is one ("bench_export input FILE"
+    // writes one), else on a new one.
     const std::string phase = argc > 1 ? argv[1] : "";
+    const QString given = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (phase == "input")
+        return !given.isEmpty() && inChild(argc, argv, [&] { return makeInput(given); }).ok ? 0 : 1;
+    const bool reuse = !given.isEmpty() && QFileInfo(given).isFile();
+    if (!reuse && !inChild(argc, argv, [&] { return makeInput(input); }).ok)
+        return 1;
     if (phase == "csv" || phase == "csv-dates" || phase == "xlsx") {
         QCoreApplication app(argc, argv);
         const bool isCsv = phase != "xlsx";
         const double cpu0 = cpuSeconds();
-        const bool ok = runExport(isCsv ? qefCSV : qefXLSX, input, isCsv ? csv : ours, phase == "csv-dates" ? 2 : 0);
-        std::printf("%s %.2f s cpu\n", argv[1], cpuSeconds() - cpu0);
+        const double system0 = systemSeconds();
+        const bool ok = runExport(isCsv ? qefCSV : qefXLSX, reuse ? given : input, isCsv ? csv : ours,
+                                  phase == "csv-dates" ? 2 : 0);
+        std::printf("%s %.2f s cpu, %.2f s of it in the system\n", argv[1], cpuSeconds() - cpu0, systemSeconds() - system0);
         return ok ? 0 : 1;
     }
     // The CSV phases are short: the fastest of three runs stands for each, which a loaded machine

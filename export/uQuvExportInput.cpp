@@ -197,10 +197,10 @@ TExportRangeMs::TExportRangeMs(const TQuvExportTimeRange& range)
 {
 }
 
-std::int64_t TExportRangeMs::floorMs(std::int64_t ns)
+std::int64_t TExportRangeMs::floorDiv(std::int64_t a, std::int64_t b)
 {
-    const std::int64_t q = ns / kNsPerMs;
-    return (ns % kNsPerMs < 0) ? q - 1 : q;
+    const std::int64_t q = a / b;
+    return (a % b < 0) ? q - 1 : q;
 }
 
 // ---- merge
@@ -283,19 +283,18 @@ TExportTimeFormatter::Pattern::Pattern(const QString& pattern) : FQt(pattern)
         FUnitMs = 1000;
 }
 
-const QString& TExportTimeFormatter::Pattern::text(TDateTime dt)
+const QString& TExportTimeFormatter::Pattern::text(std::int64_t localMs)
 {
-    const QDate date = DateOf(dt);
-    const QTime time = TimeOf(dt);
-    // The key is taken from the same fields the text is made of.
-    const std::int64_t key = FUnitMs == 0 ? 0
-                           : date.toJulianDay() * (MsPerDay / FUnitMs) + time.msecsSinceStartOfDay() / FUnitMs;
-    if (FUnitMs == 0 || !FValid || key != FKey) {
-        FText = FormatSettings().Locale.toString(QDateTime(date, time, Qt::UTC), FQt);
-        FKey = key;
-        FValid = FUnitMs != 0;
-        ++FVersion;
-    }
+    // Both units divide a day, so the unit a time falls in is the one its date and time of day
+    // fall in.
+    const std::int64_t key = FUnitMs == 0 ? 0 : TExportRangeMs::floorDiv(localMs, FUnitMs);
+    if (FUnitMs != 0 && FValid && key == FKey)
+        return FText;
+    const TDateTime dt = MsToDateTime(localMs);
+    FText = FormatSettings().Locale.toString(QDateTime(DateOf(dt), TimeOf(dt), Qt::UTC), FQt);
+    FKey = key;
+    FValid = FUnitMs != 0;
+    ++FVersion;
     return FText;
 }
 

@@ -71,7 +71,9 @@ struct TExportRangeMs {
     explicit TExportRangeMs(const TQuvExportTimeRange& range);
     bool after(std::int64_t ns) const { return use && floorMs(ns) > endMs; }
     bool contains(std::int64_t ns) const { return !use || (ceilMs(ns) >= startMs && floorMs(ns) <= endMs); }
-    static std::int64_t floorMs(std::int64_t ns);
+    static std::int64_t floorMs(std::int64_t ns) { return floorDiv(ns, 1'000'000); }
+    // a / b rounded towards minus infinity, for b > 0.
+    static std::int64_t floorDiv(std::int64_t a, std::int64_t b);
     static std::int64_t ceilMs(std::int64_t ns) { return floorMs(ns) + (ns % 1'000'000 != 0 ? 1 : 0); }
 };
 
@@ -169,9 +171,8 @@ public:
     template <class Sink>
     void cells(std::int64_t localMs, Sink&& sink)
     {
-        const TDateTime dt = MsToDateTime(localMs);
-        const QString& date = FDate.text(dt);
-        const QString& time = FTime.text(dt);
+        const QString& date = FDate.text(localMs);
+        const QString& time = FTime.text(localMs);
         switch (FLayout) {
         case 1:
             sink(date + QLatin1Char(' ') + time + FDecimal + milliseconds(localMs));
@@ -197,7 +198,8 @@ private:
     class Pattern {
     public:
         explicit Pattern(const QString& pattern);
-        const QString& text(TDateTime dt);
+        // The text for local ms since 1899-12-30; the date-time is made only when the unit changed.
+        const QString& text(std::int64_t localMs);
         // Counts the texts made: the same count, the same text.
         std::uint64_t version() const { return FVersion; }
 
