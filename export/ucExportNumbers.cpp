@@ -156,31 +156,7 @@ Wide roundedDivision(Wide n, int drop)
     return q;
 }
 
-// The three-digit groups "000" to "999"; the same without their leading zeros ("7", "42"), and
-// after a free first byte (for the decimal separator), each in four bytes that one copy writes:
-// every writer here has room beyond the text it writes.
-struct Triples {
-    char text[1000][3];
-    char lead[1000][4];
-    std::uint8_t leadSize[1000];
-    char fraction[1000][4];
-    constexpr Triples() : text(), lead(), leadSize(), fraction()
-    {
-        for (int i = 0; i < 1000; ++i) {
-            const char digits[3] = {static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
-                                    static_cast<char>('0' + i % 10)};
-            const int size = i < 10 ? 1 : i < 100 ? 2 : 3;
-            leadSize[i] = static_cast<std::uint8_t>(size);
-            for (int d = 0; d < 3; ++d) {
-                text[i][d] = digits[d];
-                fraction[i][d + 1] = digits[d];
-            }
-            for (int d = 0; d < size; ++d)
-                lead[i][d] = digits[3 - size + d];
-        }
-    }
-};
-constexpr Triples kTriples;
+constexpr const TExportDigits& kTriples = kExportDigits;
 
 // The digits of a number beyond 64 bits.
 char* writeWide(char* p, Wide v)
@@ -429,17 +405,6 @@ char* WriteExportNumber(char* p, double x, TExportNumberPattern pattern, char de
         return writeGeneral15(p, x, decimalSeparator);
     }
     return p;
-}
-
-char* WriteExportSingle(char* p, float x, TExportNumberPattern pattern, char decimalSeparator)
-{
-    if (pattern == TExportNumberPattern::Fixed3) {
-        const double scaled = std::fabs(static_cast<double>(x)) * 1000.0;
-        if (scaled < 0x1p50)  // as in writeSingleFixed3, without the test for a single
-            return writeThousandths(p, x < 0, static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled + 0.5)),
-                                    decimalSeparator);
-    }
-    return WriteExportNumber(p, static_cast<double>(x), pattern, decimalSeparator);
 }
 
 void AppendExportNumber(std::string& out, double x, TExportNumberPattern pattern, char decimalSeparator)

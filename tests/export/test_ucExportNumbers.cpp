@@ -67,6 +67,12 @@ TEST(ExportNumbers, Examples)
     EXPECT_EQ(text(21.3f, TExportNumberPattern::Fixed3, ','), "21,300");
     EXPECT_EQ(singleText(-21.3f, TExportNumberPattern::Fixed3, ','), "-21,300");
     EXPECT_EQ(singleText(-0.0004f, TExportNumberPattern::Fixed3), "0.000");
+    // Either side of a whole part of four digits.
+    EXPECT_EQ(singleText(999.9994f, TExportNumberPattern::Fixed3), "999.999");
+    EXPECT_EQ(singleText(999.9995f, TExportNumberPattern::Fixed3), "1000.000");
+    EXPECT_EQ(singleText(-999.9995f, TExportNumberPattern::Fixed3), "-1000.000");
+    EXPECT_EQ(singleText(-0.0005f, TExportNumberPattern::Fixed3), "-0.001");
+    EXPECT_EQ(singleText(1234567.0f, TExportNumberPattern::Fixed3), "1234567.000");
     EXPECT_EQ(singleText(std::nanf(""), TExportNumberPattern::Fixed3), "NaN");
     EXPECT_EQ(singleText(-std::numeric_limits<float>::infinity(), TExportNumberPattern::Fixed3), "-INF");
     EXPECT_EQ(text(21.3f, TExportNumberPattern::General15, ','), "21,2999992370605");
