@@ -6,7 +6,10 @@
 #include "core/ubQuvZipFileRead.h"
 #include "export/uQuvExport.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QString>
+#include <QTime>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -162,6 +165,27 @@ private:
     std::int64_t FFirst = 0;
 };
 
+// A Qt date-time pattern of numeric fields (d, dd, M, MM, yy, yyyy, H, HH, m, mm, s, ss) and
+// literal text, made into text without the locale's general formatter: the rows of an export need
+// a new time text every second. Any other field, and a locale whose digits are not ASCII, are
+// left to the locale.
+class TExportNumericPattern {
+public:
+    // False when the pattern holds any other field or the locale writes other digits.
+    bool compile(const QString& qtPattern, const QLocale& locale);
+    // The text the locale makes of the same date and time (a year of four digits; any other is
+    // left to the locale, and an empty text returned).
+    QString text(QDate date, QTime time) const;
+
+private:
+    struct Part {
+        QString literal;
+        char field = 0;  // 0: the literal
+        int width = 0;   // 2: padded to two digits (four for the year)
+    };
+    std::vector<Part> FParts;
+};
+
 // Formats the date-time cells of the layouts 1 to 4 with the options' patterns.
 class TExportTimeFormatter {
 public:
@@ -205,6 +229,8 @@ private:
 
     private:
         QString FQt;
+        TExportNumericPattern FNumeric;
+        bool FIsNumeric = false;
         std::int64_t FUnitMs = 0;  // the text is the same within one such unit; 0: never assumed
         bool FValid = false;
         std::int64_t FKey = 0;
