@@ -336,7 +336,7 @@ bool TExportNumericPattern::compile(const QString& qtPattern, const QLocale& loc
         const int count = repeatCount(qtPattern, i);
         const char field = c.unicode() < 128 ? static_cast<char>(c.unicode()) : 0;
         const bool known = field == 'y' ? count == 2 || count == 4
-                         : std::strchr("dMHms", field) != nullptr && field != 0 && count <= 2;
+                         : field != 0 && std::strchr("dMHms", field) != nullptr && count <= 2;
         if (!known) {
             FParts.clear();
             return false;

@@ -156,8 +156,6 @@ Wide roundedDivision(Wide n, int drop)
     return q;
 }
 
-constexpr const TExportDigits& kTriples = kExportDigits;
-
 // The digits of a number beyond 64 bits.
 char* writeWide(char* p, Wide v)
 {
@@ -173,13 +171,13 @@ char* writeWide(char* p, Wide v)
 // v below 1000 without leading zeros; four bytes written.
 char* writeLead(char* p, std::uint64_t v)
 {
-    std::memcpy(p, kTriples.lead[v], 4);
-    return p + kTriples.leadSize[v];
+    std::memcpy(p, kExportDigits.lead[v], 4);
+    return p + kExportDigits.leadSize[v];
 }
 
 char* writeTriple(char* p, std::uint64_t v)
 {
-    std::memcpy(p, kTriples.text[v], 3);
+    std::memcpy(p, kExportDigits.text[v], 3);
     return p + 3;
 }
 
@@ -198,7 +196,7 @@ char* writeWhole(char* p, std::uint64_t v)
 // The separator and three decimals "<sep>fff"; four bytes written.
 char* writeFraction3(char* p, std::uint64_t f, char sep)
 {
-    std::memcpy(p, kTriples.fraction[f], 4);
+    std::memcpy(p, kExportDigits.fraction[f], 4);
     *p = sep;
     return p + 4;
 }
@@ -206,12 +204,11 @@ char* writeFraction3(char* p, std::uint64_t f, char sep)
 // "[-]w<sep>fff" for the count k of thousandths.
 char* writeThousandths(char* p, bool negative, std::uint64_t k, char sep)
 {
-    if (negative && k != 0)
+    if (k < 1'000'000)
+        return WriteExportSmallThousandths(p, negative, static_cast<std::uint32_t>(k), sep);
+    if (negative)
         *p++ = '-';
-    const std::uint64_t whole = k / 1000;
-    // Sensor values mostly have a small whole part.
-    p = whole < 1000 ? writeLead(p, whole) : writeWhole(p, whole);
-    return writeFraction3(p, k % 1000, sep);
+    return writeFraction3(writeWhole(p, k / 1000), k % 1000, sep);
 }
 
 char* writeThousandths(char* p, bool negative, Wide k, char sep)

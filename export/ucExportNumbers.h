@@ -51,6 +51,19 @@ struct TExportDigits {
 };
 inline constexpr TExportDigits kExportDigits;
 
+// "[-]w<sep>fff" for a count k of thousandths below 10^6, written at p with room beyond it.
+inline char* WriteExportSmallThousandths(char* p, bool negative, std::uint32_t k, char decimalSeparator)
+{
+    if (negative && k != 0)
+        *p++ = '-';
+    const std::uint32_t whole = k / 1000;
+    std::memcpy(p, kExportDigits.lead[whole], 4);
+    p += kExportDigits.leadSize[whole];
+    std::memcpy(p, kExportDigits.fraction[k - whole * 1000], 4);
+    *p = decimalSeparator;
+    return p + 4;
+}
+
 // The same for a single, as a data file stores its values. The data rows call it for every value:
 // three decimals below 1000, the usual sensor value, are written here in line. A single times
 // 1000 is exact in a double, and so is its rounding half up.
@@ -58,17 +71,8 @@ inline char* WriteExportSingle(char* p, float x, TExportNumberPattern pattern, c
 {
     if (pattern == TExportNumberPattern::Fixed3) {
         const double scaled = std::fabs(static_cast<double>(x)) * 1000.0;
-        if (scaled < 999'999.5) {
-            const auto k = static_cast<std::uint32_t>(scaled + 0.5);
-            if (x < 0 && k != 0)
-                *p++ = '-';
-            const std::uint32_t whole = k / 1000;
-            std::memcpy(p, kExportDigits.lead[whole], 4);
-            p += kExportDigits.leadSize[whole];
-            std::memcpy(p, kExportDigits.fraction[k - whole * 1000], 4);
-            *p = decimalSeparator;
-            return p + 4;
-        }
+        if (scaled < 999'999.5)
+            return WriteExportSmallThousandths(p, x < 0, static_cast<std::uint32_t>(scaled + 0.5), decimalSeparator);
     }
     return WriteExportNumber(p, static_cast<double>(x), pattern, decimalSeparator);
 }
