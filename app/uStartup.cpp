@@ -24,7 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -266,14 +266,13 @@ void TQuvoraStartup::fetchWelcomeData()
 
 void TQuvoraStartup::pauseForEarlyMessages()
 {
-    QElapsedTimer waited;
-    waited.start();
+    const QDeadlineTimer pause(kEarlyMessagesPauseMs, Qt::PreciseTimer);
     // The preparation fills the wait. It runs no events: the probes' answers are handled once
     // the whole pause is over, as before.
     prepareWhilePausing();
-    const qint64 left = kEarlyMessagesPauseMs - waited.elapsed();
-    if (left > 0)
-        QThread::msleep(static_cast<unsigned long>(left));
+    const qint64 leftNs = pause.remainingTimeNSecs();
+    if (leftNs > 0)
+        QThread::usleep(static_cast<unsigned long>((leftNs + 999) / 1000));
     QCoreApplication::processEvents();
 }
 
