@@ -16,7 +16,13 @@ void TGUIApplication::initializeViews()
         addView(&createView<TViewDataloggers>, LoadLangText(ltDataLoggers), QStringLiteral("rPNGDataloggers")));
     FDataFilesView = static_cast<TViewDataFiles*>(
         addView(&createView<TViewDataFiles>, LoadLangText(ltDataFiles), QStringLiteral("rPNGDataFiles")));
-    FViewerView = static_cast<TViewViewer*>(addView(&createView<TViewViewer>, QString(), QString()));
+}
+
+TViewViewer* TGUIApplication::ViewerView()
+{
+    if (!FViewerView)
+        FViewerView = static_cast<TViewViewer*>(addView(&createView<TViewViewer>, QString(), QString()));
+    return FViewerView;
 }
 
 TBaseViewDataloggers* TGUIApplication::BaseDataloggersView() const

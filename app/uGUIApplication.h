@@ -15,7 +15,9 @@ public:
     TViewWelcome* WelcomeView() const { return FWelcomeView; }
     TViewDataloggers* DataloggersView() const { return FDataloggersView; }
     TViewDataFiles* DataFilesView() const { return FDataFilesView; }
-    TViewViewer* ViewerView() const { return FViewerView; }
+    // The viewer has no switcher button and shows only on request: it is built when first asked
+    // for (the start-up asks while it waits for the first probes).
+    TViewViewer* ViewerView();
     TBaseViewDataloggers* BaseDataloggersView() const override;
 
 protected:

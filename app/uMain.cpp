@@ -4,6 +4,7 @@
 #include "gui/uRibbon.h"
 #include "app/uSplashScreen.h"
 #include "app/datafiles/uViewDataFiles.h"
+#include "app/viewer/uViewViewer.h"
 #include "app/welcome/uViewWelcome.h"
 #include "app/ucLayoutControl.h"
 #include "core/uApplicationSettings.h"
@@ -21,6 +22,7 @@
 #include <QFileIconProvider>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QListWidget>
@@ -115,6 +117,12 @@ QIcon playIcon()
     const QPointF triangle[] = {{38, 18}, {38, 46}, {62, 32}};
     p.drawPolygon(triangle, 3);
     return QIcon(pixmap);
+}
+
+void drawUnseen(QWidget& widget)
+{
+    QImage scratch(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    widget.render(&scratch);
 }
 
 QString signedSpan(int seconds)
@@ -256,7 +264,6 @@ QString CurrentMonitorSignature()
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowIcon(QIcon(QStringLiteral(":/quvora.svg")));
     setStyleSheet(QString::fromLatin1(kShellStyle));
 
     // FormCreate: the settings read the settings file; the placement comes from this window.
@@ -268,6 +275,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     FRoot = new QStackedWidget(this);
     FRoot->setObjectName(QStringLiteral("mainRoot"));
     auto* normal = new QWidget(FRoot);
+    // In the stack before it is filled: becoming the current page then lays out nothing yet.
+    FRoot->addWidget(normal);
     auto* column = new QVBoxLayout(normal);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -276,7 +285,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     pnlMain = new QWidget(normal);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
     column->addWidget(pnlMain, 1);
-    FRoot->addWidget(normal);
     buildBackstage();
     setCentralWidget(FRoot);
 
@@ -645,6 +653,23 @@ void TMainForm::setAppSizeAndPosition()
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+void TMainForm::prepareFirstShow()
+{
+    setProgramIcon();
+    TGUIApplication* app = GUIApp();
+    TViewWelcome* welcome = app ? app->WelcomeView() : nullptr;
+    if (app)
+        app->ViewerView();
+    if (welcome)
+        welcome->prepareFirstShow();
+    ensurePolished();
+    // The window and the view most often shown first, drawn once where nobody sees them: the
+    // fonts, glyphs and pictures of the first paint are then at hand.
+    drawUnseen(*this);
+    if (welcome)
+        drawUnseen(*welcome);
+}
+
 void TMainForm::openBackstage(int page)
 {
     buildBackstagePages();
@@ -672,12 +697,20 @@ void TMainForm::showHelpPage()
     openBackstage(bsTabFAQ);
 }
 
+// Reading the picture loads the SVG icon plugin: done when the window is about to be seen.
+void TMainForm::setProgramIcon()
+{
+    if (!testAttribute(Qt::WA_SetWindowIcon))
+        setWindowIcon(QIcon(QStringLiteral(":/quvora.svg")));
+}
+
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (FShown)
         return;
     FShown = true;
+    setProgramIcon();
     TGUIApplication* app = GUIApp();
     if (app && app->DataFilesView())
         app->DataFilesView()->initializeDB();

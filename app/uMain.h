@@ -69,6 +69,9 @@ public:
     TGUIApplication* GUIApp() const { return FGUIApplication.get(); }
 
     void setAppSizeAndPosition();
+    // While the window is still hidden: what its first show and paint would do first (styles,
+    // fonts, pictures), so that showing it is quick. Runs no events.
+    void prepareFirstShow();
     void FillLanguageCombo();
     void FillExternalToolsList(const QString& folder);
 
@@ -100,6 +103,7 @@ private:
     QWidget* buildToolsPage();
     QWidget* buildNoticePage();
     void listenForRegisteredMessage();
+    void setProgramIcon();
     void showExternalTools();
     void applyLocaliser(int language);
     std::optional<TWindowPlacement> currentPlacement() const;

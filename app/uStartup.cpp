@@ -24,12 +24,41 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDeadlineTimer>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtDebug>
 #include <unistd.h>
 
 namespace quv {
+
+namespace {
+
+// The first port probes' time to report before the first view is chosen.
+constexpr qint64 kEarlyMessagesPauseMs = 200;
+
+// The first text drawn in the program reads the font tables and picks the fallback fonts, which
+// is slow: a worker draws the texts of the interface's fonts first, while the install state is
+// settled, and the splash and the windows find what it read.
+void LoadFonts()
+{
+    QImage scratch(64, 16, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    const auto draw = [&painter](const QFont& font) {
+        painter.setFont(font);
+        painter.drawText(0, 12, QStringLiteral("Quvora 0.1"));
+    };
+    QFont font = QGuiApplication::font();
+    for (const QFont::Weight weight : {QFont::Normal, QFont::DemiBold, QFont::Bold}) {
+        font.setWeight(weight);
+        draw(font);
+    }
+}
+
+} // namespace
 
 // ---- single instance ----
 
@@ -177,6 +206,7 @@ void TQuvoraStartup::initialiseApplication()
 {
     QApplication::setStyle(new QuvoraStyle);
     QuvDlg().setPresenter(std::make_unique<TMessageBoxPresenter>([this]() -> QWidget* { return FMainForm.get(); }));
+    FFontsLoaded = std::async(std::launch::async, &LoadFonts);
 }
 
 void TQuvoraStartup::settleInstallState()
@@ -236,8 +266,26 @@ void TQuvoraStartup::fetchWelcomeData()
 
 void TQuvoraStartup::pauseForEarlyMessages()
 {
-    QThread::msleep(200);
+    const QDeadlineTimer pause(kEarlyMessagesPauseMs, Qt::PreciseTimer);
+    // The preparation fills the wait. It runs no events: the probes' answers are handled once
+    // the whole pause is over, as before.
+    prepareWhilePausing();
+    const qint64 leftNs = pause.remainingTimeNSecs();
+    if (leftNs > 0)
+        QThread::usleep(static_cast<unsigned long>((leftNs + 999) / 1000));
     QCoreApplication::processEvents();
+}
+
+void TQuvoraStartup::prepareWhilePausing()
+{
+    FMainForm->prepareFirstShow();
+    // The dialogs' styles and the layouts asked for so far are the toolkit's own work, not
+    // messages: done now, they are not left for the end of the pause.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->ensurePolished();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (FFontsLoaded.valid())
+        FFontsLoaded.wait();
 }
 
 bool TQuvoraStartup::controllerListEmpty()

@@ -10,6 +10,7 @@
 
 #include <QLockFile>
 #include <QString>
+#include <future>
 #include <memory>
 
 namespace quv {
@@ -106,6 +107,8 @@ public:
     void createGUIApplication() override;
     void fetchWelcomeData() override;
     void pauseForEarlyMessages() override;
+    // Within the pause, before any event runs: what showing the hidden window would do first.
+    virtual void prepareWhilePausing();
     bool controllerListEmpty() override;
     void activateWelcomeView() override;
     void activateDataloggersView() override;
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<TFormImportantMessage> FImportantMessage;
     std::unique_ptr<TfrmChannelCalQUVT2> FChannelCalQUVT2;
     std::unique_ptr<TfrmChannelCal> FChannelCal;
+    std::future<void> FFontsLoaded;
 };
 
 // The program's entry: builds the application object and runs the start-up.

@@ -19,11 +19,18 @@ TfrmInternDebug::TfrmInternDebug(QWidget* parent)
     memOutput_->setObjectName(QStringLiteral("memOutput"));
     memOutput_->setReadOnly(true);
     memOutput_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memOutput_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(memOutput_);
     resize(640, 420);
+}
+
+// The window is rarely shown: its font is loaded when it is.
+void TfrmInternDebug::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!memOutput_->testAttribute(Qt::WA_SetFont))
+        memOutput_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
 void TfrmInternDebug::showText(const QString& text)

@@ -21,6 +21,9 @@ public:
 
     QPlainTextEdit* memOutput() const { return memOutput_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QPlainTextEdit* memOutput_;
 };

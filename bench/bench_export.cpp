@@ -43,12 +43,23 @@ struct PhaseResult {
     bool ok = false;
 };
 
+double seconds(const timeval& tv)
+{
+    return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6;
+}
+
 double cpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto secs = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6; };
-    return secs(usage.ru_utime) + secs(usage.ru_stime);
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double systemSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return seconds(usage.ru_stime);
 }
 
 // Runs fn in a child process; its wall time (measured inside) and peak resident memory.
@@ -195,44 +206,67 @@ int main(int argc, char** argv)
     // Both XLSX writers keep their temporary files beside the outputs, on the same disk.
     qputenv("TMPDIR", QFile::encodeName(dir.path()));
 
-    if (!inChild(argc, argv, [&] { return makeInput(input); }).ok)
-        return 1;
     // "bench_export csv", "bench_export csv-dates" or "bench_export xlsx" runs only that phase (for
-    // a profiler).
+    // a profiler), on the data file named after it if there is one ("bench_export input FILE"
+    // writes one), else on a new one.
     const std::string phase = argc > 1 ? argv[1] : "";
+    const QString given = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (phase == "input")
+        return !given.isEmpty() && inChild(argc, argv, [&] { return makeInput(given); }).ok ? 0 : 1;
+    const bool reuse = !given.isEmpty() && QFileInfo(given).isFile();
+    if (!reuse && !inChild(argc, argv, [&] { return makeInput(input); }).ok)
+        return 1;
     if (phase == "csv" || phase == "csv-dates" || phase == "xlsx") {
         QCoreApplication app(argc, argv);
         const bool isCsv = phase != "xlsx";
         const double cpu0 = cpuSeconds();
-        const bool ok = runExport(isCsv ? qefCSV : qefXLSX, input, isCsv ? csv : ours, phase == "csv-dates" ? 2 : 0);
-        std::printf("%s %.2f s cpu\n", argv[1], cpuSeconds() - cpu0);
+        const double system0 = systemSeconds();
+        const bool ok = runExport(isCsv ? qefCSV : qefXLSX, reuse ? given : input, isCsv ? csv : ours,
+                                  phase == "csv-dates" ? 2 : 0);
+        std::printf("%s %.2f s cpu, %.2f s of it in the system\n", argv[1], cpuSeconds() - cpu0, systemSeconds() - system0);
         return ok ? 0 : 1;
     }
-    // The CSV phases are short: the fastest of three runs stands for each, which a loaded machine
-    // disturbs least.
-    auto fastest = [&](const std::function<bool()>& fn) {
-        PhaseResult best;
-        for (int run = 0; run < 3; ++run) {
-            const PhaseResult r = inChild(argc, argv, fn);
-            if (!r.ok)
-                return r;
-            if (run == 0 || r.cpuSeconds < best.cpuSeconds)
-                best = r;
-        }
-        return best;
-    };
-    const PhaseResult c = fastest([&] { return runExport(qefCSV, input, csv); });
+    // The CSV phases and their yardsticks are short: the fastest of five runs stands for each, which
+    // a loaded machine disturbs least. The runs take turns, so that a slow spell of the machine
+    // falls on all of them alike.
     const QString dates = dir.filePath(QStringLiteral("dates.csv"));
-    const PhaseResult d = fastest([&] { return runExport(qefCSV, input, dates, 2); });
+    const QString floorFile = dir.filePath(QStringLiteral("floor.bin"));
+    const std::int64_t entryBytes = std::int64_t(kChannels) * kValues * kQuvZipValueSize;
+    qint64 csvBytes = 0;
+    const std::function<bool()> shortPhases[] = {
+        [&] { return runExport(qefCSV, input, csv); },
+        [&] { return runExport(qefCSV, input, dates, 2); },
+        [&] { return runUnpackAndWrite(input, floorFile, csvBytes); },  // as many bytes as the CSV file
+        [&] { return runUnpackAndWrite(input, dir.filePath(QStringLiteral("none.bin")), 0); },
+        [&] { return quvbench::inflateDataEntries(input) == entryBytes; },
+        [&] { return quvbench::LibdeflateInflater().inflateDataEntries(input) == entryBytes; },
+    };
+    constexpr std::size_t kShortPhases = std::size(shortPhases);
+    const QString outputs[kShortPhases] = {csv, dates, floorFile, QString(), QString(), QString()};
+    PhaseResult best[kShortPhases];
+    for (int run = 0; run < 5; ++run) {
+        for (std::size_t i = 0; i < kShortPhases; ++i) {
+            // A phase's output of the run before is gone before it runs: removing it is no part
+            // of the phase.
+            if (!outputs[i].isEmpty())
+                QFile::remove(outputs[i]);
+            const PhaseResult r = inChild(argc, argv, shortPhases[i]);
+            if (!r.ok)
+                return 1;
+            if (run == 0 || r.cpuSeconds < best[i].cpuSeconds)
+                best[i] = r;
+            if (i == 0)
+                csvBytes = QFileInfo(csv).size();
+        }
+    }
+    const PhaseResult& c = best[0];
+    const PhaseResult& d = best[1];
+    const PhaseResult& f = best[2];
+    const PhaseResult& u = best[3];
+    const PhaseResult& z = best[4];
+    const PhaseResult& ld = best[5];
     const PhaseResult x = inChild(argc, argv, [&] { return runExport(qefXLSX, input, ours); });
     const PhaseResult l = inChild(argc, argv, [&] { return runLibxlsxwriter(input, theirs, dir.path()); });
-    const QString floorFile = dir.filePath(QStringLiteral("floor.bin"));
-    const qint64 csvBytes = QFileInfo(csv).size();
-    const PhaseResult f = fastest([&] { return runUnpackAndWrite(input, floorFile, csvBytes); });
-    const PhaseResult u = fastest([&] { return runUnpackAndWrite(input, dir.filePath(QStringLiteral("none.bin")), 0); });
-    const std::int64_t entryBytes = std::int64_t(kChannels) * kValues * kQuvZipValueSize;
-    const PhaseResult z = fastest([&] { return quvbench::inflateDataEntries(input) == entryBytes; });
-    const PhaseResult ld = fastest([&] { return quvbench::LibdeflateInflater().inflateDataEntries(input) == entryBytes; });
     if (!c.ok || !d.ok || !x.ok || !l.ok || !f.ok || !u.ok || !z.ok || !ld.ok)
         return 1;
 
@@ -256,6 +290,9 @@ int main(int argc, char** argv)
     figure("csv_values_per_s_wall", kChannels * double(kValues) / c.seconds / 1e6, "Mvalues/s");
     figure("csv_ceiling_unpack_and_write_per_s", kChannels * double(kValues) / f.cpuSeconds / 1e6, "Mvalues/s");
     figure("csv_ceiling_unpack_per_s", kChannels * double(kValues) / u.cpuSeconds / 1e6, "Mvalues/s");
+    // The share of the unpack-and-write ceiling the CSV writer reaches: what the machine's speed
+    // of the moment does not change.
+    figure("csv_share_of_ceiling", f.cpuSeconds / c.cpuSeconds, "ratio");
     figure("zlib_inflate_values_per_s", kChannels * double(kValues) / z.cpuSeconds / 1e6, "Mvalues/s");
     figure("libdeflate_inflate_values_per_s", kChannels * double(kValues) / ld.cpuSeconds / 1e6, "Mvalues/s");
     figure("xlsx_cells_per_s", oursCells / 1e6, "Mcells/s");

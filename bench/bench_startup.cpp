@@ -1,8 +1,9 @@
 // Start-up in process, offscreen, up to the main window shown (the 200 ms pause included, no
 // web request): the time and the resident memory afterwards, and the time of each step, the
-// application object's construction first; then the same for an ordinary start (the second, in
-// the same home). Each step's processor time on the GUI thread is printed beside it: on a
-// loaded machine the two part, and the gap is time spent waiting.
+// application object's construction first (the hidden window's preparation runs within the
+// pause: its own figure says how much of the 200 ms it takes); then the same for an ordinary
+// start (the second, in the same home). Each step's processor time on the GUI thread is printed
+// beside it: on a loaded machine the two part, and the gap is time spent waiting.
 // bench-links: quv_app
 
 #include "app/uMain.h"
@@ -56,6 +57,10 @@ public:
     void createForms() override { timed("forms", [&] { TQuvoraStartup::createForms(); }); }
     void createGUIApplication() override { timed("views", [&] { TQuvoraStartup::createGUIApplication(); }); }
     void pauseForEarlyMessages() override { timed("pause", [&] { TQuvoraStartup::pauseForEarlyMessages(); }); }
+    void prepareWhilePausing() override
+    {
+        timed("pause_preparation", [&] { TQuvoraStartup::prepareWhilePausing(); });
+    }
     void activateWelcomeView() override { timed("first_view", [&] { TQuvoraStartup::activateWelcomeView(); }); }
     void freeSplash() override { timed("free_splash", [&] { TQuvoraStartup::freeSplash(); }); }
     void showMainWindow() override { timed("main_window", [&] { TQuvoraStartup::showMainWindow(); }); }

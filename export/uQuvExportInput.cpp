@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 
 namespace quv {
 
@@ -197,10 +198,10 @@ TExportRangeMs::TExportRangeMs(const TQuvExportTimeRange& range)
 {
 }
 
-std::int64_t TExportRangeMs::floorMs(std::int64_t ns)
+std::int64_t TExportRangeMs::floorDiv(std::int64_t a, std::int64_t b)
 {
-    const std::int64_t q = ns / kNsPerMs;
-    return (ns % kNsPerMs < 0) ? q - 1 : q;
+    const std::int64_t q = a / b;
+    return (a % b < 0) ? q - 1 : q;
 }
 
 // ---- merge
@@ -274,8 +275,111 @@ bool holdsAny(const QString& fields, const char* letters)
 
 } // namespace
 
+namespace {
+
+// How many times the character at i repeats from there.
+int repeatCount(const QString& text, qsizetype i)
+{
+    qsizetype end = i + 1;
+    while (end < text.size() && text.at(end) == text.at(i))
+        ++end;
+    return static_cast<int>(end - i);
+}
+
+// value below 100, padded to two digits when width is 2.
+void appendNumber(QString& out, int value, int width)
+{
+    if (width >= 2 || value >= 10)
+        out += QLatin1Char(static_cast<char>('0' + value / 10));
+    out += QLatin1Char(static_cast<char>('0' + value % 10));
+}
+
+} // namespace
+
+bool TExportNumericPattern::compile(const QString& qtPattern, const QLocale& locale)
+{
+    FParts.clear();
+    if (locale.zeroDigit() != QLatin1String("0"))
+        return false;
+    QString literal;
+    auto flush = [&] {
+        if (!literal.isEmpty())
+            FParts.push_back({literal, 0, 0});
+        literal.clear();
+    };
+    for (qsizetype i = 0; i < qtPattern.size();) {
+        const QChar c = qtPattern.at(i);
+        if (c == QLatin1Char('\'')) {
+            // A quoted run is literal, '' a quote inside it and outside; an open quote runs to the end.
+            if (i + 1 < qtPattern.size() && qtPattern.at(i + 1) == QLatin1Char('\'')) {
+                literal += c;
+                i += 2;
+                continue;
+            }
+            for (++i; i < qtPattern.size(); ++i) {
+                if (qtPattern.at(i) != QLatin1Char('\'')) {
+                    literal += qtPattern.at(i);
+                } else if (i + 1 < qtPattern.size() && qtPattern.at(i + 1) == QLatin1Char('\'')) {
+                    literal += qtPattern.at(i++);
+                } else {
+                    break;
+                }
+            }
+            ++i;
+            continue;
+        }
+        if (!c.isLetter()) {
+            literal += c;
+            ++i;
+            continue;
+        }
+        const int count = repeatCount(qtPattern, i);
+        const char field = c.unicode() < 128 ? static_cast<char>(c.unicode()) : 0;
+        const bool known = field == 'y' ? count == 2 || count == 4
+                         : field != 0 && std::strchr("dMHms", field) != nullptr && count <= 2;
+        if (!known) {
+            FParts.clear();
+            return false;
+        }
+        flush();
+        FParts.push_back({QString(), field, field == 'y' ? count / 2 * 2 : count});
+        i += count;
+    }
+    flush();
+    return true;
+}
+
+QString TExportNumericPattern::text(QDate date, QTime time) const
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999)
+        return QString();
+    QString out;
+    out.reserve(32);
+    for (const Part& part : FParts) {
+        switch (part.field) {
+        case 0: out += part.literal; break;
+        case 'y':
+            if (part.width == 4)
+                appendNumber(out, year / 100, 2);
+            appendNumber(out, year % 100, 2);
+            break;
+        case 'M': appendNumber(out, month, part.width); break;
+        case 'd': appendNumber(out, day, part.width); break;
+        case 'H': appendNumber(out, time.hour(), part.width); break;
+        case 'm': appendNumber(out, time.minute(), part.width); break;
+        default: appendNumber(out, time.second(), part.width); break;
+        }
+    }
+    return out;
+}
+
 TExportTimeFormatter::Pattern::Pattern(const QString& pattern) : FQt(pattern)
 {
+    FIsNumeric = FNumeric.compile(FQt, FormatSettings().Locale);
     const QString fields = patternFields(FQt);
     if (!holdsAny(fields, "hHmsaAzt"))
         FUnitMs = MsPerDay;
@@ -283,19 +387,22 @@ TExportTimeFormatter::Pattern::Pattern(const QString& pattern) : FQt(pattern)
         FUnitMs = 1000;
 }
 
-const QString& TExportTimeFormatter::Pattern::text(TDateTime dt)
+const QString& TExportTimeFormatter::Pattern::text(std::int64_t localMs)
 {
+    // Both units divide a day, so the unit a time falls in is the one its date and time of day
+    // fall in.
+    const std::int64_t key = FUnitMs == 0 ? 0 : TExportRangeMs::floorDiv(localMs, FUnitMs);
+    if (FUnitMs != 0 && FValid && key == FKey)
+        return FText;
+    const TDateTime dt = MsToDateTime(localMs);
     const QDate date = DateOf(dt);
     const QTime time = TimeOf(dt);
-    // The key is taken from the same fields the text is made of.
-    const std::int64_t key = FUnitMs == 0 ? 0
-                           : date.toJulianDay() * (MsPerDay / FUnitMs) + time.msecsSinceStartOfDay() / FUnitMs;
-    if (FUnitMs == 0 || !FValid || key != FKey) {
+    FText = FIsNumeric ? FNumeric.text(date, time) : QString();
+    if (FText.isEmpty())
         FText = FormatSettings().Locale.toString(QDateTime(date, time, Qt::UTC), FQt);
-        FKey = key;
-        FValid = FUnitMs != 0;
-        ++FVersion;
-    }
+    FKey = key;
+    FValid = FUnitMs != 0;
+    ++FVersion;
     return FText;
 }
 

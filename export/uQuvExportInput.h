@@ -6,7 +6,10 @@
 #include "core/ubQuvZipFileRead.h"
 #include "export/uQuvExport.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QString>
+#include <QTime>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -71,7 +74,9 @@ struct TExportRangeMs {
     explicit TExportRangeMs(const TQuvExportTimeRange& range);
     bool after(std::int64_t ns) const { return use && floorMs(ns) > endMs; }
     bool contains(std::int64_t ns) const { return !use || (ceilMs(ns) >= startMs && floorMs(ns) <= endMs); }
-    static std::int64_t floorMs(std::int64_t ns);
+    static std::int64_t floorMs(std::int64_t ns) { return floorDiv(ns, 1'000'000); }
+    // a / b rounded towards minus infinity, for b > 0.
+    static std::int64_t floorDiv(std::int64_t a, std::int64_t b);
     static std::int64_t ceilMs(std::int64_t ns) { return floorMs(ns) + (ns % 1'000'000 != 0 ? 1 : 0); }
 };
 
@@ -160,6 +165,27 @@ private:
     std::int64_t FFirst = 0;
 };
 
+// A Qt date-time pattern of numeric fields (d, dd, M, MM, yy, yyyy, H, HH, m, mm, s, ss) and
+// literal text, made into text without the locale's general formatter: the rows of an export need
+// a new time text every second. Any other field, and a locale whose digits are not ASCII, are
+// left to the locale.
+class TExportNumericPattern {
+public:
+    // False when the pattern holds any other field or the locale writes other digits.
+    bool compile(const QString& qtPattern, const QLocale& locale);
+    // The text the locale makes of the same date and time (a year of four digits; any other is
+    // left to the locale, and an empty text returned).
+    QString text(QDate date, QTime time) const;
+
+private:
+    struct Part {
+        QString literal;
+        char field = 0;  // 0: the literal
+        int width = 0;   // 2: padded to two digits (four for the year)
+    };
+    std::vector<Part> FParts;
+};
+
 // Formats the date-time cells of the layouts 1 to 4 with the options' patterns.
 class TExportTimeFormatter {
 public:
@@ -169,9 +195,8 @@ public:
     template <class Sink>
     void cells(std::int64_t localMs, Sink&& sink)
     {
-        const TDateTime dt = MsToDateTime(localMs);
-        const QString& date = FDate.text(dt);
-        const QString& time = FTime.text(dt);
+        const QString& date = FDate.text(localMs);
+        const QString& time = FTime.text(localMs);
         switch (FLayout) {
         case 1:
             sink(date + QLatin1Char(' ') + time + FDecimal + milliseconds(localMs));
@@ -197,12 +222,15 @@ private:
     class Pattern {
     public:
         explicit Pattern(const QString& pattern);
-        const QString& text(TDateTime dt);
+        // The text for local ms since 1899-12-30; the date-time is made only when the unit changed.
+        const QString& text(std::int64_t localMs);
         // Counts the texts made: the same count, the same text.
         std::uint64_t version() const { return FVersion; }
 
     private:
         QString FQt;
+        TExportNumericPattern FNumeric;
+        bool FIsNumeric = false;
         std::int64_t FUnitMs = 0;  // the text is the same within one such unit; 0: never assumed
         bool FValid = false;
         std::int64_t FKey = 0;

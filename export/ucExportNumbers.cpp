@@ -156,20 +156,6 @@ Wide roundedDivision(Wide n, int drop)
     return q;
 }
 
-// The three-digit groups "000" to "999".
-struct Triples {
-    char text[1000][3];
-    constexpr Triples() : text()
-    {
-        for (int i = 0; i < 1000; ++i) {
-            text[i][0] = static_cast<char>('0' + i / 100);
-            text[i][1] = static_cast<char>('0' + i / 10 % 10);
-            text[i][2] = static_cast<char>('0' + i % 10);
-        }
-    }
-};
-constexpr Triples kTriples;
-
 // The digits of a number beyond 64 bits.
 char* writeWide(char* p, Wide v)
 {
@@ -182,33 +168,47 @@ char* writeWide(char* p, Wide v)
     return p + length;
 }
 
-// The digits of v, the few of a small whole part from the table.
+// v below 1000 without leading zeros; four bytes written.
+char* writeLead(char* p, std::uint64_t v)
+{
+    std::memcpy(p, kExportDigits.lead[v], 4);
+    return p + kExportDigits.leadSize[v];
+}
+
+char* writeTriple(char* p, std::uint64_t v)
+{
+    std::memcpy(p, kExportDigits.text[v], 3);
+    return p + 3;
+}
+
+// The digits of v; below 10^9 from the tables.
 char* writeWhole(char* p, std::uint64_t v)
 {
-    if (v < 10) {
-        *p = static_cast<char>('0' + v);
-        return p + 1;
-    }
-    if (v < 100) {
-        std::memcpy(p, kTriples.text[v] + 1, 2);
-        return p + 2;
-    }
-    if (v < 1000) {
-        std::memcpy(p, kTriples.text[v], 3);
-        return p + 3;
-    }
+    if (v < 1000)
+        return writeLead(p, v);
+    if (v < 1'000'000)
+        return writeTriple(writeLead(p, v / 1000), v % 1000);
+    if (v < 1'000'000'000)
+        return writeTriple(writeTriple(writeLead(p, v / 1'000'000), v / 1000 % 1000), v % 1000);
     return writeDigits(p, v);
+}
+
+// The separator and three decimals "<sep>fff"; four bytes written.
+char* writeFraction3(char* p, std::uint64_t f, char sep)
+{
+    std::memcpy(p, kExportDigits.fraction[f], 4);
+    *p = sep;
+    return p + 4;
 }
 
 // "[-]w<sep>fff" for the count k of thousandths.
 char* writeThousandths(char* p, bool negative, std::uint64_t k, char sep)
 {
-    if (negative && k != 0)
+    if (k < 1'000'000)
+        return WriteExportSmallThousandths(p, negative, static_cast<std::uint32_t>(k), sep);
+    if (negative)
         *p++ = '-';
-    p = writeWhole(p, k / 1000);
-    *p++ = sep;
-    std::memcpy(p, kTriples.text[k % 1000], 3);
-    return p + 3;
+    return writeFraction3(writeWhole(p, k / 1000), k % 1000, sep);
 }
 
 char* writeThousandths(char* p, bool negative, Wide k, char sep)
@@ -217,10 +217,7 @@ char* writeThousandths(char* p, bool negative, Wide k, char sep)
         return writeThousandths(p, negative, static_cast<std::uint64_t>(k), sep);
     if (negative)
         *p++ = '-';
-    p = writeWide(p, k / 1000);
-    *p++ = sep;
-    std::memcpy(p, kTriples.text[static_cast<int>(k % 1000)], 3);
-    return p + 3;
+    return writeFraction3(writeWide(p, k / 1000), static_cast<std::uint64_t>(k % 1000), sep);
 }
 
 // Three decimals of the exact value; null where exactDecimal fails (or the thousandths overflow).
@@ -407,16 +404,6 @@ char* WriteExportNumber(char* p, double x, TExportNumberPattern pattern, char de
     return p;
 }
 
-char* WriteExportSingle(char* p, float x, TExportNumberPattern pattern, char decimalSeparator)
-{
-    if (pattern == TExportNumberPattern::Fixed3) {
-        const double scaled = std::fabs(static_cast<double>(x)) * 1000.0;
-        if (scaled < 0x1p50)  // as in writeSingleFixed3, without the test for a single
-            return writeThousandths(p, x < 0, static_cast<std::uint64_t>(scaled + 0.5), decimalSeparator);
-    }
-    return WriteExportNumber(p, static_cast<double>(x), pattern, decimalSeparator);
-}
-
 void AppendExportNumber(std::string& out, double x, TExportNumberPattern pattern, char decimalSeparator)
 {
     char buf[kExportNumberMaxChars];
@@ -436,12 +423,8 @@ char* WriteSecondsFixed6(char* p, TExportSpan span, char decimalSeparator)
     const std::uint64_t us = span.Ns / 1000 + (span.Ns % 1000 >= 500 ? 1 : 0);
     if (span.Negative && us != 0)
         *p++ = '-';
-    p = writeWhole(p, us / 1'000'000);
-    *p++ = decimalSeparator;
     const std::uint64_t f = us % 1'000'000;
-    std::memcpy(p, kTriples.text[f / 1000], 3);
-    std::memcpy(p + 3, kTriples.text[f % 1000], 3);
-    return p + 6;
+    return writeTriple(writeFraction3(writeWhole(p, us / 1'000'000), f / 1000, decimalSeparator), f % 1000);
 }
 
 void AppendSecondsFixed6(std::string& out, TExportSpan span, char decimalSeparator)

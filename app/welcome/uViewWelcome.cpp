@@ -104,7 +104,10 @@ TViewWelcome::TViewWelcome(QWidget* AOwner, TBaseController* InController)
     scbMainView->setObjectName(QStringLiteral("scbMainView"));
     scbMainView->setFrameShape(QFrame::NoFrame);
     scbMainView->setWidgetResizable(true);
+    // Placed in the scroll area when the view first shows: placing it lays it out, which is
+    // work only a shown view needs.
     auto* content = new QWidget(scbMainView);
+    content->hide();
     content->setObjectName(QStringLiteral("welcomeContent"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(48, 40, 48, 20);
@@ -115,7 +118,7 @@ TViewWelcome::TViewWelcome(QWidget* AOwner, TBaseController* InController)
     buildSlides(content);
     column->addStretch(2);
     buildBottomRow(content);
-    scbMainView->setWidget(content);
+    FContent = content;
     root->addWidget(scbMainView);
 
     btnTest = new QAction(QStringLiteral("Test"), this);
@@ -136,7 +139,6 @@ void TViewWelcome::buildHeader(QWidget* content)
     row->setSpacing(24);
     imgQUVLogo = new QLabel(content);
     imgQUVLogo->setObjectName(QStringLiteral("imgQUVLogo"));
-    imgQUVLogo->setPixmap(svgPixmap(QStringLiteral(":/quvora.svg"), QSize(96, 96), devicePixelRatioF()));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     lblTitleMain = plainLabel(LoadLangText(ltQuvoraForDataLoggers), "lblTitleMain", content);
@@ -256,7 +258,6 @@ void TViewWelcome::buildBottomRow(QWidget* content)
     };
     imgFAQ = helpPicture("imgFAQ", ":/welcome/faq_en.svg");
     imgFAQDe = helpPicture("imgFAQDe", ":/welcome/faq_de.svg");
-    showHelpPicture(imgFAQ, true);
     imgFAQDe->hide();
     row->addWidget(imgFAQ, 0, Qt::AlignBottom);
     row->addWidget(imgFAQDe, 0, Qt::AlignBottom);
@@ -318,6 +319,26 @@ void TViewWelcome::updateView(TUpdateView view)
         renderInternetData();
         FInternetDataRendered = true;
     }
+    showHelpPictures();
+}
+
+void TViewWelcome::prepareFirstShow()
+{
+    placeContent();
+    showHelpPictures();
+}
+
+void TViewWelcome::placeContent()
+{
+    if (scbMainView->widget() == FContent)
+        return;
+    // Drawn before anything lays it out, so the logo takes its room as it always did.
+    imgQUVLogo->setPixmap(svgPixmap(QStringLiteral(":/quvora.svg"), QSize(96, 96), devicePixelRatioF()));
+    scbMainView->setWidget(FContent);
+}
+
+void TViewWelcome::showHelpPictures()
+{
     const bool german = webSuffix() == QLatin1String("de");
     showHelpPicture(imgFAQDe, german);
     showHelpPicture(imgFAQ, !german);
@@ -431,6 +452,15 @@ void TViewWelcome::resizeEvent(QResizeEvent* event)
     if (wide)
         drawSlides();
     pnlWelcomeSlide->setVisible(wide);
+}
+
+// Shown without an activation, the view still shows its help picture drawn.
+void TViewWelcome::showEvent(QShowEvent* event)
+{
+    TQUVView::showEvent(event);
+    placeContent();
+    for (QToolButton* picture : {imgFAQ, imgFAQDe})
+        showHelpPicture(picture, !picture->isHidden());
 }
 
 bool TViewWelcome::eventFilter(QObject* watched, QEvent* event)

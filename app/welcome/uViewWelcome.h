@@ -35,6 +35,9 @@ public:
     // The message set's important message in the registry language, empty without one.
     QString getImportantMessageText() const;
     void updateView(TUpdateView view) override;
+    // Places the content and draws the help picture the view's activation shows, ahead of its
+    // first show (while the start-up waits).
+    void prepareFirstShow();
 
     // What a click on the new-version notice does.
     void downloadLatestVersion();
@@ -58,6 +61,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -66,12 +70,15 @@ private:
     void buildSlides(QWidget* content);
     void drawSlides();
     void showHelpPicture(QToolButton* button, bool visible);
+    void showHelpPictures();
+    void placeContent();
     void buildBottomRow(QWidget* content);
     void renderInternetData();
     void showDownloadProgress(qint64 received, qint64 total);
     void downloadFinished(const TWebResult& result);
     void downloadFailed(const QString& reason);
 
+    QWidget* FContent = nullptr;
     std::optional<QJsonObject> FMessageSet;
     QString FDownloadFilename;
     QString FVersionString;

@@ -4,6 +4,8 @@
 #include "app/uGUIApplication.h"
 #include "app/uMain.h"
 #include "app/datafiles/uViewDataFiles.h"
+#include "app/viewer/uViewViewer.h"
+#include "app/welcome/uViewWelcome.h"
 #include "app/ufInternDebugView.h"
 #include "core/uApplicationSettings.h"
 #include "core/uLangText.h"
@@ -17,6 +19,8 @@
 #include <QListWidget>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontDatabase>
+#include <QImage>
 #include <QLocalSocket>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -24,6 +28,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -103,6 +108,9 @@ TEST(DebugWindow, AddTextAppendsAfterShowText)
     debug.showText("only");
     EXPECT_EQ(debug.memOutput()->toPlainText(), "only");
     EXPECT_FALSE(debug.isVisible());
+    debug.show();
+    EXPECT_EQ(debug.memOutput()->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont)) << "shown in the fixed font";
+    debug.hide();
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -227,4 +235,54 @@ TEST_F(MainWindowTest, WindowSizeGoesToTheSecondFieldAndKeepsTheOutcome)
     EXPECT_EQ(main.StatusBar()->currentMessage(), QStringLiteral("SN1 finished its order: x"));
     main.GUIApp()->showStatus(1, QString());
     EXPECT_TRUE(second->text().isEmpty());
+}
+
+namespace {
+
+// The window as the start-up shows it, the welcome view first, at one size, once painted.
+QImage firstShown(bool prepared)
+{
+    TMainForm main;
+    main.setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(main));
+    if (prepared)
+        main.prepareFirstShow();
+    main.GUIApp()->activateView(main.GUIApp()->WelcomeView());
+    main.resize(1100, 700);
+    main.show();
+    QCoreApplication::processEvents();
+    const QImage shot = main.grab().toImage();
+    main.hide();
+    return shot;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, PreparedWhileHiddenEveryViewIsBuiltAndTheFirstShowLooksTheSame)
+{
+    {
+        TMainForm main;
+        main.setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(main));
+        main.prepareFirstShow();
+        EXPECT_FALSE(main.isVisible());
+        auto* viewer = main.findChild<QWidget*>("ViewViewer");
+        ASSERT_NE(viewer, nullptr) << "the viewer is built before the window shows";
+        EXPECT_EQ(static_cast<QWidget*>(main.GUIApp()->ViewerView()), viewer) << "and only once";
+        EXPECT_FALSE(main.windowIcon().isNull());
+        EXPECT_EQ(main.GUIApp()->WelcomeView()->imgFAQ->icon().availableSizes(), QList<QSize>{QSize(300, 72)});
+    }
+    // The first drawing in a process may shade a picture's text a little differently.
+    firstShown(false);
+    const QImage plain = firstShown(false);
+    const QImage prepared = firstShown(true);
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_TRUE(prepared == plain) << "the preparation changes nothing that is seen";
+}
+
+TEST_F(MainWindowTest, ShownUnpreparedTheWindowHasItsIcon)
+{
+    TMainForm main;
+    main.setGUIApplication(TBaseGUIApplication::create<TGUIApplication>(main));
+    main.show();
+    EXPECT_FALSE(main.windowIcon().isNull());
+    main.hide();
 }

@@ -6,9 +6,11 @@
 #include "core/uLangText.h"
 #include "core/ucQuvReg.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace quv;
@@ -149,6 +151,23 @@ TEST(Startup, KnownLoggerOpensTheDataloggersViewAndNoInternetMeansNoRequest)
     EXPECT_TRUE(ops.steps.contains("dataloggers"));
     EXPECT_FALSE(ops.steps.contains("welcome"));
     EXPECT_FALSE(ops.steps.contains("loop"));
+}
+
+TEST(Startup, ThePauseHandlesNoEventBeforeItsEndAndLeavesEveryViewBuilt)
+{
+    ASSERT_TRUE(quvtest::kHermetic);
+    TQuvoraStartup startup;
+    startup.createForms();
+    startup.createGUIApplication();
+    QObject receiver;
+    QElapsedTimer clock;
+    qint64 handledAt = -1;
+    QTimer::singleShot(0, &receiver, [&] { handledAt = clock.elapsed(); });
+    clock.start();
+    startup.pauseForEarlyMessages();
+    EXPECT_GE(handledAt, 200) << "an answer that arrives early is handled once the pause is over";
+    EXPECT_NE(startup.MainForm()->findChild<QWidget*>("ViewViewer"), nullptr);
+    EXPECT_FALSE(startup.MainForm()->isVisible());
 }
 
 TEST(Startup, SecondInstanceEndsBeforeAnything)

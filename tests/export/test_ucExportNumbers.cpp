@@ -67,6 +67,12 @@ TEST(ExportNumbers, Examples)
     EXPECT_EQ(text(21.3f, TExportNumberPattern::Fixed3, ','), "21,300");
     EXPECT_EQ(singleText(-21.3f, TExportNumberPattern::Fixed3, ','), "-21,300");
     EXPECT_EQ(singleText(-0.0004f, TExportNumberPattern::Fixed3), "0.000");
+    // Either side of a whole part of four digits.
+    EXPECT_EQ(singleText(999.9994f, TExportNumberPattern::Fixed3), "999.999");
+    EXPECT_EQ(singleText(999.9995f, TExportNumberPattern::Fixed3), "1000.000");
+    EXPECT_EQ(singleText(-999.9995f, TExportNumberPattern::Fixed3), "-1000.000");
+    EXPECT_EQ(singleText(-0.0005f, TExportNumberPattern::Fixed3), "-0.001");
+    EXPECT_EQ(singleText(1234567.0f, TExportNumberPattern::Fixed3), "1234567.000");
     EXPECT_EQ(singleText(std::nanf(""), TExportNumberPattern::Fixed3), "NaN");
     EXPECT_EQ(singleText(-std::numeric_limits<float>::infinity(), TExportNumberPattern::Fixed3), "-INF");
     EXPECT_EQ(text(21.3f, TExportNumberPattern::General15, ','), "21,2999992370605");
@@ -89,6 +95,11 @@ TEST(ExportNumbers, SecondsCountInIntegerArithmetic)
         {499, 0, "0.000000", "-4.99E-7"},
         {0, 10'000, "0.000010", "0.00001"},
         {0, 86'400'123'456'789, "86400.123457", "86400.123456789"},
+        // Whole seconds at the edges of three-digit groups keep their inner zeros.
+        {0, 999'000'000'000, "999.000000", "999"},
+        {0, 1'000'000'001'000, "1000.000001", "1000.000001"},
+        {0, 1'000'005'000'000'000, "1000005.000000", "1000005"},
+        {0, 20'030'004'000'000'000, "20030004.000000", "20030004"},
         {kMax, kMin, "-18446744073.709552", "-18446744073.7096"},
         {kMin, kMax, "18446744073.709552", "18446744073.7096"},
         {-9'000'000'000'000'000'000, 9'000'000'000'000'000'000, "18000000000.000000", "18000000000"},

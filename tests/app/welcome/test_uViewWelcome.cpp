@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -119,6 +120,31 @@ TEST_F(WelcomeViewTest, MessageSetOnceGermanFallsBackToEnglishNewVersionShown)
     EXPECT_FALSE(view->imgFAQ->isHidden());
     EXPECT_EQ(view->imgFAQ->icon().availableSizes(), QList<QSize>{QSize(300, 72)});
     EXPECT_EQ(view->getImportantMessageText(), "Important");
+}
+
+TEST_F(WelcomeViewTest, ShownWithoutActivationItShowsItsContentAndTheHelpPicture)
+{
+    host.resize(1200, 800);
+    view->resize(1200, 800);
+    host.show();
+    view->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(view->scbMainView->widget(), nullptr);
+    EXPECT_EQ(view->scbMainView->widget()->objectName(), "welcomeContent");
+    EXPECT_TRUE(view->lblTitleMain->isVisible());
+    EXPECT_TRUE(view->lblCopyright->isVisible());
+    EXPECT_TRUE(view->imgFAQ->isVisible());
+    EXPECT_EQ(view->imgFAQ->icon().availableSizes(), QList<QSize>{QSize(300, 72)});
+    host.hide();
+}
+
+TEST_F(WelcomeViewTest, PreparedAheadItDrawsThePictureOfTheInterfaceLanguage)
+{
+    RegistryConfig.iRegLanguage = langGerman;
+    view->prepareFirstShow();
+    EXPECT_EQ(view->imgFAQDe->icon().availableSizes(), QList<QSize>{QSize(300, 72)});
+    EXPECT_TRUE(view->imgFAQ->isHidden());
+    EXPECT_EQ(view->scbMainView->widget()->objectName(), "welcomeContent");
 }
 
 TEST_F(WelcomeViewTest, NoticeOnlyForAHigherPublishedVersion)
