@@ -141,11 +141,42 @@ double pageRate(const std::vector<quvsim::LogEntry>& log, int& pages)
     return pages > 1 && last > first ? (pages - 1) * 1000.0 / static_cast<double>(last - first) : 0.0;
 }
 
+// The intervals between full-page requests that cross from one recording to the next (the page
+// number does not follow on), and the time all others take.
+struct RecordSwitches {
+    int count = 0;
+    std::int64_t switchMs = 0;
+    std::int64_t otherMs = 0;
+    int otherIntervals = 0;
+};
+
+RecordSwitches recordSwitches(const std::vector<quvsim::LogEntry>& log)
+{
+    RecordSwitches out;
+    std::int64_t lastAt = -1;
+    int lastPage = -1;
+    for (const auto& e : log) {
+        if (e.code() != 11 || (e.bytes[5] | (e.bytes[6] << 8)) != quvsim::kMemPageSize)
+            continue;
+        const int page = e.bytes[3] | (e.bytes[4] << 8);
+        if (lastAt >= 0) {
+            const bool crossing = page != lastPage + 1;
+            out.count += crossing;
+            (crossing ? out.switchMs : out.otherMs) += e.atMs - lastAt;
+            out.otherIntervals += !crossing;
+        }
+        lastAt = e.atMs;
+        lastPage = page;
+    }
+    return out;
+}
+
 // The paced page rate of a whole readout against the wire limit.
 void pacedFigures(const char* family, const quvsim::SimLogger& logger, double goalRatio)
 {
     int pages = 0;
-    const double rate = pageRate(logger.commands(), pages);
+    const auto log = logger.commands();
+    const double rate = pageRate(log, pages);
     const double wire = kPacedBitRate / 10.0 / (8 + quvsim::kMemPageSize + 2);
     const std::string name = std::string("paced") + family;
     std::printf("figure %s_pages %d count\n", name.c_str(), pages);
@@ -154,6 +185,15 @@ void pacedFigures(const char* family, const quvsim::SimLogger& logger, double go
     // What a page costs beyond the wire: the link's turnaround, decoding, writing, the files.
     const double overheadMs = rate > 0 ? (1000.0 / rate - 1000.0 / wire) : 0.0;
     std::printf("figure %s_overhead_per_page %.3f ms\n", name.c_str(), overheadMs);
+    // The same apart from the crossings between recordings (closing one file, starting the next),
+    // and what a crossing costs beyond an ordinary page.
+    const RecordSwitches s = recordSwitches(log);
+    if (s.count > 0 && s.otherIntervals > 0) {
+        const double pageMs = static_cast<double>(s.otherMs) / s.otherIntervals;
+        std::printf("figure %s_overhead_per_page_within_records %.3f ms\n", name.c_str(), pageMs - 1000.0 / wire);
+        std::printf("figure %s_record_switch_extra %.1f ms\n", name.c_str(),
+                    static_cast<double>(s.switchMs) / s.count - pageMs);
+    }
     std::printf("figure %s_wire_fraction %.3f ratio\n", name.c_str(), rate / wire);
     goal((name + "_wire_fraction").c_str(), ">=", goalRatio, rate / wire >= goalRatio);
 }

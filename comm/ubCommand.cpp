@@ -24,7 +24,15 @@ bool TCommand::requestBaudrate(std::uint8_t)
     return false;
 }
 
-void TCommand::readMemoryPage(std::uint32_t) {}
+void TCommand::readMemoryPage(std::uint32_t pageNo)
+{
+    requestMemoryPage(pageNo);
+    receiveMemoryPage();
+}
+
+void TCommand::requestMemoryPage(std::uint32_t) {}
+
+void TCommand::receiveMemoryPage() {}
 
 TTransferCom& TCommand::link() const
 {
@@ -36,9 +44,20 @@ TTransferCom& TCommand::link() const
 
 void TCommand::TransferCommand(int Command, TPacket& PacketTx, TPacket& PacketRx)
 {
+    beginTransferCommand(Command, PacketTx, PacketRx);
+    finishTransferCommand(PacketTx, PacketRx);
+}
+
+void TCommand::beginTransferCommand(int Command, TPacket& PacketTx, TPacket& PacketRx)
+{
     PacketTx.setByte(0, static_cast<std::uint8_t>(Command | 0x80));
-    link().txRxPacket(PacketTx, PacketRx);
-    if (PacketRx.byteAt(0) != static_cast<std::uint8_t>(Command))
+    link().beginTxRxPacket(PacketTx, PacketRx);
+}
+
+void TCommand::finishTransferCommand(TPacket& PacketTx, TPacket& PacketRx)
+{
+    link().finishTxRxPacket(PacketTx, PacketRx);
+    if (PacketRx.byteAt(0) != (PacketTx.byteAt(0) & 0x7F))
         throw EQuv(tecCOMMAND_ANSWER);
 }
 

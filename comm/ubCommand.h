@@ -24,12 +24,20 @@ public:
     // Asks the logger to switch to a baud-rate index without waiting for an answer.
     // Base: no switch possible.
     virtual bool requestBaudrate(std::uint8_t idxBaudrate);
-    // Reads one memory page into the page packet. Base: nothing.
-    virtual void readMemoryPage(std::uint32_t pageNo);
+    // Reads one memory page into the page packet: the two halves below, one after the other.
+    void readMemoryPage(std::uint32_t pageNo);
+    // The page read in two halves, so that the page in the packet can still be worked on while
+    // the next one is on the wire: the request goes out, and the packet keeps its bytes until
+    // receiveMemoryPage takes the answer. Base: nothing.
+    virtual void requestMemoryPage(std::uint32_t pageNo);
+    virtual void receiveMemoryPage();
 
     // Sends Command | 0x80 and receives the answer; a different answer code raises
     // EQuv(tecCOMMAND_ANSWER).
     void TransferCommand(int Command, TPacket& PacketTx, TPacket& PacketRx);
+    // TransferCommand in the two halves of the link's exchange.
+    void beginTransferCommand(int Command, TPacket& PacketTx, TPacket& PacketRx);
+    void finishTransferCommand(TPacket& PacketTx, TPacket& PacketRx);
     // Sends Command | 0x80; no answer.
     void TxCommand(int Command, TPacket& PacketTx);
     // The wake-up frame.

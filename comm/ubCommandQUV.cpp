@@ -28,9 +28,17 @@ std::uint8_t levelFormatByte(bool enabled, std::uint8_t format)
 
 } // namespace
 
-void TCommandQUV::readMemoryPage(std::uint32_t pageNo)
+void TCommandQUV::requestMemoryPage(std::uint32_t pageNo)
 {
-    F11_0_ReadPage(pageNo);
+    checkPageNo(pageNo);
+    // A request of its own: the link asks again with it while other commands may run between.
+    pageRequest(0, static_cast<std::uint16_t>(pageNo), FPacketPage, FPacketPageTx);
+    beginTransferCommand(11, FPacketPageTx, FPacketPage);
+}
+
+void TCommandQUV::receiveMemoryPage()
+{
+    finishTransferCommand(FPacketPageTx, FPacketPage);
 }
 
 bool TCommandQUV::erasedChannelValueReadsZero(int) const
@@ -610,22 +618,32 @@ void TCommandQUV::F10_6_EraseChip() { eraseRequest(2, 0); }
 // --- code 11 ----------------------------------------------------------------------------------
 
 // b1 or b2 select the RAM page, depending on the family; the page read itself has both at 0.
-void TCommandQUV::readPageInto(int selectorByte, std::uint16_t page, TPacket& into)
+void TCommandQUV::pageRequest(int selectorByte, std::uint16_t page, const TPacket& into, TPacket& request)
 {
     if (into.size() < 8)
         throw EQuv(QStringLiteral("Page packet too small"));
-    FPacketTx.Clear();
+    request.Clear();
     if (selectorByte > 0)
-        FPacketTx.setByte(selectorByte, 1);
-    FPacketTx.SetWordLH(3, page);
-    FPacketTx.SetWordLH(5, static_cast<std::uint16_t>(into.size() - 2));
+        request.setByte(selectorByte, 1);
+    request.SetWordLH(3, page);
+    request.SetWordLH(5, static_cast<std::uint16_t>(into.size() - 2));
+}
+
+void TCommandQUV::readPageInto(int selectorByte, std::uint16_t page, TPacket& into)
+{
+    pageRequest(selectorByte, page, into, FPacketTx);
     TransferCommand(11, FPacketTx, into);
+}
+
+void TCommandQUV::checkPageNo(std::int64_t Page)
+{
+    if (Page < 0 || Page >= kPageCount)
+        throw EQuv(QStringLiteral("Page number %1 out of range").arg(Page));
 }
 
 void TCommandQUV::F11_0_ReadPage(std::int64_t Page)
 {
-    if (Page < 0 || Page >= kPageCount)
-        throw EQuv(QStringLiteral("Page number %1 out of range").arg(Page));
+    checkPageNo(Page);
     readPageInto(0, static_cast<std::uint16_t>(Page), FPacketPage);
 }
 

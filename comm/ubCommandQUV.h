@@ -26,7 +26,8 @@ public:
     void setFactoryAccessCode(std::uint16_t code) { FFactoryAccessCode = code; }
     std::uint16_t FactoryAccessCode() const { return FFactoryAccessCode; }
 
-    void readMemoryPage(std::uint32_t pageNo) override;
+    void requestMemoryPage(std::uint32_t pageNo) override;
+    void receiveMemoryPage() override;
 
     // --- codes 1 and 2 as both families name them ----------------------------------------
     void F1_32_GetRecordStateCap(std::uint8_t& ctrl, std::uint8_t& cap, std::uint16_t& page, std::uint16_t& pos);
@@ -203,6 +204,9 @@ protected:
     void writeName(int sub, std::uint8_t addr, const QString& name);
 
 private:
+    static void checkPageNo(std::int64_t Page);
+    // The request of a page read of `into`'s size.
+    static void pageRequest(int selectorByte, std::uint16_t page, const TPacket& into, TPacket& request);
     void requestFactoryTask(int sub, int part, int task);
     void sendFactoryTask(int sub, int part, int task);
     QString channelText(int code, int sub, int ch);
@@ -223,6 +227,7 @@ private:
     void eraseRequest(int selector, std::uint16_t index);
 
     std::uint16_t FFactoryAccessCode = static_cast<std::uint16_t>(RegistryConfig.iRegFactoryAccessCode);
+    TPacket FPacketPageTx{8};
 };
 
 } // namespace quv

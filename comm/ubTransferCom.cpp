@@ -108,9 +108,17 @@ void TTransferCom::wakeUp()
     writeFrame(FPacketWakeUp);
 }
 
-bool TTransferCom::exchange(TPacket& request, TPacket& answer)
+void TTransferCom::sendRequest(const TPacket& request)
 {
+    if (isCancelled())
+        throw EQuv(tecCANCEL);
+    if (FbOK && FIdxBaudrate != FIdxCurrentBaudrate)
+        changeBaudrate(FIdxBaudrate, true);
     writeFrame(request);
+}
+
+bool TTransferCom::receiveAnswer(TPacket& answer)
+{
     const int got = FhPort->read(answer.Data.data(), answer.Data.size());
     if (got < 0)
         throw EQuv(tecPORT_ERROR, QStringLiteral("Port %1: read failed").arg(FsPort));
@@ -130,21 +138,24 @@ bool IsSoundAnswer(const TPacket& answer, int received)
 
 void TTransferCom::txRxPacket(TPacket& SourcePacket, TPacket& DestPacket)
 {
+    beginTxRxPacket(SourcePacket, DestPacket);
+    finishTxRxPacket(SourcePacket, DestPacket);
+}
+
+void TTransferCom::beginTxRxPacket(TPacket& SourcePacket, TPacket& DestPacket)
+{
     if (SourcePacket.size() < kMinFrameSize)
         throw EQuv(QStringLiteral("Length SourcePacket wrong"));
     if (DestPacket.size() < 2)
         throw EQuv(QStringLiteral("Length DestPacket wrong"));
     writeCrc(SourcePacket);
+    sendRequest(SourcePacket);
+}
+
+void TTransferCom::finishTxRxPacket(TPacket& SourcePacket, TPacket& DestPacket)
+{
     int failedAttempts = 0;
-    for (;;) {
-        if (isCancelled())
-            throw EQuv(tecCANCEL);
-        if (FbOK && FIdxBaudrate != FIdxCurrentBaudrate)
-            changeBaudrate(FIdxBaudrate, true);
-        if (exchange(SourcePacket, DestPacket)) {
-            FbOK = true;
-            return;
-        }
+    while (!receiveAnswer(DestPacket)) {
         FbOK = false;
         ++failedAttempts;
         // The target index survives the fall-back; the next success switches back up.
@@ -154,7 +165,9 @@ void TTransferCom::txRxPacket(TPacket& SourcePacket, TPacket& DestPacket)
         }
         wakeUp();
         wakeUp();
+        sendRequest(SourcePacket);
     }
+    FbOK = true;
 }
 
 bool TTransferCom::changeBaudrate(std::uint8_t idxBaudrate, bool bSetBaudrate)

@@ -41,8 +41,14 @@ public:
     virtual void txPacket(TPacket& SourcePacket);
     // One request and its answer; DestPacket's size says how many bytes are expected.
     // Retries until a sound answer arrives, the worker is asked to terminate (tecCANCEL) or the
-    // port fails (tecPORT_ERROR).
-    virtual void txRxPacket(TPacket& SourcePacket, TPacket& DestPacket);
+    // port fails (tecPORT_ERROR). The two halves below, one after the other.
+    void txRxPacket(TPacket& SourcePacket, TPacket& DestPacket);
+    // The request goes out; DestPacket is not touched, so the caller can still work on the
+    // answer it holds while the next one is on the wire.
+    virtual void beginTxRxPacket(TPacket& SourcePacket, TPacket& DestPacket);
+    // Waits for the answer of the request begun, asking again as txRxPacket does. SourcePacket
+    // must be the one begun and unchanged since.
+    virtual void finishTxRxPacket(TPacket& SourcePacket, TPacket& DestPacket);
     // Eight zero bytes: a correct CRC and code 0, which the logger takes as a wake-up.
     virtual void wakeUp();
 
@@ -63,7 +69,9 @@ public:
     void setTiming(const TLinkTiming& timing);
 
 private:
-    bool exchange(TPacket& request, TPacket& answer);
+    // The cancel check, the rate the link should run at, and the request itself.
+    void sendRequest(const TPacket& request);
+    bool receiveAnswer(TPacket& answer);
     void writeFrame(const TPacket& packet);
     void openAt(int bitRate);
     // Gives the open port the link's read time-out.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -47,15 +48,23 @@ bool modemLineSet(QSerialPort& port, bool ok)
 
 enum class Wait { Ready, TimedOut, LineGone };
 
-// Waits until fd is ready for `events` or the deadline passes.
-Wait waitFor(int fd, short events, const QDeadlineTimer& deadline)
+using Clock = std::chrono::steady_clock;
+
+// Waits until fd is ready for `events`, the deadline passes or wakeAt comes (then Ready too, so
+// that the caller looks again).
+Wait waitFor(int fd, short events, const QDeadlineTimer& deadline, Clock::time_point wakeAt = Clock::time_point::max())
 {
     for (;;) {
-        const auto remaining = deadline.remainingTime();
+        const qint64 remaining = deadline.remainingTimeNSecs();
         if (remaining <= 0)
             return Wait::TimedOut;
+        const auto untilWake = std::chrono::duration_cast<std::chrono::nanoseconds>(wakeAt - Clock::now()).count();
+        if (untilWake <= 0)
+            return Wait::Ready;
+        const qint64 wait = std::min<qint64>(remaining, untilWake);
+        const timespec timeout{static_cast<time_t>(wait / 1000000000), static_cast<long>(wait % 1000000000)};
         pollfd p{fd, events, 0};
-        const int r = ::poll(&p, 1, static_cast<int>(remaining));
+        const int r = ::ppoll(&p, 1, &timeout, nullptr);
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
@@ -64,6 +73,21 @@ Wait waitFor(int fd, short events, const QDeadlineTimer& deadline)
             return Wait::Ready;
     }
 }
+
+// What the wire needs for `bytes` at bitRate, 10 bits a byte.
+Clock::duration wireTime(std::size_t bytes, int bitRate)
+{
+    const auto ns = static_cast<std::int64_t>(bytes) * 10 * 1000000000 / std::max(bitRate, 1);
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(ns));
+}
+
+// Around the moment an answer is due, a read keeps looking instead of sleeping: waking a
+// sleeping thread costs more than the last bytes take to come, and a readout waits like this for
+// every one of its thousands of pages. An answer is due when the wire can have carried request
+// and answer, or sooner when the last answer of its size came sooner. Long enough to catch a
+// logger that answers on time, short enough to cost a readout little processor time.
+constexpr auto kWatchLead = std::chrono::microseconds(300);
+constexpr auto kWatchSpan = std::chrono::microseconds(1500);
 
 QString stepError(const QString& portName, const char* step, const QSerialPort& port)
 {
@@ -177,7 +201,9 @@ bool TComPort::configure(std::uint8_t openMode, QString* errorText)
 // is complete before the next one, so nothing stale ever waits there.
 bool TComPort::purge()
 {
-    port_->clearError();
+    // Clearing a clear state costs a translated text and a signal before every request.
+    if (port_->error() != QSerialPort::NoError)
+        port_->clearError();
     return port_->clear(QSerialPort::Input);
 }
 
@@ -200,6 +226,8 @@ bool TComPort::write(const std::uint8_t* data, std::size_t size)
         if (waitFor(fd, POLLOUT, deadline) != Wait::Ready)
             return false;
     }
+    writtenAt_ = Clock::now();
+    writtenBytes_ = size;
     return true;
 }
 
@@ -211,6 +239,11 @@ int TComPort::read(std::uint8_t* data, std::size_t size)
     std::size_t got = static_cast<std::size_t>(
         std::max<qint64>(0, port_->read(reinterpret_cast<char*>(data), static_cast<qint64>(size))));
     const int fd = static_cast<int>(port_->handle());
+    Clock::duration due = wireTime(writtenBytes_ + size, bitRate_);
+    if (size == answeredSize_)
+        due = std::min(due, answeredAfter_);
+    const Clock::time_point watchFrom = writtenAt_ + due - kWatchLead;
+    const Clock::time_point watchUntil = watchFrom + kWatchSpan;
     while (got < size) {
         const auto n = ::read(fd, data + got, size - got);
         if (n > 0) {
@@ -220,11 +253,21 @@ int TComPort::read(std::uint8_t* data, std::size_t size)
         // A raw tty without minimum count reads 0 when nothing waits.
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             return -1;
-        const Wait w = waitFor(fd, POLLIN, deadline);
+        const Clock::time_point now = Clock::now();
+        if (now >= watchFrom && now < watchUntil) {
+            if (deadline.hasExpired())
+                break;
+            continue;
+        }
+        const Wait w = waitFor(fd, POLLIN, deadline, now < watchFrom ? watchFrom : Clock::time_point::max());
         if (w == Wait::LineGone)
             return -1; // a pulled adapter, a closed pty
         if (w == Wait::TimedOut)
             break;
+    }
+    if (got == size) {
+        answeredSize_ = size;
+        answeredAfter_ = Clock::now() - writtenAt_;
     }
     return static_cast<int>(got);
 }

@@ -3,6 +3,7 @@
 // A port is a move-only object: the link can hand it to another owner and take one back.
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -66,6 +67,12 @@ private:
     int bitRate_ = 9600;
     TComTimeouts timeouts_;
     int lockedFd_ = -1;
+    // When the last write ended and how many bytes it carried, and how long after its write the
+    // last complete answer took, of which size: when the next answer is due.
+    std::chrono::steady_clock::time_point writtenAt_;
+    std::size_t writtenBytes_ = 0;
+    std::size_t answeredSize_ = 0;
+    std::chrono::steady_clock::duration answeredAfter_{};
 };
 
 using TComHandle = std::unique_ptr<TComPort>;

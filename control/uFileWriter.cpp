@@ -73,8 +73,15 @@ void TFileWriter::openFile(std::int64_t firstTime)
 
 void TFileWriter::FinishSave()
 {
+    StartFinishSave();
+    WaitForSaves();
+}
+
+void TFileWriter::StartFinishSave()
+{
     if (!FFile)
         return;
+    WaitForSaves();
     const QString deviceName = Controller().getDeviceName();
     const QString model = Controller().getDisplayName();
     const QString sn = QString::number(serialNumber());
@@ -89,12 +96,21 @@ void TFileWriter::FinishSave()
             channel->SetName(QStringLiteral("CH") + QString::number(channel->ID));
         }
     }
-    // Listed only once it is on disk complete; a failed commit leaves no file and no entry.
-    std::unique_ptr<TQuvZipWriteFile> file = std::move(FFile);
     FLastChannel = nullptr;
-    file->CloseFile();
+    FCommittingName = FFileName;
+    // From here on only the helper touches the file.
+    FCommitting = std::async(std::launch::async, [file = std::move(FFile)] { file->CloseFile(); });
+}
+
+void TFileWriter::WaitForSaves()
+{
+    if (!FCommitting.valid())
+        return;
+    std::future<void> committing = std::move(FCommitting);
+    // Listed only once it is on disk complete; a failed commit leaves no file and no entry.
+    committing.get();
     QStringList list = Controller().ReadoutFileList();
-    list.append(FFileName);
+    list.append(FCommittingName);
     Controller().setReadoutFileList(list);
 }
 

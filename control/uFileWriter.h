@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -40,9 +41,17 @@ public:
     virtual void AddChannel(std::uint32_t ID, const QString& sName, const QString& sUnit);
     void SaveValue(std::uint32_t ID, std::int64_t time, float value) override;
     void RenameChannel(std::uint32_t ID, const QString& sName, const QString& sUnit) override;
-    // Describes the channels, lists the file and commits it. Nothing when no value arrived.
+    bool takesValuesWithoutFailing() const override { return isOpen(); }
+    // Describes the channels, commits the file and lists it. Nothing when no value arrived.
     virtual void FinishSave();
-    // Drops the file of an interrupted recording.
+    // FinishSave in two steps, so that the next recording's pages need not wait for the disk:
+    // the channels are described at once and a helper thread commits the file (packing,
+    // writing, syncing) after the commit of an earlier file has been waited for.
+    void StartFinishSave();
+    // Waits for the commit started; lists the file once it is on disk complete, or raises the
+    // commit's error (no file, no entry).
+    void WaitForSaves();
+    // Drops the file of an interrupted recording; a commit started before goes on.
     void AbortSave();
 
     bool isOpen() const { return FFile != nullptr; }
@@ -59,6 +68,9 @@ private:
     std::unique_ptr<TQuvZipWriteFile> FFile;
     QString FPath;
     QString FFileName;
+    // The commit on its helper thread, and the name it lists; the writer waits for it when freed.
+    std::future<void> FCommitting;
+    QString FCommittingName;
     TFileChannelList FChannels;
     // The file channel of the last value: a page holds long runs of few channels.
     TQuvZipChannel* FLastChannel = nullptr;

@@ -14,6 +14,9 @@ public:
     // A flex sensor named in the recording's pages: the file of this recording names the channel
     // after it, whatever was announced before the pages were read.
     virtual void RenameChannel(std::uint32_t ID, const QString& sName, const QString& sUnit) = 0;
+    // True while taking values can fail only for want of memory (a file writer's file is open):
+    // a readout may then ask for the next page before it hands over this one's values.
+    virtual bool takesValuesWithoutFailing() const { return false; }
 };
 
 // The controller's file writer as a target; null when it is not one.

@@ -5,6 +5,7 @@
 #include "control/uFileWriter.h"
 #include "control/uPageDecode.h"
 #include "control/uPageQUVN4.h"
+#include "control/uPageTarget.h"
 #include "control/ubController.h"
 #include "control/ubRecordInfo.h"
 #include "control/ubThread.h"
@@ -157,28 +158,72 @@ void TRecordReader::readRecordData()
     const TMemInfo& mem = work().MemInfo();
     const auto n = static_cast<std::int32_t>(mem.getPageSize());
     const std::uint32_t first = record->getFirstPage();
-    const std::uint32_t last = record->getLastPage();
+    const std::uint32_t last = std::min(record->getLastPage(), mem.getEndPageNo());
     FDamagedPages = 0;
 
     auto page = newPage();
     page->beginReading();
     TQuvThread* thread = TQuvThread::current();
-    const std::uint32_t steps = last > first ? last - first : 0;
+    const std::uint32_t steps = record->getLastPage() > first ? record->getLastPage() - first : 0;
     if (thread && steps > 0)
         thread->postMaxProgress(steps);
-    for (std::uint32_t v = first; v <= last && v <= mem.getEndPageNo(); ++v) {
-        // Pages keep coming while the link works, so a cancel is looked at between them.
-        if (thread && thread->isTerminated())
-            throw EQuv(tecCANCEL);
+    if (first > last) {
+        page->finishReading();
+        return;
+    }
+    TCommand& c = cmd();
+    c.setMemoryPageSize(n);
+    const TPageValueTarget* target = pageValueTarget(&Controller);
+    requestPage(first);
+    for (std::uint32_t v = first; v <= last; ++v) {
         const std::uint32_t real = mem.getRealPageNo(v);
-        readPage(*page, real, n);
-        if (isAbandoned(*page))
-            ++FDamagedPages;
-        page->readData(static_cast<std::uint16_t>(real));
+        c.receiveMemoryPage();
+        // While the page's values cannot fail to be taken, the next page is on the wire while
+        // this one is decoded: the logger sees the same requests, each after the last answer.
+        const bool more = v < last;
+        const bool ahead = more && target && target->takesValuesWithoutFailing();
+        if (ahead)
+            requestPage(v + 1);
+        try {
+            decodePage(*page, real, n);
+        } catch (...) {
+            if (ahead)
+                dropAnswer();
+            throw;
+        }
         if (thread && steps > 0)
             thread->postProgress(std::min(v - first + 1, steps));
+        if (more && !ahead)
+            requestPage(v + 1);
     }
     page->finishReading();
+}
+
+void TRecordReader::requestPage(std::uint32_t v)
+{
+    // Pages keep coming while the link works, so a cancel is looked at between them.
+    if (const TQuvThread* thread = TQuvThread::current(); thread && thread->isTerminated())
+        throw EQuv(tecCANCEL);
+    const TMemInfo& mem = work().MemInfo();
+    cmd().requestMemoryPage(mem.getTxPageNo(mem.getRealPageNo(v)));
+}
+
+void TRecordReader::decodePage(TPage& page, std::uint32_t real, std::int32_t bytes)
+{
+    page.setLink(static_cast<std::uint16_t>(real), cmd().getMemoryPagePointer(), bytes);
+    if (isAbandoned(page))
+        ++FDamagedPages;
+    page.readData(static_cast<std::uint16_t>(real));
+}
+
+// The logger answers the request in flight whatever happens here; taking that answer leaves the
+// line quiet for whatever the failure does next.
+void TRecordReader::dropAnswer()
+{
+    try {
+        cmd().receiveMemoryPage();
+    } catch (...) {
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -247,7 +292,7 @@ void readRecord(Readout& r, TRecordReader& reader, const QString& folder, int nu
         r.c.addDebugText(QStringLiteral("Readout record %1: %2 page(s) with a damaged header skipped")
                              .arg(number)
                              .arg(reader.DamagedPages()));
-    r.writer.FinishSave();
+    r.writer.StartFinishSave();
 }
 
 // After a failure the logger may still run at the fast rate; ask it back, without letting a
@@ -298,9 +343,13 @@ bool ReadRecordsIntoFiles(TBaseController& controller, const TReadoutCommands& c
         do {
             readRecord(r, reader, folder, ++number);
         } while (r.list.Next());
+        r.writer.WaitForSaves();
     } catch (...) {
         r.writer.AbortSave();
         restoreBaudrateAfterFailure(r);
+        // The finished files stay; one whose commit failed failed first, and its error is the
+        // one to pass on.
+        r.writer.WaitForSaves();
         throw;
     }
     r.link.changeBaudrate(0, true);

@@ -40,6 +40,11 @@ private:
     std::unique_ptr<TPage> newPage() const;
     // Reads `bytes` of real page `real` and links `page` to them.
     void readPage(TPage& page, std::uint32_t real, std::int32_t bytes);
+    // The page read of a recording's virtual page v, in the two halves of the command set.
+    void requestPage(std::uint32_t v);
+    void dropAnswer();
+    // Links `page` to the page packet's `bytes` and hands its values to the file writer.
+    void decodePage(TPage& page, std::uint32_t real, std::int32_t bytes);
     void addRecord(std::uint32_t first, std::uint32_t last, std::uint32_t start, std::int64_t firstTime,
                    std::int64_t lastTime);
     // The record of a recording whose start page is gone: from the oldest valid page of virtual

@@ -94,6 +94,31 @@ TEST_F(TransferTest, DamagedAnswersAreRetriedUntilASoundOne)
     }
 }
 
+// The readout decodes one page while the next is on the wire: the begun exchange must leave the
+// answer packet as it is until its answer is taken, and ask again with the same request.
+TEST_F(TransferTest, BegunExchangeLeavesTheAnswerPacketAloneUntilTaken)
+{
+    TPacket tx(8), rx(8);
+    tx.Data = {0x80, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 6; ++i)
+        tx.Data[1 + i] = firmware::kEchoTestBytes[i];
+    const ArrByte held = {0x0B, 1, 2, 3, 4, 5, 6, 7};
+    rx.Data = held;
+    sim->injectFault(Fault::WrongCrc, 1);
+    link.beginTxRxPacket(tx, rx);
+    ASSERT_TRUE(sim->waitFor([](const auto& log) { return quvtest::countCommands(log, 0) == 1 && log.back().answered; },
+                             2000));
+    EXPECT_EQ(rx.Data, held);
+
+    link.finishTxRxPacket(tx, rx);
+    EXPECT_EQ(rx.Data[0], 0);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(rx.Data[1 + i], firmware::EchoRule(firmware::kEchoTestBytes[i]));
+    const auto cmds = sim->commands();
+    ASSERT_EQ(cmds.size(), 2u) << "the damaged answer is asked for again";
+    EXPECT_EQ(cmds[1].bytes, cmds[0].bytes);
+}
+
 TEST_F(TransferTest, LateAnswerIsDiscardedAndTheRequestRepeated)
 {
     // Far beyond the 68 ms read time-out even when a loaded machine stalls the test for a while.

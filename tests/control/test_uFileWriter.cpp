@@ -155,6 +155,47 @@ TEST(FileWriter, FailedCommitLeavesNoFileAndNoEntry)
     EXPECT_FALSE(QDir(sub).exists());
 }
 
+// The readout commits a finished file on a helper while the next recording's pages arrive.
+TEST(FileWriter, CommitOnItsHelperListsTheFileOnlyWhenWaitedFor)
+{
+    WriterRig rig;
+    constexpr int kValues = 25000;  // more than two blocks
+    for (int file = 0; file < 2; ++file) {
+        rig.writer().StartSave(rig.folder());
+        for (int i = 0; i < kValues; ++i)
+            rig.writer().SaveValue(0, kSecond + file * 100000000000LL + i, static_cast<float>(i));
+        // Starting the second commit waits for the first.
+        rig.writer().StartFinishSave();
+        EXPECT_EQ(rig.controller->ReadoutFileList().size(), file);
+        EXPECT_FALSE(rig.writer().isOpen());
+    }
+    rig.writer().WaitForSaves();
+    const QStringList files = rig.controller->ReadoutFileList();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0], rig.folder() + QStringLiteral("SN12345_20240131_235959.qrec"));
+    EXPECT_EQ(files[1], rig.folder() + QStringLiteral("SN12345_20240201_000139.qrec"));
+    for (const QString& path : files) {
+        SCOPED_TRACE(path.toStdString());
+        const FileContents f = readWithPython(path);
+        ASSERT_TRUE(f.ok) << f.error.toStdString();
+        EXPECT_TRUE(f.testzipClean);
+        ASSERT_EQ(f.channels.size(), 1u);
+        EXPECT_EQ(f.channels[0].values.size(), static_cast<std::size_t>(kValues));
+    }
+
+    // A commit that fails raises its error at the wait, once, and lists nothing.
+    const QString sub = rig.dir.path() + QStringLiteral("/gone/");
+    ASSERT_TRUE(QDir().mkpath(sub));
+    rig.writer().StartSave(sub);
+    rig.writer().SaveValue(0, kSecond, 1.0f);
+    ASSERT_TRUE(QDir(sub).removeRecursively());
+    rig.writer().StartFinishSave();
+    EXPECT_THROW(rig.writer().WaitForSaves(), EQuv);
+    EXPECT_NO_THROW(rig.writer().WaitForSaves());
+    EXPECT_EQ(rig.controller->ReadoutFileList(), files);
+    EXPECT_FALSE(QDir(sub).exists());
+}
+
 TEST(FileWriter, EmptyTargetFolderIsRefused)
 {
     WriterRig rig;

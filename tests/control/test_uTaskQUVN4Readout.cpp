@@ -177,6 +177,22 @@ TEST(ReadoutN4, TwoRecordsBecomeTwoExactFilesEachWithItsOwnSensorNames)
     r.expectOlderRecord(files[1]);
     EXPECT_EQ(r.rig.live().Channels()[1].getName(), kName1);
 
+    // Each page asked for once and answered, each recording's pages in order.
+    std::vector<int> pages;
+    for (const auto& e : r.rig.sim->commands()) {
+        if (e.code() == 11 && (e.bytes[5] | (e.bytes[6] << 8)) == quvsim::kMemPageSize) {
+            EXPECT_TRUE(e.answered);
+            pages.push_back(e.bytes[3] | (e.bytes[4] << 8));
+        }
+    }
+    ASSERT_EQ(pages.size(), r.scenario.records[0].pageCount() + r.scenario.records[1].pageCount());
+    int crossings = 0;
+    for (std::size_t i = 1; i < pages.size(); ++i)
+        crossings += pages[i] != pages[i - 1] + 1;
+    EXPECT_EQ(crossings, 1);
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(std::adjacent_find(pages.begin(), pages.end()), pages.end());
+
     // Up to the logger's top rate before the first page, back to 9600 at the end.
     EXPECT_EQ(r.baudIndexes(), (std::vector<int>{4, 0}));
     for (const auto& e : r.rig.sim->commands()) {
@@ -231,6 +247,27 @@ TEST(ReadoutN4, LoggerPulledOutKeepsEarlierFilesAndLeavesNoPartialOne)
     ASSERT_EQ(r.rig.hooks.handedOver[0].size(), 1);
     r.expectNewerRecord(r.rig.hooks.handedOver[0][0]);
     EXPECT_FALSE(r.rig.controller->Transfer()->isPortOpen());
+}
+
+// The first file is committed while the second record is read; its failure (the data folder is
+// gone) still fails the readout, and nothing half-written stays behind.
+TEST(ReadoutN4, FailedCommitOfAFinishedFileFailsTheReadout)
+{
+    ReadoutRigN4 r;
+    r.prepare();
+    r.pages->setPacedBitRate(200000);
+    const Message done = r.readoutUntil([&] { return r.pages->fullPagesServed() >= 10; },
+                                        [&] { ASSERT_TRUE(QDir(r.dir.path()).removeRecursively()); });
+    EXPECT_EQ(done.kind, kOrderFailed);
+    EXPECT_NE(done.value, tecPORT_ERROR);
+    EXPECT_NE(done.value, tecCANCEL);
+    EXPECT_FALSE(QDir(r.dir.path()).exists());
+    for (const QStringList& files : r.rig.hooks.handedOver)
+        EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+    const std::vector<int> baud = r.baudIndexes();
+    ASSERT_FALSE(baud.empty());
+    EXPECT_EQ(baud.back(), 0);
+    EXPECT_EQ(r.rig.sim->loggerRate(), 0);
 }
 
 // This family's recording state refuses the readout before the rate changes; the rest of the

@@ -19,7 +19,8 @@ public:
 
     void txPacket(quv::TPacket&) override {}
     void wakeUp() override {}
-    void txRxPacket(quv::TPacket&, quv::TPacket& DestPacket) override
+    void beginTxRxPacket(quv::TPacket&, quv::TPacket&) override {}
+    void finishTxRxPacket(quv::TPacket&, quv::TPacket& DestPacket) override
     {
         for (;;) {
             const auto piece = in_.take(DestPacket.Data.size());

@@ -73,9 +73,9 @@ class RecordingLink : public quv::TTransferCom {
 public:
     QByteArray answers;
     std::vector<QByteArray> frames; // each answer on its own
-    void txRxPacket(quv::TPacket& SourcePacket, quv::TPacket& DestPacket) override
+    void finishTxRxPacket(quv::TPacket& SourcePacket, quv::TPacket& DestPacket) override
     {
-        quv::TTransferCom::txRxPacket(SourcePacket, DestPacket);
+        quv::TTransferCom::finishTxRxPacket(SourcePacket, DestPacket);
         frames.emplace_back(reinterpret_cast<const char*>(DestPacket.Data.data()), DestPacket.size());
         answers += frames.back();
     }
@@ -174,9 +174,9 @@ QByteArray* gFlowAnswers = nullptr;
 
 class FlowRecordingLink : public quv::TTransferCom {
 public:
-    void txRxPacket(quv::TPacket& SourcePacket, quv::TPacket& DestPacket) override
+    void finishTxRxPacket(quv::TPacket& SourcePacket, quv::TPacket& DestPacket) override
     {
-        quv::TTransferCom::txRxPacket(SourcePacket, DestPacket);
+        quv::TTransferCom::finishTxRxPacket(SourcePacket, DestPacket);
         if (gFlowAnswers)
             *gFlowAnswers += QByteArray(reinterpret_cast<const char*>(DestPacket.Data.data()), DestPacket.size());
     }
