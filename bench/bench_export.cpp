@@ -127,8 +127,9 @@ bool runExport(TQuvExportFormat format, const QString& input, const QString& out
 }
 
 // What no CSV writer can avoid: every value unpacked through the reader, and as many bytes as
-// the CSV file has written to a file in the writer's chunks (none for the unpacking alone). Its
-// rate is the ceiling of the CSV figure on this machine.
+// the CSV file has written to a file in the writer's chunks and synced to disk, as the writer's
+// save does (none for the unpacking alone). Its rate is the ceiling of the CSV figure on this
+// machine.
 bool runUnpackAndWrite(const QString& input, const QString& output, qint64 bytes)
 {
     TQuvZipReadFile reader;
@@ -150,7 +151,7 @@ bool runUnpackAndWrite(const QString& input, const QString& output, qint64 bytes
     for (qint64 left = bytes; left > 0; left -= static_cast<qint64>(chunk.size()))
         if (file.write(chunk.data(), std::min<qint64>(left, static_cast<qint64>(chunk.size()))) < 0)
             return false;
-    return file.flush();
+    return file.flush() && (bytes == 0 || ::fdatasync(file.handle()) == 0);
 }
 
 // The same rows through libxlsxwriter: the values read with the same reader, all channels in step.
@@ -226,7 +227,7 @@ int main(int argc, char** argv)
         std::printf("%s %.2f s cpu, %.2f s of it in the system\n", argv[1], cpuSeconds() - cpu0, systemSeconds() - system0);
         return ok ? 0 : 1;
     }
-    // The CSV phases and their yardsticks are short: the fastest of five runs stands for each, which
+    // The CSV phases and their yardsticks are short: the fastest of seven runs stands for each, which
     // a loaded machine disturbs least. The runs take turns, so that a slow spell of the machine
     // falls on all of them alike.
     const QString dates = dir.filePath(QStringLiteral("dates.csv"));
@@ -244,7 +245,7 @@ int main(int argc, char** argv)
     constexpr std::size_t kShortPhases = std::size(shortPhases);
     const QString outputs[kShortPhases] = {csv, dates, floorFile, QString(), QString(), QString()};
     PhaseResult best[kShortPhases];
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < 7; ++run) {
         for (std::size_t i = 0; i < kShortPhases; ++i) {
             // A phase's output of the run before is gone before it runs: removing it is no part
             // of the phase.
